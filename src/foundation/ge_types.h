@@ -1,0 +1,28 @@
+// Fixed-width base types of the whole program: the integer widths and the real type that records,
+// files and the plug-in interface are laid out in. A real is a 32-bit float, LReal a double.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+using int8 = std::int8_t;
+using uint8 = std::uint8_t;
+using uchar = std::uint8_t;
+using int16 = std::int16_t;
+using uint16 = std::uint16_t;
+using int32 = std::int32_t;
+using uint32 = std::uint32_t;
+using int64 = std::int64_t;
+using uint64 = std::uint64_t;
+using LONG = std::int32_t;
+using ULONG = std::uint32_t;
+using UWORD = std::uint16_t;
+using Real = float;
+using LReal = double;
+
+// Four-character codes: the first character is the most significant byte ('mous' is 0x6D6F7573).
+constexpr uint32 GeFourCC(const char (&code)[5])
+{
+  return (uint32(uchar(code[0])) << 24) | (uint32(uchar(code[1])) << 16) | (uint32(uchar(code[2])) << 8) |
+         uint32(uchar(code[3]));
+}
