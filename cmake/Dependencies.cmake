@@ -1,2 +1,5 @@
 # Libraries of the system beneath the system layer; tools/install-deps installs their packages.
-set(HALVANE_SYSTEM_LIBS)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+
+set(HALVANE_SYSTEM_LIBS PkgConfig::SDL2)
