@@ -1,0 +1,152 @@
+// BaseFile: the program's file of bytes. It opens a Filename for reading, writing or appending, keeps a
+// 16 KB cache in front of the operating system's file, reads and writes bytes and typed values in
+// either byte order, and keeps the first error that occurs. A memory Filename makes the same object
+// read from or write into a block of memory.
+//
+// Errors: the first error of a file is stored, closes the file and, with a dialog mode, is shown to the
+// user with the file's path. Saving never destroys what was there: a file opened for writing is
+// written beside the old one and takes its place only at a successful Close; after an error the old
+// file stays as it was. A file opened for appending is never deleted. A misuse (reading a file opened
+// for writing, asking the length of a file being written, a bad seek mode or position, any call on a
+// file that is not open) fails that call alone: it answers false, 0 or FILEERROR_INVALID, goes to the
+// debug sink, is not stored and does not close the file.
+#pragma once
+
+#include "foundation/ge_filename.h"
+#include "foundation/ge_types.h"
+
+class SystemFile;
+
+// File modes.
+enum : int32
+{
+  GE_APPEND = 0,
+  GE_READ = 1,
+  GE_WRITE = 2,
+};
+
+// Dialog modes: whether errors are shown to the user.
+enum : int32
+{
+  FILE_NODIALOG = 0,
+  FILE_DIALOG = 1,
+  FILE_IGNOREOPEN = 2, // as FILE_DIALOG, but a file that cannot be opened for reading is not reported
+};
+
+// Byte orders of the typed values.
+enum : int32
+{
+  GE_MOTOROLA = 1, // big-endian
+  GE_INTEL = 2,    // little-endian, the platform's order
+};
+
+enum : int32
+{
+  FILEERROR_NONE = 0,
+  FILEERROR_OPEN = -1,
+  FILEERROR_CLOSE = -2,
+  FILEERROR_READ = -3,
+  FILEERROR_WRITE = -4,
+  FILEERROR_SEEK = -5,
+  FILEERROR_INVALID = -6,
+  FILEERROR_MEMORY = -7,
+};
+
+// Seek modes.
+enum : int32
+{
+  GE_SEEK_START = 0,
+  GE_SEEK_CURRENT = 2,
+};
+
+// The cache in front of a disk file; a shorter file opened for reading gets its length + 2.
+constexpr int32 BASEFILE_CACHE_SIZE = 16384;
+// The first block of a memory target; it doubles as the data grows.
+constexpr int32 BASEFILE_MEMORY_START_CAPACITY = 5000;
+
+class BaseFile
+{
+public:
+  BaseFile();
+  virtual ~BaseFile();
+  BaseFile(const BaseFile&) = delete;
+  BaseFile& operator=(const BaseFile&) = delete;
+
+  // The file type and creator are four-character codes of other platforms, accepted and not used.
+  virtual bool Open(const Filename& name, int32 mode = GE_READ, int32 dialog = FILE_DIALOG,
+                    int32 order = GE_MOTOROLA, int32 type = 0, int32 creator = 0);
+  // True when the file was closed without an error, and when it was never opened; false when an
+  // error has ended it.
+  virtual bool Close();
+  virtual void SetOrder(int32 order) { order_ = order; }
+  // Bytes read, 0 on an error or a misuse. Fewer than n set FILEERROR_READ unless try_only is set.
+  virtual int32 ReadBytes(void* buffer, int32 n, bool try_only = false);
+  virtual bool WriteBytes(const void* buffer, int32 n);
+  int32 TryReadBytes(void* buffer, int32 n) { return ReadBytes(buffer, n, true); }
+  virtual bool Seek(int32 position, int32 mode = GE_SEEK_CURRENT);
+  // FILEERROR_INVALID when not open.
+  virtual int32 GetPosition();
+  // Only for a file open for reading; FILEERROR_INVALID otherwise.
+  virtual int32 GetLength();
+  int32 GetError() const { return error_; }
+  // Stores the first error, ends the file and shows the error as the dialog mode asks.
+  virtual void SetError(int32 code);
+
+  // Typed values in the file's byte order; reals that are NaN or infinite read and write as 0.0.
+  // Reads answer the bytes read and give 0 when the value could not be read.
+  virtual int32 ReadChar(int8* value);
+  virtual int32 ReadUChar(uint8* value);
+  virtual int32 ReadWord(int16* value);
+  virtual int32 ReadUWord(uint16* value);
+  virtual int32 ReadLong(int32* value);
+  virtual int32 ReadULong(uint32* value);
+  virtual int32 ReadReal(Real* value);
+  virtual int32 ReadLReal(LReal* value);
+  virtual bool WriteChar(int8 value);
+  virtual bool WriteUChar(uint8 value);
+  virtual bool WriteWord(int16 value);
+  virtual bool WriteUWord(uint16 value);
+  virtual bool WriteLong(int32 value);
+  virtual bool WriteULong(uint32 value);
+  virtual bool WriteReal(Real value);
+  virtual bool WriteLReal(LReal value);
+
+  bool IsOpen() const { return open_; }
+  int32 GetMode() const { return mode_; }
+  const Filename& GetFilename() const { return name_; }
+  // Bytes allocated for a memory target.
+  int32 GetMemoryCapacity() const { return int32(memory_capacity_); }
+
+private:
+  int32 Misuse(const char* what, int32 line);
+  bool FlushCache();
+  int32 ReadFromDisk(uchar* buffer, int32 n);
+  bool WriteToDisk(const uchar* buffer, int32 n);
+  bool WriteToMemory(const uchar* buffer, int32 n);
+  void EndFile(bool keep);
+  void ShowError(int32 code);
+  template <typename T> int32 ReadValue(T* value);
+  template <typename T> bool WriteValue(T value);
+
+  SystemFile* file_ = nullptr;     // the disk file while open on disk
+  Filename name_;                  // the file opened last
+  bool memory_ = false;            // reading or writing memory instead of a disk file
+  bool open_ = false;
+  int32 dialog_ = FILE_NODIALOG;
+  int32 error_ = FILEERROR_NONE;
+  int32 order_ = GE_MOTOROLA;
+  int32 mode_ = GE_READ;
+  const uchar* memory_source_ = nullptr;
+  uchar* memory_data_ = nullptr;   // the block being written to memory
+  MemoryFileBuffer* memory_target_ = nullptr;
+  int64 memory_size_ = 0;
+  int64 memory_capacity_ = BASEFILE_MEMORY_START_CAPACITY;
+  int64 length_ = -1;              // a disk file being read, once measured
+  int64 position_ = 0;
+  uchar* cache_ = nullptr;
+  int32 cache_size_ = 0;
+  int64 cache_start_ = -1;         // file position of the cache's first byte, -1 when empty
+  int32 cache_fill_ = 0;           // reading: valid bytes; writing: bytes not yet on disk
+  int64 file_position_ = 0;        // where the last transfer ended, to count seeks
+  int64 open_time_ = 0;            // milliseconds
+};

@@ -1,0 +1,31 @@
+// Byte-order swapping of 16- and 32-bit words in place, the primitive under every reader and writer that
+// works in the other byte order. Inline, because typed file access calls it for every single value.
+#pragma once
+
+#include <cstring>
+
+#include "foundation/ge_types.h"
+
+// Exchanges the two bytes of each of count 16-bit words.
+inline void GeSwapWords(void* data, int32 count)
+{
+  auto* bytes = static_cast<uchar*>(data);
+  for (int32 i = 0; i < count; ++i, bytes += 2) {
+    uint16 word;
+    std::memcpy(&word, bytes, 2);
+    word = __builtin_bswap16(word);
+    std::memcpy(bytes, &word, 2);
+  }
+}
+
+// Reverses the four bytes of each of count 32-bit words.
+inline void GeSwapLongs(void* data, int32 count)
+{
+  auto* bytes = static_cast<uchar*>(data);
+  for (int32 i = 0; i < count; ++i, bytes += 4) {
+    uint32 word;
+    std::memcpy(&word, bytes, 4);
+    word = __builtin_bswap32(word);
+    std::memcpy(bytes, &word, 4);
+  }
+}

@@ -1,0 +1,438 @@
+// BaseFile: typed values in both byte orders, the cache, memory files, and the save and error rules.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include "file_test_folder.h"
+#include "foundation/ge_base_file.h"
+#include "foundation/ge_debug_sink.h"
+#include "system/ge_message_box.h"
+#include "system/ge_scripted_message_box.h"
+
+namespace {
+
+std::vector<std::string> g_reports;
+void Observe(const char* text, int32, const char*) { g_reports.push_back(text); }
+
+class BaseFileTest : public FileTestFolder
+{
+protected:
+  void SetUp() override
+  {
+    FileTestFolder::SetUp();
+    g_reports.clear();
+    GeSetDebugObserver(Observe);
+    GeSetMessageBoxService(&boxes_);
+  }
+  void TearDown() override
+  {
+    GeSetMessageBoxService(nullptr);
+    GeSetDebugObserver(nullptr);
+    FileTestFolder::TearDown();
+  }
+
+  ScriptedMessageBox boxes_;
+};
+
+// Every typed value written and read back, in each order, with the bytes the order puts on disk.
+struct OrderCase {
+  int32 order;
+  std::vector<uchar> bytes;
+};
+
+void WriteAll(BaseFile& file)
+{
+  EXPECT_TRUE(file.WriteChar(-2));
+  EXPECT_TRUE(file.WriteUChar(0xAB));
+  EXPECT_TRUE(file.WriteWord(-2));
+  EXPECT_TRUE(file.WriteUWord(0x1234));
+  EXPECT_TRUE(file.WriteLong(-2));
+  EXPECT_TRUE(file.WriteULong(0x01020304));
+  EXPECT_TRUE(file.WriteReal(1.0f));
+  EXPECT_TRUE(file.WriteLReal(1.0));
+}
+
+void ReadAll(BaseFile& file)
+{
+  int8 c;
+  uint8 uc;
+  int16 w;
+  uint16 uw;
+  int32 l;
+  uint32 ul;
+  Real r;
+  LReal d;
+  EXPECT_EQ(file.ReadChar(&c), 1);
+  EXPECT_EQ(file.ReadUChar(&uc), 1);
+  EXPECT_EQ(file.ReadWord(&w), 2);
+  EXPECT_EQ(file.ReadUWord(&uw), 2);
+  EXPECT_EQ(file.ReadLong(&l), 4);
+  EXPECT_EQ(file.ReadULong(&ul), 4);
+  EXPECT_EQ(file.ReadReal(&r), 4);
+  EXPECT_EQ(file.ReadLReal(&d), 8);
+  EXPECT_EQ(c, -2);
+  EXPECT_EQ(uc, 0xAB);
+  EXPECT_EQ(w, -2);
+  EXPECT_EQ(uw, 0x1234);
+  EXPECT_EQ(l, -2);
+  EXPECT_EQ(ul, 0x01020304u);
+  EXPECT_EQ(r, 1.0f);
+  EXPECT_EQ(d, 1.0);
+}
+
+const std::vector<OrderCase>& OrderCases()
+{
+  static const std::vector<OrderCase> cases = {
+    {GE_MOTOROLA, {0xFE, 0xAB, 0xFF, 0xFE, 0x12, 0x34, 0xFF, 0xFF, 0xFF, 0xFE, 0x01, 0x02, 0x03, 0x04,
+                   0x3F, 0x80, 0x00, 0x00, 0x3F, 0xF0, 0, 0, 0, 0, 0, 0}},
+    {GE_INTEL, {0xFE, 0xAB, 0xFE, 0xFF, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0x04, 0x03, 0x02, 0x01,
+                0x00, 0x00, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
+  };
+  return cases;
+}
+
+} // namespace
+
+TEST_F(BaseFileTest, ByteOrderRoundTripsOnDiskAndInMemory)
+{
+  for (const OrderCase& c : OrderCases()) {
+    SCOPED_TRACE(c.order);
+    const std::string expected(c.bytes.begin(), c.bytes.end());
+    {
+      BaseFile file;
+      ASSERT_TRUE(file.Open(Name("values"), GE_WRITE, FILE_NODIALOG, c.order));
+      WriteAll(file);
+      EXPECT_TRUE(file.Close());
+      EXPECT_EQ(Content("values"), expected);
+      ASSERT_TRUE(file.Open(Name("values"), GE_READ, FILE_NODIALOG, c.order));
+      ReadAll(file);
+      EXPECT_TRUE(file.Close());
+    }
+    {
+      MemoryFileBuffer buffer;
+      Filename target;
+      target.SetMemoryWrite(&buffer);
+      BaseFile file;
+      ASSERT_TRUE(file.Open(target, GE_WRITE, FILE_NODIALOG, c.order));
+      WriteAll(file);
+      EXPECT_TRUE(file.Close());
+      ASSERT_EQ(buffer.size, int32(expected.size()));
+      EXPECT_EQ(std::string(static_cast<char*>(buffer.data), size_t(buffer.size)), expected);
+      Filename source;
+      ASSERT_TRUE(source.SetMemoryRead(buffer.data, buffer.size));
+      ASSERT_TRUE(file.Open(source, GE_READ, FILE_NODIALOG, c.order));
+      ReadAll(file);
+      EXPECT_TRUE(file.Close());
+      buffer.Free();
+    }
+  }
+}
+
+TEST_F(BaseFileTest, ReadsBytesAsTheOrderSays)
+{
+  const uchar bytes[] = {0x00, 0x00, 0x01, 0x00};
+  Filename source;
+  ASSERT_TRUE(source.SetMemoryRead(bytes, 4));
+  BaseFile file;
+  int32 value = 0;
+  ASSERT_TRUE(file.Open(source, GE_READ, FILE_NODIALOG, GE_MOTOROLA));
+  file.ReadLong(&value);
+  EXPECT_EQ(value, 256);
+  ASSERT_TRUE(file.Open(source, GE_READ, FILE_NODIALOG, GE_INTEL));
+  file.ReadLong(&value);
+  EXPECT_EQ(value, 65536);
+}
+
+TEST_F(BaseFileTest, NonFiniteRealsBecomeZero)
+{
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  uchar bytes[12];
+  std::memcpy(bytes, &nan, 4);
+  std::memcpy(bytes + 4, &inf, 8);
+  Filename source;
+  ASSERT_TRUE(source.SetMemoryRead(bytes, 12));
+  BaseFile file;
+  ASSERT_TRUE(file.Open(source, GE_READ, FILE_NODIALOG, GE_INTEL));
+  Real r = 1;
+  LReal d = 1;
+  EXPECT_EQ(file.ReadReal(&r), 4);
+  EXPECT_EQ(file.ReadLReal(&d), 8);
+  EXPECT_EQ(r, 0.0f);
+  EXPECT_EQ(d, 0.0);
+
+  MemoryFileBuffer buffer;
+  Filename target;
+  target.SetMemoryWrite(&buffer);
+  ASSERT_TRUE(file.Open(target, GE_WRITE, FILE_NODIALOG, GE_INTEL));
+  file.WriteReal(nan);
+  file.WriteLReal(-inf);
+  ASSERT_TRUE(file.Close());
+  EXPECT_EQ(std::string(static_cast<char*>(buffer.data), 12), std::string(12, '\0'));
+  buffer.Free();
+}
+
+TEST_F(BaseFileTest, ShortReadsAndTryReads)
+{
+  Make("short", "0123456789");
+  char buffer[16];
+  BaseFile file;
+  ASSERT_TRUE(file.Open(Name("short"), GE_READ, FILE_NODIALOG));
+  EXPECT_EQ(file.GetLength(), 10);
+  ASSERT_TRUE(file.Seek(6, GE_SEEK_START));
+  EXPECT_EQ(file.TryReadBytes(buffer, 10), 4);
+  EXPECT_EQ(file.GetError(), FILEERROR_NONE);
+  ASSERT_TRUE(file.Seek(6, GE_SEEK_START));
+  EXPECT_EQ(file.ReadBytes(buffer, 10), 0);
+  EXPECT_EQ(file.GetError(), FILEERROR_READ);
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_FALSE(file.Close());   // the error ended the file: closing it is no success
+  EXPECT_TRUE(Exists("short")); // a file that was read is never deleted
+}
+
+TEST_F(BaseFileTest, ReadsLargeFilesAcrossTheCacheAndSeeks)
+{
+  std::string content(100000, '\0');
+  for (size_t i = 0; i < content.size(); ++i) content[i] = char(i * 7 + i / 256);
+  Make("large", content);
+  BaseFile file;
+  ASSERT_TRUE(file.Open(Name("large"), GE_READ, FILE_NODIALOG));
+  std::string read(content.size(), '\0');
+  // Small pieces, one piece larger than the cache, then small pieces again.
+  size_t at = 0;
+  for (; at < 20000; at += 3) ASSERT_EQ(file.ReadBytes(&read[at], 3), 3);
+  ASSERT_EQ(file.ReadBytes(&read[at], 40000), 40000);
+  at += 40000;
+  ASSERT_EQ(file.ReadBytes(&read[at], int32(content.size() - at)), int32(content.size() - at));
+  EXPECT_EQ(read, content);
+  EXPECT_EQ(file.GetPosition(), int32(content.size()));
+  // Back into the file and relative seeks.
+  ASSERT_TRUE(file.Seek(50000, GE_SEEK_START));
+  ASSERT_TRUE(file.Seek(-10, GE_SEEK_CURRENT));
+  char piece[20];
+  ASSERT_EQ(file.ReadBytes(piece, 20), 20);
+  EXPECT_EQ(std::string(piece, 20), content.substr(49990, 20));
+  EXPECT_TRUE(file.Close());
+}
+
+TEST_F(BaseFileTest, WritesLargeFilesThroughTheCacheAndSeeks)
+{
+  std::string content(70000, '\0');
+  for (size_t i = 0; i < content.size(); ++i) content[i] = char(i * 13);
+  BaseFile file;
+  ASSERT_TRUE(file.Open(Name("out"), GE_WRITE, FILE_NODIALOG));
+  ASSERT_TRUE(file.WriteBytes(content.data(), 1000));
+  ASSERT_TRUE(file.WriteBytes(content.data() + 1000, 30000));
+  for (size_t at = 31000; at < content.size(); at += 5) ASSERT_TRUE(file.WriteBytes(&content[at], 5));
+  ASSERT_TRUE(file.Seek(10, GE_SEEK_START));
+  ASSERT_TRUE(file.WriteBytes("XY", 2));
+  content.replace(10, 2, "XY");
+  EXPECT_TRUE(file.Close());
+  EXPECT_EQ(Content("out"), content);
+}
+
+TEST_F(BaseFileTest, MemoryTargetGrows)
+{
+  MemoryFileBuffer buffer;
+  Filename target;
+  target.SetMemoryWrite(&buffer);
+  std::string content(20000, 'q');
+  BaseFile file;
+  ASSERT_TRUE(file.Open(target, GE_WRITE, FILE_NODIALOG));
+  ASSERT_TRUE(file.WriteBytes(content.data(), 20000));
+  EXPECT_GE(file.GetMemoryCapacity(), 20000);
+  EXPECT_TRUE(file.Close());
+  ASSERT_EQ(buffer.size, 20000);
+  EXPECT_EQ(std::string(static_cast<char*>(buffer.data), 20000), content);
+  buffer.Free();
+}
+
+TEST_F(BaseFileTest, MemoryReadNeedsItsRealSize)
+{
+  const char data[] = "abcdef";
+  Filename source;
+  EXPECT_FALSE(source.SetMemoryRead(data, -1));
+  BaseFile file;
+  EXPECT_FALSE(file.Open(source, GE_READ, FILE_NODIALOG));
+  EXPECT_FALSE(file.IsOpen());
+
+  ASSERT_TRUE(source.SetMemoryRead(data, 6));
+  ASSERT_TRUE(file.Open(source, GE_READ, FILE_NODIALOG));
+  EXPECT_EQ(file.GetLength(), 6);
+  char buffer[8];
+  EXPECT_EQ(file.TryReadBytes(buffer, 8), 6);
+  EXPECT_FALSE(file.Seek(7, GE_SEEK_START)); // past the data: a misuse, not an error
+  EXPECT_EQ(file.GetError(), FILEERROR_NONE);
+}
+
+TEST_F(BaseFileTest, SaveReplacesTheOldFileOnlyAtClose)
+{
+  Make("doc", "old content");
+  BaseFile file;
+  ASSERT_TRUE(file.Open(Name("doc"), GE_WRITE, FILE_NODIALOG));
+  ASSERT_TRUE(file.WriteBytes("new", 3));
+  EXPECT_EQ(Content("doc"), "old content"); // still the old file while the save runs
+  EXPECT_TRUE(file.Close());
+  EXPECT_EQ(Content("doc"), "new");
+  EXPECT_EQ(EntryCount(), 1);
+}
+
+TEST_F(BaseFileTest, FailedSaveKeepsTheOldFileAndLeavesNothingBehind)
+{
+  Make("doc", "old content");
+  BaseFile file;
+  ASSERT_TRUE(file.Open(Name("doc"), GE_WRITE, FILE_NODIALOG));
+  std::string big(40000, 'x');
+  ASSERT_TRUE(file.WriteBytes(big.data(), int32(big.size()))); // partly on disk already
+  file.SetError(FILEERROR_WRITE);
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_FALSE(file.WriteBytes("y", 1));
+  EXPECT_FALSE(file.Close());
+  EXPECT_EQ(file.GetError(), FILEERROR_WRITE);
+  EXPECT_EQ(Content("doc"), "old content");
+  EXPECT_EQ(EntryCount(), 1);
+
+  // A new file whose save fails does not appear at all.
+  ASSERT_TRUE(file.Open(Name("fresh"), GE_WRITE, FILE_NODIALOG));
+  file.WriteBytes("abc", 3);
+  file.SetError(FILEERROR_WRITE);
+  EXPECT_FALSE(Exists("fresh"));
+  EXPECT_EQ(EntryCount(), 1);
+
+  // A file that goes out of scope is closed, and its save succeeds.
+  {
+    BaseFile dropped;
+    ASSERT_TRUE(dropped.Open(Name("dropped"), GE_WRITE, FILE_NODIALOG));
+    dropped.WriteBytes("abc", 3);
+  }
+  EXPECT_TRUE(Exists("dropped")); // the destructor closes: a successful save
+}
+
+TEST_F(BaseFileTest, AppendKeepsContentAndIsNeverDeleted)
+{
+  Make("log", "first;");
+  BaseFile file;
+  ASSERT_TRUE(file.Open(Name("log"), GE_APPEND, FILE_NODIALOG));
+  EXPECT_EQ(file.GetPosition(), 6);
+  ASSERT_TRUE(file.WriteBytes("second;", 7));
+  EXPECT_TRUE(file.Close());
+  EXPECT_EQ(Content("log"), "first;second;");
+
+  ASSERT_TRUE(file.Open(Name("log"), GE_APPEND, FILE_NODIALOG));
+  file.WriteBytes("third;", 6);
+  file.SetError(FILEERROR_WRITE);
+  EXPECT_TRUE(Exists("log"));
+  EXPECT_EQ(Content("log").substr(0, 13), "first;second;");
+
+  ASSERT_TRUE(file.Open(Name("new-log"), GE_APPEND, FILE_NODIALOG));
+  ASSERT_TRUE(file.WriteBytes("x", 1));
+  EXPECT_TRUE(file.Close());
+  EXPECT_EQ(Content("new-log"), "x");
+}
+
+TEST_F(BaseFileTest, MisuseAnswersInvalidWithoutEndingTheFile)
+{
+  BaseFile file;
+  ASSERT_TRUE(file.Open(Name("w"), GE_WRITE, FILE_DIALOG));
+  ASSERT_TRUE(file.WriteBytes("ab", 2));
+  char buffer[4];
+  EXPECT_EQ(file.GetLength(), FILEERROR_INVALID);
+  EXPECT_FALSE(file.Seek(0, 1)); // mode 1 does not exist
+  EXPECT_EQ(file.ReadBytes(buffer, 1), 0);
+  EXPECT_FALSE(file.Seek(-5, GE_SEEK_START));
+  EXPECT_FALSE(file.WriteBytes(buffer, -1));
+  EXPECT_EQ(file.GetError(), FILEERROR_NONE);
+  EXPECT_TRUE(file.IsOpen());
+  EXPECT_EQ(g_reports.size(), 5u);
+  EXPECT_TRUE(boxes_.GetShown().empty());
+  ASSERT_TRUE(file.WriteBytes("cd", 2));
+  EXPECT_TRUE(file.Close());
+  EXPECT_EQ(Content("w"), "abcd");
+
+  ASSERT_TRUE(file.Open(Name("w"), GE_READ, FILE_NODIALOG));
+  EXPECT_FALSE(file.WriteBytes("x", 1));
+  EXPECT_EQ(file.GetError(), FILEERROR_NONE);
+  EXPECT_TRUE(file.Close());
+  EXPECT_EQ(file.GetPosition(), FILEERROR_INVALID); // not open
+}
+
+TEST_F(BaseFileTest, ErrorsAreShownWithThePath)
+{
+  const std::string missing = Path("missing.txt");
+  BaseFile file;
+  EXPECT_FALSE(file.Open(Name("missing.txt"), GE_READ, FILE_DIALOG));
+  EXPECT_EQ(file.GetError(), FILEERROR_OPEN);
+  auto shown = boxes_.GetShown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text.GetUtf8(), "The file '" + missing + "' could not be opened.");
+  EXPECT_EQ(shown[0].caption.GetUtf8(), "Halvane");
+
+  boxes_.Clear();
+  EXPECT_FALSE(file.Open(Name("missing.txt"), GE_READ, FILE_IGNOREOPEN));
+  EXPECT_FALSE(file.Open(Name("missing.txt"), GE_READ, FILE_NODIALOG));
+  EXPECT_TRUE(boxes_.GetShown().empty());
+
+  EXPECT_FALSE(file.Open(Name("no-folder/out.txt"), GE_WRITE, FILE_IGNOREOPEN));
+  shown = boxes_.GetShown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text.GetUtf8(), "The file '" + Path("no-folder/out.txt") + "' could not be created.");
+
+  // Only the first error counts, and only it is shown.
+  boxes_.Clear();
+  Make("r", "ab");
+  ASSERT_TRUE(file.Open(Name("r"), GE_READ, FILE_DIALOG));
+  char buffer[4];
+  EXPECT_EQ(file.ReadBytes(buffer, 4), 0);
+  file.SetError(FILEERROR_SEEK);
+  EXPECT_EQ(file.GetError(), FILEERROR_READ);
+  EXPECT_EQ(boxes_.GetShown().size(), 1u);
+
+  EXPECT_FALSE(file.Open(Name("r"), 7, FILE_NODIALOG));
+  EXPECT_EQ(file.GetError(), FILEERROR_INVALID);
+}
+
+TEST_F(BaseFileTest, TooLongPathIsRefused)
+{
+  const std::string name(5000, 'n');
+  BaseFile file;
+  EXPECT_FALSE(file.Open(Name(name), GE_WRITE, FILE_NODIALOG));
+  EXPECT_EQ(file.GetError(), FILEERROR_OPEN);
+  EXPECT_EQ(EntryCount(), 0);
+}
+
+TEST_F(BaseFileTest, RealWriteFailureKeepsTheOldFile)
+{
+  Make("doc", "old content");
+  // The file-size limit makes the system refuse the write beyond 20000 bytes.
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = saved;
+  limited.rlim_cur = 20000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+
+  BaseFile file;
+  const bool opened = file.Open(Name("doc"), GE_WRITE, FILE_DIALOG);
+  const std::string big(60000, 'x');
+  const bool written = opened && file.WriteBytes(big.data(), int32(big.size()));
+  const bool closed = file.Close();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+
+  ASSERT_TRUE(opened);
+  EXPECT_FALSE(written);
+  EXPECT_FALSE(closed);
+  EXPECT_EQ(file.GetError(), FILEERROR_WRITE);
+  EXPECT_EQ(Content("doc"), "old content");
+  EXPECT_EQ(EntryCount(), 1);
+  const auto shown = boxes_.GetShown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text.GetUtf8(), "The file '" + Path("doc") + "' could not be written.");
+}
