@@ -1,0 +1,117 @@
+// The registry is one list head whose children are group nodes, one per registry type ever used (a
+// RegistryEntry of that type with id 0 and no data); the entries of a type are the children of its
+// group in registration order. New groups go first, so groups are visited newest first.
+#include "foundation/ge_registry.h"
+
+#include <atomic>
+#include <cstdio>
+#include <new>
+
+#include "foundation/ge_debug_sink.h"
+#include "scene/ge_list_head.h"
+
+namespace {
+
+// Created on first use, so that registrations made by static constructors of any object file find it.
+GeListHead& Registry()
+{
+  static GeListHead head;
+  return head;
+}
+
+std::atomic<int32> g_freshId{REGISTRY_FIRST_FRESH_ID};
+
+RegistryEntry* FindGroup(int32 type)
+{
+  for (ListNode* node = Registry().GetFirst(); node != nullptr; node = node->GetNext()) {
+    auto* group = static_cast<RegistryEntry*>(node);
+    if (group->GetRegistryType() == type) return group;
+  }
+  return nullptr;
+}
+
+RegistryEntry* FindInGroup(RegistryEntry* group, int32 id)
+{
+  if (group == nullptr) return nullptr;
+  for (ListNode* node = group->GetDown(); node != nullptr; node = node->GetNext()) {
+    auto* entry = static_cast<RegistryEntry*>(node);
+    if (entry->GetId() == id) return entry;
+  }
+  return nullptr;
+}
+
+} // namespace
+
+RegistryEntry* RegistryFind(int32 id, int32 type)
+{
+  if (id == 0) return nullptr;
+  if (type != REGISTRYTYPE_ANY) return FindInGroup(FindGroup(type), id);
+  for (ListNode* node = Registry().GetFirst(); node != nullptr; node = node->GetNext()) {
+    auto* group = static_cast<RegistryEntry*>(node);
+    if (group->GetRegistryType() == REGISTRYTYPE_DESCRIPTION) continue;
+    if (RegistryEntry* entry = FindInGroup(group, id)) return entry;
+  }
+  return nullptr;
+}
+
+bool RegistryAdd(int32 id, int32 type, void* data)
+{
+  if (id != 0 && RegistryFind(id, type) != nullptr) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "%li -> Ist schon registriert", long(id));
+    GeDebugSink(text, __LINE__, __FILE__);
+    return false;
+  }
+  RegistryEntry* group = FindGroup(type);
+  if (group == nullptr) {
+    group = new (std::nothrow) RegistryEntry(type, 0, nullptr);
+    if (group == nullptr) return false;
+    group->InsertUnder(&Registry());
+  }
+  auto* entry = new (std::nothrow) RegistryEntry(type, id, data);
+  if (entry == nullptr) return false;
+  entry->InsertUnderLast(group);
+  return true;
+}
+
+bool RegistryRemove(int32 id, int32 type)
+{
+  RegistryEntry* entry = RegistryFind(id, type);
+  if (entry == nullptr) return false;
+  delete entry;
+  return true;
+}
+
+RegistryEntry* RegistryGetFirst(int32 type, RegistryEntry** cursor)
+{
+  RegistryEntry* group = FindGroup(type);
+  if (group == nullptr) return nullptr;
+  auto* first = static_cast<RegistryEntry*>(group->GetDown());
+  if (cursor != nullptr) *cursor = first;
+  return first;
+}
+
+RegistryEntry* RegistryGetNext(RegistryEntry** cursor)
+{
+  if (cursor == nullptr || *cursor == nullptr) return nullptr;
+  *cursor = static_cast<RegistryEntry*>((*cursor)->GetNext());
+  return *cursor;
+}
+
+RegistryEntry* RegistryAdvance(RegistryEntry** cursor)
+{
+  return RegistryGetNext(cursor);
+}
+
+RegistryEntry* RegistryGetLast(int32 type)
+{
+  RegistryEntry* group = FindGroup(type);
+  return group != nullptr ? static_cast<RegistryEntry*>(group->GetDownLast()) : nullptr;
+}
+
+bool RegistryNewId(int32* id)
+{
+  if (id == nullptr) return false;
+  *id = g_freshId.fetch_add(1);
+  return true;
+}

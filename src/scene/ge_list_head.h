@@ -1,0 +1,46 @@
+// GeListHead: a node that holds a list of elements and knows the element the list hangs in (the tags of
+// an object, the tracks of an element, the keys of a sequence, the objects of a document). A list head
+// is always the root of its tree and is never linked into another list.
+#pragma once
+
+#include "scene/list_node.h"
+
+class GeListHead : public ListNode
+{
+public:
+  GeListHead() = default;
+  explicit GeListHead(ListNode* owner) : owner_(owner) {}
+  // Deleting the head deletes every element (the ListNode destructor does it).
+  ~GeListHead() override = default;
+
+  int32 GetType() const override { return NODE_TYPE_LISTHEAD; }
+  bool IsInstanceOf(int32 type) const override { return type == NODE_TYPE_LISTHEAD || type == NODE_TYPE_ATOM; }
+
+  ListNode* InsertBefore(ListNode*) override { return nullptr; }
+  ListNode* InsertAfter(ListNode*) override { return nullptr; }
+  void Remove() override {}
+  bool IsListHead() const override { return true; }
+  GeListHead* GetListHead() override { return nullptr; }
+
+  // A new empty head (no owner) holding clones of the elements; null on failure.
+  Atom* GetClone(int32 flags, AliasTable* translator) override;
+
+  ListNode* GetOwner() const { return owner_; }
+  void SetOwner(ListNode* owner) { owner_ = owner; }
+  ListNode* GetFirst() const { return GetDown(); }
+  ListNode* GetLast() const { return GetDownLast(); }
+
+  // After the predecessor when one is given (through its virtual InsertAfter, so that element classes
+  // can react), else first under the parent, else first in the list.
+  void Insert(ListNode* node, ListNode* parent, ListNode* predecessor);
+  void InsertLast(ListNode* node) { if (node != nullptr) node->InsertUnderLast(this); }
+  void FlushAll() { FreeChildren(); }
+
+protected:
+  // The destination list's elements are replaced by clones of this list's; with COPY_LIST_SKIP nothing
+  // happens. A failed clone leaves the destination empty.
+  bool CopyData(Atom* destination, int32 flags, AliasTable* translator) override;
+
+private:
+  ListNode* owner_ = nullptr;
+};
