@@ -1,0 +1,895 @@
+// The allocator: one heap of 96 size classes carved out of system chunks, large blocks straight from
+// the system, the guarded blocks and block list of debug mode, per-thread caches in front of the heap,
+// and the memory pools. Everything that touches the heap or a pool runs under the allocator's lock
+// (GeMemLock); the thread caches are touched by their own thread only.
+#include "foundation/ge_memory.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "foundation/ge_debug_sink.h"
+#include "system/ge_debug_console.h"
+#include "system/ge_sys_memory.h"
+
+namespace {
+
+constexpr const char* MEMORY_SOURCE = "ge_memory.cpp";
+
+// The owner header in front of every heap block. While the block is free (in a chunk's free list or a
+// thread cache) the second word links to the next free block; while it is in use it holds the tag.
+struct BlockHeader {
+  HeapChunk* owner;  // null for a large block
+  union {
+    BlockHeader* nextFree;
+    uint64 tag;
+  };
+};
+static_assert(sizeof(BlockHeader) == SizeClassHeap::HEADER_SIZE);
+
+constexpr uint64 TAG_PLAIN = 0;
+
+}  // namespace
+
+// A chunk of one class: the header, then n blocks of the class size.
+struct alignas(16) HeapChunk {
+  HeapChunk* previous;
+  HeapChunk* next;
+  BlockHeader* firstFree;
+  int32 classIndex;
+  int32 totalBytes;
+  int32 freeBytes;
+};
+static_assert(sizeof(HeapChunk) % 16 == 0);
+
+namespace {
+
+constexpr uint32 MARKER_START = 0xDEADBEEF;
+constexpr uint32 MARKER_END = 0xBEEFDEAD;
+constexpr uchar SLACK_BYTE = 0xBB;
+
+// The guard header. Its last two words sit right before the data: the guard id tells MemFree that a
+// block is guarded (it stays when a free clears the markers, so a second free is still recognised),
+// and the second marker catches an underrun. The reserved bytes are filled with the slack byte, so that
+// an underrun of up to 16 bytes still reads as a guarded block.
+struct MemDebugHeader {
+  uint32 startMarker;
+  uint32 sizeWord;
+  MemDebugHeader* previous;  // newer block, or UNLISTED
+  MemDebugHeader* next;      // older block, or UNLISTED
+  int32 line;
+  char file[16];
+  uchar reserved[12];
+  uint32 guardId;
+  uint32 secondMarker;
+};
+static_assert(sizeof(MemDebugHeader) == 64, "the data after the guard header must stay 16-byte aligned");
+
+constexpr uint32 GUARD_ID = 0x47524431;  // 'GRD1'
+constexpr uint64 UNDERRUN_WORD = 0xBBBBBBBBBBBBBBBBull;
+constexpr int32 DEBUG_TRAILER = 8;
+constexpr int32 DEBUG_OVERHEAD = int32(sizeof(MemDebugHeader)) + DEBUG_TRAILER;  // 72
+constexpr int32 SIZED_OVERHEAD = 16;  // the header of MemoryPool::AllocSized
+MemDebugHeader* const UNLISTED = reinterpret_cast<MemDebugHeader*>(~uintptr_t(0));
+
+// The class sizes: first 16, step 16, the step doubling after classes 4, 8, 16, 24, 32, 48 and 64
+// (it applies from the second class after each of them).
+constexpr std::array<int32, SizeClassHeap::CLASS_COUNT> BuildClassSizes()
+{
+  std::array<int32, SizeClassHeap::CLASS_COUNT> sizes{};
+  int32 size = 16, step = 16;
+  for (int32 i = 0; i < SizeClassHeap::CLASS_COUNT; ++i) {
+    if (i >= 2) {
+      const int32 k = i - 2;
+      if (k == 4 || k == 8 || k == 16 || k == 24 || k == 32 || k == 48 || k == 64) step *= 2;
+    }
+    if (i > 0) size += step;
+    sizes[i] = size;
+  }
+  return sizes;
+}
+constexpr auto CLASS_SIZES = BuildClassSizes();
+static_assert(CLASS_SIZES[95] == SizeClassHeap::LARGEST_CLASS);
+
+// Class lookup by (bytes + 15) / 16.
+constexpr int32 LOOKUP_COUNT = SizeClassHeap::LARGEST_CLASS / 16 + 1;
+constexpr std::array<uint8, LOOKUP_COUNT> BuildLookup()
+{
+  std::array<uint8, LOOKUP_COUNT> table{};
+  int32 cls = 0;
+  for (int32 i = 0; i < LOOKUP_COUNT; ++i) {
+    while (CLASS_SIZES[cls] < i * 16) ++cls;
+    table[i] = uint8(cls);
+  }
+  return table;
+}
+constexpr auto CLASS_LOOKUP = BuildLookup();
+
+inline int32 LookupClass(std::size_t bytes) { return CLASS_LOOKUP[(bytes + 15) >> 4]; }
+
+// Thread caches hold the classes up to 8 KB, a few dozen blocks each.
+constexpr int32 CountCachedClasses()
+{
+  int32 count = 0;
+  while (CLASS_SIZES[count] <= 8192) ++count;
+  return count;
+}
+constexpr int32 CACHED_CLASSES = CountCachedClasses();
+constexpr std::size_t CACHED_LIMIT = std::size_t(CLASS_SIZES[CACHED_CLASSES - 1]);
+constexpr int32 CacheLimit(int32 cls)
+{
+  const int32 limit = 32768 / CLASS_SIZES[cls];
+  return limit < 4 ? 4 : (limit > 64 ? 64 : limit);
+}
+
+enum : int32 { STATE_NOT_STARTED = 0, STATE_RUNNING = 1, STATE_SHUT_DOWN = 2 };
+
+// Never destroyed: static destructors running at exit still free through it.
+union HeapHolder {
+  SizeClassHeap heap;
+  constexpr HeapHolder() : heap() {}
+  ~HeapHolder() {}
+};
+
+constinit HeapHolder g_holder;
+SizeClassHeap& Heap() { return g_holder.heap; }
+
+std::atomic<int32> g_state{STATE_NOT_STARTED};
+std::atomic<bool> g_debug{false};
+// Under the lock:
+MemDebugHeader* g_blockList = nullptr;
+int64 g_requested = 0;
+int64 g_allocated = 0;
+int64 g_systemBlocks = 0;
+
+struct ThreadCache {
+  BlockHeader* head[CACHED_CLASSES];
+  uint16 count[CACHED_CLASSES];
+  int32 state;  // 0 not yet registered, 1 live, 2 the thread is ending
+};
+constinit thread_local ThreadCache t_cache{};
+
+bool Debug() { return g_debug.load(std::memory_order_relaxed); }
+bool Running() { return g_state.load(std::memory_order_relaxed) == STATE_RUNNING; }
+
+// Size rounding of guarded blocks and pools: 16 at least, else up to a multiple of 16.
+int32 RoundSize(int64 size, int32 overhead)
+{
+  if (size <= 0) return 0;
+  int64 n = size + overhead;
+  n = n < 16 ? 16 : (n + 15) & ~int64(15);
+  if (n > 0x7FFFFFFF) {
+    GeDebugSink("SizeFehler in MemoryModul.....", __LINE__, MEMORY_SOURCE);
+    return 0;
+  }
+  return int32(n);
+}
+
+// The size word: the size OR 5, with bit 31 mirroring bit 16, so that it carries its own check.
+uint32 SizeWord(int32 size)
+{
+  uint32 word = uint32(size) | 5u;
+  if (word & 0x10000u) word |= 0x80000000u;
+  return word;
+}
+bool SizeWordValid(uint32 word) { return (word & 7u) == 5u && ((word >> 31) & 1u) == ((word >> 16) & 1u); }
+int32 SizeFromWord(uint32 word) { return int32(word & 0x7FFFFFF8u); }
+
+void ReleaseBlockLocked(BlockHeader* block)
+{
+  if (!block->owner)
+    GeSysFree(block);
+  else
+    Heap().FreeBlock(block);
+}
+
+// A raw block whose data area holds bytes; large when bytes + header reach the largest class.
+BlockHeader* TakeBlockLocked(std::size_t bytes)
+{
+  const std::size_t m = bytes + SizeClassHeap::HEADER_SIZE;
+  if (m >= std::size_t(SizeClassHeap::LARGEST_CLASS)) {
+    auto* block = static_cast<BlockHeader*>(GeSysAlloc(int64(m)));
+    if (!block) return nullptr;
+    ++g_systemBlocks;
+    g_requested += int64(m);
+    g_allocated += int64(m);
+    block->owner = nullptr;
+    return block;
+  }
+  const int32 cls = LookupClass(m);
+  auto* block = static_cast<BlockHeader*>(Heap().Alloc(int32(m)));
+  if (!block) return nullptr;
+  g_requested += int64(m);
+  g_allocated += CLASS_SIZES[cls];
+  return block;
+}
+
+void CopyFileName(char (&out)[16], const char* file)
+{
+  std::memset(out, 0, sizeof out);
+  if (!file) return;
+  const char* name = file;
+  for (const char* c = file; *c; ++c)
+    if (*c == '/' || *c == '\\') name = c + 1;
+  std::strncpy(out, name, 15);
+}
+
+void* AllocGuardedLocked(int32 total, std::size_t request, int32 line, const char* file)
+{
+  BlockHeader* block = TakeBlockLocked(std::size_t(total));
+  if (!block) return nullptr;
+  block->tag = TAG_PLAIN;
+  auto* header = reinterpret_cast<MemDebugHeader*>(block + 1);
+  auto* bytes = reinterpret_cast<uchar*>(header);
+  std::memset(bytes, 0, std::size_t(total));
+  header->startMarker = MARKER_START;
+  header->secondMarker = MARKER_START;
+  header->sizeWord = SizeWord(total);
+  header->guardId = GUARD_ID;
+  std::memset(header->reserved, SLACK_BYTE, sizeof header->reserved);
+  if (file) {
+    header->line = line;
+    CopyFileName(header->file, file);
+    header->previous = nullptr;
+    header->next = g_blockList;
+    if (g_blockList) g_blockList->previous = header;
+    g_blockList = header;
+  } else {
+    header->line = -1;
+    header->previous = UNLISTED;
+    header->next = UNLISTED;
+  }
+  const int64 slack = int64(total) - DEBUG_OVERHEAD - int64(request);
+  if (slack < 0 || slack > 15) GeDebugSink("MemAlloc: guard slack out of range", __LINE__, MEMORY_SOURCE);
+  std::memset(bytes + sizeof(MemDebugHeader) + request, SLACK_BYTE, std::size_t(slack));
+  const uint32 endMarker = MARKER_END;
+  const int32 requested = int32(request);
+  std::memcpy(bytes + total - 8, &endMarker, 4);
+  std::memcpy(bytes + total - 4, &requested, 4);
+  return bytes + sizeof(MemDebugHeader);
+}
+
+void* AllocLocked(std::size_t size, int32 line, const char* file)
+{
+  if (Debug() && size <= std::size_t(0x7FFFFFFF - DEBUG_OVERHEAD - 15)) {
+    const int32 total = RoundSize(int64(size), DEBUG_OVERHEAD);
+    if (!total) return nullptr;
+    return AllocGuardedLocked(total, size, line, file);
+  }
+  BlockHeader* block = TakeBlockLocked(size);
+  if (!block) return nullptr;
+  block->tag = TAG_PLAIN;
+  void* data = block + 1;
+  std::memset(data, 0, size);
+  return data;
+}
+
+void FreeGuardedLocked(BlockHeader* block)
+{
+  auto* header = reinterpret_cast<MemDebugHeader*>(block + 1);
+  auto* bytes = reinterpret_cast<uchar*>(header);
+  bool sound = true;
+  if (header->startMarker != MARKER_START || header->secondMarker != MARKER_START) {
+    GeConsolePrint("Memory Start Corrupt");
+    sound = false;
+  } else {
+    header->startMarker = 0;
+    header->secondMarker = 0;
+    // The trailer can be located only through a plausible size word; one that points outside the
+    // block is reported below instead of being followed.
+    const int32 total = SizeFromWord(header->sizeWord);
+    const int64 capacity =
+        block->owner ? int64(CLASS_SIZES[block->owner->classIndex]) - SizeClassHeap::HEADER_SIZE : int64(total);
+    if (SizeWordValid(header->sizeWord) && total >= DEBUG_OVERHEAD && total <= capacity) {
+      uint32 endMarker;
+      int32 requested;
+      std::memcpy(&endMarker, bytes + total - 8, 4);
+      std::memcpy(&requested, bytes + total - 4, 4);
+      const int64 slack = int64(total) - DEBUG_OVERHEAD - requested;
+      bool endSound = endMarker == MARKER_END && requested >= 0 && slack >= 0 && slack <= 15;
+      for (int64 i = 0; endSound && i < slack; ++i)
+        if (bytes[sizeof(MemDebugHeader) + requested + i] != SLACK_BYTE) endSound = false;
+      if (!endSound) {
+        GeConsolePrint("Memory End Corrupt");
+        sound = false;
+      }
+    }
+    if (header->previous != UNLISTED) {
+      if (header->previous)
+        header->previous->next = header->next;
+      else
+        g_blockList = header->next;
+      if (header->next) header->next->previous = header->previous;
+      header->previous = UNLISTED;
+      header->next = UNLISTED;
+    }
+    if (!SizeWordValid(header->sizeWord) || SizeFromWord(header->sizeWord) > capacity) sound = false;
+  }
+  if (!sound) {
+    GeConsolePrint("Memory Corrupt!");
+    GeConsoleAlert(__LINE__, MEMORY_SOURCE);
+    return;
+  }
+  ReleaseBlockLocked(block);
+}
+
+// --- thread caches ---
+
+void FlushClassLocked(ThreadCache& cache, int32 cls, int32 keep)
+{
+  while (cache.count[cls] > keep) {
+    BlockHeader* block = cache.head[cls];
+    cache.head[cls] = block->nextFree;
+    --cache.count[cls];
+    Heap().FreeBlock(block);
+  }
+}
+
+struct CacheGuard {
+  ~CacheGuard()
+  {
+    ThreadCache& cache = t_cache;
+    cache.state = 2;
+    GeMemLock();
+    for (int32 cls = 0; cls < CACHED_CLASSES; ++cls) FlushClassLocked(cache, cls, 0);
+    GeMemUnlock();
+  }
+};
+
+void* RefillAndAlloc(ThreadCache& cache, int32 cls, std::size_t size, int32 line, const char* file)
+{
+  if (cache.state == 0) {
+    static thread_local CacheGuard guard;  // flushes this thread's cache when the thread ends
+    (void)guard;
+    cache.state = 1;
+  }
+  GeMemLock();
+  if (cache.state != 1 || !Running() || Debug()) {
+    void* data = AllocLocked(size, line, file);
+    GeMemUnlock();
+    return data;
+  }
+  auto* block = static_cast<BlockHeader*>(Heap().Alloc(CLASS_SIZES[cls]));
+  if (block) {
+    g_requested += int64(size) + SizeClassHeap::HEADER_SIZE;
+    g_allocated += CLASS_SIZES[cls];
+    const int32 batch = CacheLimit(cls) / 2;
+    while (cache.count[cls] < batch) {
+      auto* spare = static_cast<BlockHeader*>(Heap().Alloc(CLASS_SIZES[cls]));
+      if (!spare) break;
+      g_allocated += CLASS_SIZES[cls];
+      g_requested += CLASS_SIZES[cls];
+      spare->nextFree = cache.head[cls];
+      cache.head[cls] = spare;
+      ++cache.count[cls];
+    }
+  }
+  GeMemUnlock();
+  if (!block) return nullptr;
+  block->tag = TAG_PLAIN;
+  void* data = block + 1;
+  std::memset(data, 0, size);
+  return data;
+}
+
+}  // namespace
+
+// --- SizeClassHeap ---
+
+int32 SizeClassHeap::ClassSize(int32 index) { return index >= 0 && index < CLASS_COUNT ? CLASS_SIZES[index] : 0; }
+
+int32 SizeClassHeap::ClassIndex(int32 bytes)
+{
+  if (bytes <= 0) return 0;
+  if (bytes > LARGEST_CLASS) return -1;
+  return LookupClass(std::size_t(bytes));
+}
+
+bool SizeClassHeap::Init(int32)
+{
+  // Chunks that hold live blocks are kept: forgetting them would let a later free unlink a chunk from
+  // a list it is no longer in.
+  for (int32 i = 0; i < CLASS_COUNT; ++i) classes[i].blockSize = CLASS_SIZES[i];
+  return true;
+}
+
+void SizeClassHeap::FreeAll()
+{
+  for (ClassRecord& record : classes) {
+    for (HeapChunk* chunk = record.first; chunk;) {
+      HeapChunk* next = chunk->next;
+      GeSysFree(chunk);
+      chunk = next;
+    }
+    record.first = record.current = nullptr;
+  }
+}
+
+void* SizeClassHeap::Alloc(int32 size)
+{
+  const int32 cls = ClassIndex(size);
+  if (cls < 0) return nullptr;
+  ClassRecord& record = classes[cls];
+  const int32 blockSize = CLASS_SIZES[cls];
+  HeapChunk* chunk = record.current;
+  if (!chunk || !chunk->firstFree) {
+    chunk = nullptr;
+    for (HeapChunk* c = record.first; c; c = c->next)
+      if (c->firstFree) {
+        chunk = c;
+        break;
+      }
+    if (!chunk) {
+      const int32 count = (4 * LARGEST_CLASS) / blockSize;
+      chunk = static_cast<HeapChunk*>(GeSysAlloc(int64(sizeof(HeapChunk)) + int64(count) * blockSize));
+      if (!chunk) return nullptr;
+      chunk->classIndex = cls;
+      chunk->totalBytes = chunk->freeBytes = count * blockSize;
+      auto* base = reinterpret_cast<uchar*>(chunk + 1);
+      for (int32 i = 0; i < count; ++i) {
+        auto* block = reinterpret_cast<BlockHeader*>(base + std::size_t(i) * std::size_t(blockSize));
+        block->owner = chunk;
+        block->nextFree =
+            i + 1 < count ? reinterpret_cast<BlockHeader*>(base + std::size_t(i + 1) * std::size_t(blockSize)) : nullptr;
+      }
+      chunk->firstFree = reinterpret_cast<BlockHeader*>(base);
+      chunk->previous = nullptr;
+      chunk->next = record.first;
+      if (record.first) record.first->previous = chunk;
+      record.first = chunk;
+    }
+    record.current = chunk;
+  }
+  BlockHeader* block = chunk->firstFree;
+  chunk->firstFree = block->nextFree;
+  chunk->freeBytes -= blockSize;
+  return block;
+}
+
+void SizeClassHeap::Free(void* block, int32) { FreeBlock(block); }
+
+void SizeClassHeap::FreeBlock(void* address)
+{
+  auto* block = static_cast<BlockHeader*>(address);
+  HeapChunk* chunk = block->owner;
+  ClassRecord& record = classes[chunk->classIndex];
+  block->nextFree = chunk->firstFree;
+  chunk->firstFree = block;
+  chunk->freeBytes += CLASS_SIZES[chunk->classIndex];
+  // In debug mode empty chunks stay, so that a second free of a block reads its cleared markers
+  // instead of memory returned to the system.
+  if (chunk->freeBytes == chunk->totalBytes && !Debug()) {
+    HeapChunk* other = nullptr;
+    for (HeapChunk* c = record.first; c; c = c->next)
+      if (c != chunk && c->firstFree) {
+        other = c;
+        break;
+      }
+    if (other) {
+      if (chunk->previous)
+        chunk->previous->next = chunk->next;
+      else
+        record.first = chunk->next;
+      if (chunk->next) chunk->next->previous = chunk->previous;
+      GeSysFree(chunk);
+      record.current = other;
+      return;
+    }
+  }
+  record.current = chunk;
+}
+
+void SizeClassHeap::Statistics()
+{
+  char text[64];
+  std::snprintf(text, sizeof text, "%d KB requested", int(g_requested / 1024));
+  GeDebugSink(text);
+  std::snprintf(text, sizeof text, "%d KB allocated", int(g_allocated / 1024));
+  GeDebugSink(text);
+  const int64 hundredth = g_allocated / 100;
+  std::snprintf(text, sizeof text, "%d%% Slack", hundredth ? int((g_allocated - g_requested) / hundredth) : 0);
+  GeDebugSink(text);
+  std::snprintf(text, sizeof text, "%d MAX_ALLOC", int(LARGEST_CLASS));
+  GeDebugSink(text);
+  std::snprintf(text, sizeof text, "%d SYS_ALLOC", int(g_systemBlocks));
+  GeDebugSink(text);
+  int64 unused = 0;
+  for (const ClassRecord& record : classes)
+    for (HeapChunk* c = record.first; c; c = c->next) unused += c->freeBytes;
+  std::snprintf(text, sizeof text, "%f MB unused", double(unused) / 1024.0 / 1024.0);
+  GeDebugSink(text);
+}
+
+// --- the public operations ---
+
+void MemInit()
+{
+  GeMemLock();
+  if (g_state.load(std::memory_order_relaxed) != STATE_RUNNING) {
+    Heap().Init(0);
+    g_debug.store(GeDebugTraceOn(), std::memory_order_relaxed);
+    g_state.store(STATE_RUNNING, std::memory_order_relaxed);
+  }
+  GeMemUnlock();
+}
+
+void MemRefreshDebugMode()
+{
+  GeMemLock();
+  g_debug.store(GeDebugTraceOn(), std::memory_order_relaxed);
+  GeMemUnlock();
+}
+
+void MemShutdown()
+{
+  GeMemLock();
+  g_state.store(STATE_SHUT_DOWN, std::memory_order_relaxed);
+  GeMemUnlock();
+  GeDebugEndOfRun();
+}
+
+void* MemAllocSize(std::size_t size, int32 line, const char* file)
+{
+  // Beyond 2^62 bytes no system serves the request, and adding the headers could wrap around.
+  if (size == 0 || size > (std::size_t(1) << 62)) return nullptr;
+  if (size <= CACHED_LIMIT - SizeClassHeap::HEADER_SIZE && Running() && !Debug()) {
+    const int32 cls = LookupClass(size + SizeClassHeap::HEADER_SIZE);
+    ThreadCache& cache = t_cache;
+    if (BlockHeader* block = cache.head[cls]; block && cache.state == 1) {
+      cache.head[cls] = block->nextFree;
+      --cache.count[cls];
+      block->tag = TAG_PLAIN;
+      void* data = block + 1;
+      std::memset(data, 0, size);
+      return data;
+    }
+    return RefillAndAlloc(cache, cls, size, line, file);
+  }
+  GeMemLock();
+  void* data = AllocLocked(size, line, file);
+  GeMemUnlock();
+  return data;
+}
+
+void* MemAlloc(int32 size, int32 line, const char* file)
+{
+  if (size <= 0) return nullptr;
+  return MemAllocSize(std::size_t(size), line, file);
+}
+
+void MemFree(void** address)
+{
+  if (!address || !*address) return;
+  // After MemShutdown frees do nothing: static destructors of the ending process may still run.
+  if (!Running()) return;
+  auto* data = static_cast<uchar*>(*address);
+  *address = nullptr;
+  uint32 guardId;
+  uint64 ownerWord;
+  std::memcpy(&guardId, data - 8, 4);
+  std::memcpy(&ownerWord, data - 16, 8);
+  if (guardId == GUARD_ID || ownerWord == UNDERRUN_WORD) {
+    GeMemLock();
+    FreeGuardedLocked(reinterpret_cast<BlockHeader*>(data - sizeof(MemDebugHeader)) - 1);
+    GeMemUnlock();
+    return;
+  }
+  auto* block = reinterpret_cast<BlockHeader*>(data) - 1;
+  if (block->owner) {
+    const int32 cls = block->owner->classIndex;
+    ThreadCache& cache = t_cache;
+    if (cls < CACHED_CLASSES && cache.state == 1) {
+      block->nextFree = cache.head[cls];
+      cache.head[cls] = block;
+      if (++cache.count[cls] > CacheLimit(cls)) {
+        GeMemLock();
+        FlushClassLocked(cache, cls, CacheLimit(cls) / 2);
+        GeMemUnlock();
+      }
+      return;
+    }
+  }
+  GeMemLock();
+  ReleaseBlockLocked(block);
+  GeMemUnlock();
+}
+
+void MemFreePtr(void* block) { MemFree(&block); }
+
+void MemFill(void* start, int32 length, int32 value)
+{
+  if (!start || length <= 0) return;
+  std::memset(start, value & 0xFF, std::size_t(length));
+}
+
+void MemCopy(const void* source, void* destination, int32 length)
+{
+  if (!source || !destination || length <= 0) return;
+  std::memcpy(destination, source, std::size_t(length));
+}
+
+bool MemLeakReport()
+{
+  GeMemLock();
+  if (!Debug()) {
+    GeMemUnlock();
+    return false;
+  }
+  int32 count = 0;
+  // The walk consumes the list; each block is marked unlisted so that a later free leaves its former
+  // neighbours alone.
+  for (MemDebugHeader* header = g_blockList; header;) {
+    MemDebugHeader* next = header->next;
+    GeConsolePrint("%s,%ld -> %li Bytes!", header->file, long(header->line),
+                   long(SizeFromWord(header->sizeWord) - DEBUG_OVERHEAD));
+    header->previous = UNLISTED;
+    header->next = UNLISTED;
+    ++count;
+    header = next;
+  }
+  g_blockList = nullptr;
+  if (count) GeConsolePrint("%d Blocks", int(count));
+  GeMemUnlock();
+  return count > 0;
+}
+
+void MemStatistics()
+{
+  GeMemLock();
+  Heap().Statistics();
+  GeMemUnlock();
+}
+
+// --- MemoryPool ---
+
+struct PoolFreeRun {
+  int32 size;
+  PoolFreeRun* next;
+};
+static_assert(sizeof(PoolFreeRun) == 16);
+
+struct alignas(16) PoolChunk {
+  uchar* data;
+  int32 remaining;  // not yet handed out, at the low end of the data
+  int32 total;
+  PoolChunk* next;
+};
+static_assert(sizeof(PoolChunk) == 32);
+
+MemoryPool* MemoryPool::Create(int32 chunkSize)
+{
+  auto* pool = new (std::nothrow) MemoryPool;
+  if (!pool) return nullptr;
+  pool->Init(chunkSize);
+  return pool;
+}
+
+void MemoryPool::Destroy(MemoryPool** pool)
+{
+  if (!pool || !*pool) return;
+  delete *pool;
+  *pool = nullptr;
+}
+
+MemoryPool::~MemoryPool()
+{
+  GeMemLock();
+  FreeAll();
+  GeMemUnlock();
+}
+
+bool MemoryPool::Init(int32 chunkSize)
+{
+  const int32 rounded = RoundSize(chunkSize, 0);
+  if (!rounded) return false;
+  chunkSize_ = rounded;
+  return true;
+}
+
+void MemoryPool::FreeAll()
+{
+  for (PoolChunk* chunk = chunks_; chunk;) {
+    PoolChunk* next = chunk->next;
+    GeSysFree(chunk);
+    chunk = next;
+  }
+  chunks_ = nullptr;
+  runs_ = nullptr;
+}
+
+void* MemoryPool::Alloc(int32 size)
+{
+  if (++allocationsSinceCompact_ > 1000) {
+    Compact();
+    allocationsSinceCompact_ = 0;
+  }
+  // Best fit among the free runs, cut from the run's end.
+  PoolFreeRun* best = nullptr;
+  PoolFreeRun* bestPrevious = nullptr;
+  for (PoolFreeRun *run = runs_, *previous = nullptr; run; previous = run, run = run->next) {
+    if (run->size < size) continue;
+    if (!best || run->size < best->size) {
+      best = run;
+      bestPrevious = previous;
+      if (run->size == size) break;
+    }
+  }
+  if (best) {
+    if (best->size == size) {
+      (bestPrevious ? bestPrevious->next : runs_) = best->next;
+      return best;
+    }
+    best->size -= size;
+    return reinterpret_cast<uchar*>(best) + best->size;
+  }
+  // Best fit among the chunks' remaining bytes, cut from the top of the remaining part.
+  PoolChunk* fit = nullptr;
+  for (PoolChunk* chunk = chunks_; chunk; chunk = chunk->next) {
+    if (chunk->remaining < size) continue;
+    if (!fit || chunk->remaining < fit->remaining) {
+      fit = chunk;
+      if (chunk->remaining == size) break;
+    }
+  }
+  if (!fit) {
+    Compact();
+    const int32 total = size > chunkSize_ ? size : chunkSize_;
+    fit = static_cast<PoolChunk*>(GeSysAlloc(int64(sizeof(PoolChunk)) + total));
+    if (!fit) return nullptr;
+    fit->data = reinterpret_cast<uchar*>(fit + 1);
+    fit->remaining = fit->total = total;
+    fit->next = chunks_;
+    chunks_ = fit;
+  }
+  fit->remaining -= size;
+  return fit->data + fit->remaining;
+}
+
+void MemoryPool::Free(void* address, int32 size)
+{
+  auto* block = static_cast<uchar*>(address);
+  PoolFreeRun* previous = nullptr;
+  PoolFreeRun* run = runs_;
+  for (; run && reinterpret_cast<uchar*>(run) < block; previous = run, run = run->next) {
+    if (reinterpret_cast<uchar*>(run) + run->size == block) {
+      run->size += size;
+      if (run->next && reinterpret_cast<uchar*>(run) + run->size == reinterpret_cast<uchar*>(run->next)) {
+        run->size += run->next->size;
+        run->next = run->next->next;
+      }
+      return;
+    }
+  }
+  if (run && block + size == reinterpret_cast<uchar*>(run)) {
+    auto* joined = reinterpret_cast<PoolFreeRun*>(block);
+    joined->size = size + run->size;
+    joined->next = run->next;
+    (previous ? previous->next : runs_) = joined;
+    return;
+  }
+  for (PoolChunk* chunk = chunks_; chunk; chunk = chunk->next)
+    if (block == chunk->data + chunk->remaining) {
+      chunk->remaining += size;
+      return;
+    }
+  auto* fresh = reinterpret_cast<PoolFreeRun*>(block);
+  fresh->size = size;
+  fresh->next = run;
+  (previous ? previous->next : runs_) = fresh;
+}
+
+void MemoryPool::Compact()
+{
+  for (PoolFreeRun* run = runs_; run && run->next;) {
+    if (reinterpret_cast<uchar*>(run) + run->size == reinterpret_cast<uchar*>(run->next)) {
+      run->size += run->next->size;
+      run->next = run->next->next;
+    } else {
+      run = run->next;
+    }
+  }
+  PoolFreeRun* previous = nullptr;
+  for (PoolFreeRun* run = runs_; run;) {
+    PoolFreeRun* next = run->next;
+    bool handed = false;
+    for (PoolChunk* chunk = chunks_; chunk; chunk = chunk->next)
+      if (reinterpret_cast<uchar*>(run) == chunk->data + chunk->remaining) {
+        chunk->remaining += run->size;
+        handed = true;
+        break;
+      }
+    if (handed)
+      (previous ? previous->next : runs_) = next;
+    else
+      previous = run;
+    run = next;
+  }
+  for (PoolChunk** link = &chunks_; *link;) {
+    PoolChunk* chunk = *link;
+    if (chunk->remaining == chunk->total) {
+      *link = chunk->next;
+      GeSysFree(chunk);
+    } else {
+      link = &chunk->next;
+    }
+  }
+}
+
+void MemoryPool::Statistics()
+{
+  char text[48];
+  std::snprintf(text, sizeof text, "SBloecke %li", long(ChunkCount()));
+  GeDebugSink(text);
+  std::snprintf(text, sizeof text, "FBloecke %li", long(FreeRunCount()));
+  GeDebugSink(text);
+}
+
+int32 MemoryPool::ChunkCount() const
+{
+  int32 count = 0;
+  for (PoolChunk* chunk = chunks_; chunk; chunk = chunk->next) ++count;
+  return count;
+}
+
+int32 MemoryPool::FreeRunCount() const
+{
+  int32 count = 0;
+  for (PoolFreeRun* run = runs_; run; run = run->next) ++count;
+  return count;
+}
+
+void* MemoryPool::AllocMem(int32 size, bool clear)
+{
+  const int32 rounded = RoundSize(size, 0);
+  if (!rounded) return nullptr;
+  GeMemLock();
+  void* block = Alloc(rounded);
+  GeMemUnlock();
+  if (block && clear) std::memset(block, 0, std::size_t(rounded));
+  return block;
+}
+
+void MemoryPool::FreeMem(void** address, int32 size)
+{
+  if (!address || !*address || !Running()) return;
+  const int32 rounded = RoundSize(size, 0);
+  if (!rounded) return;
+  GeMemLock();
+  Free(*address, rounded);
+  GeMemUnlock();
+  *address = nullptr;
+}
+
+void* MemoryPool::AllocSized(int32 size, bool clear)
+{
+  const int32 rounded = RoundSize(size, SIZED_OVERHEAD);
+  if (!rounded) return nullptr;
+  GeMemLock();
+  auto* block = static_cast<uchar*>(Alloc(rounded));
+  GeMemUnlock();
+  if (!block) return nullptr;
+  const uint32 word = SizeWord(rounded);
+  std::memcpy(block, &word, 4);
+  if (clear) std::memset(block + SIZED_OVERHEAD, 0, std::size_t(rounded - SIZED_OVERHEAD));
+  return block + SIZED_OVERHEAD;
+}
+
+void MemoryPool::FreeSized(void** address)
+{
+  if (!address || !*address || !Running()) return;
+  uchar* block = static_cast<uchar*>(*address) - SIZED_OVERHEAD;
+  uint32 word;
+  std::memcpy(&word, block, 4);
+  if (!SizeWordValid(word) || SizeFromWord(word) < 16) {
+    GeConsolePrint("Memory Corrupt!");
+    GeConsoleAlert(__LINE__, MEMORY_SOURCE);
+    return;
+  }
+  GeMemLock();
+  Free(block, SizeFromWord(word));
+  GeMemUnlock();
+  *address = nullptr;
+}

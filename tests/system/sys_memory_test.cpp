@@ -1,0 +1,80 @@
+// System blocks: refusals, zero-filling, and the retry with texture flush and out-of-memory alert.
+#include "system/ge_sys_memory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+int g_requests = 0, g_failFirst = 0, g_flushes = 0, g_alerts = 0;
+
+void* FailingRequest(int64 count)
+{
+  return ++g_requests <= g_failFirst ? nullptr : std::calloc(1, std::size_t(count));
+}
+
+class SysMemoryTest : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    g_requests = g_failFirst = g_flushes = g_alerts = 0;
+    GeSetTextureFlushHook([] { ++g_flushes; });
+    GeSetOutOfMemoryAlertHook([] { ++g_alerts; });
+  }
+  void TearDown() override
+  {
+    GeSetSysRequestForTest(nullptr);
+    GeSetTextureFlushHook(nullptr);
+    GeSetOutOfMemoryAlertHook(nullptr);
+  }
+};
+
+TEST_F(SysMemoryTest, RefusesEmptyCountsAndZeroFills)
+{
+  GeSetSysRequestForTest(FailingRequest);
+  EXPECT_EQ(GeSysAlloc(0), nullptr);
+  EXPECT_EQ(GeSysAlloc(-5), nullptr);
+  EXPECT_EQ(g_requests, 0);
+  GeSysFree(nullptr);
+  auto* block = static_cast<unsigned char*>(GeSysAlloc(4096));
+  ASSERT_NE(block, nullptr);
+  for (int i = 0; i < 4096; ++i) ASSERT_EQ(block[i], 0) << i;
+  GeSysFree(block);
+}
+
+TEST_F(SysMemoryTest, RetriesAfterFlushAndAlertsOnlyWhenTheSecondRequestFails)
+{
+  const struct {
+    int failFirst, requests, flushes, alerts, failures;
+    bool served;
+  } rows[] = {
+      {0, 1, 0, 0, 0, true},
+      {1, 2, 1, 0, 0, true},   // no alert, failure count unchanged
+      {2, 3, 1, 1, 1, true},   // the third request may still succeed
+      {3, 3, 1, 1, 1, false},  // exhausted: null after three attempts
+  };
+  GeSetSysRequestForTest(FailingRequest);
+  for (const auto& row : rows) {
+    g_requests = g_flushes = g_alerts = 0;
+    g_failFirst = row.failFirst;
+    const int32 failuresBefore = GeGetSysAllocFailures();
+    void* block = GeSysAlloc(64);
+    EXPECT_EQ(block != nullptr, row.served) << row.failFirst;
+    EXPECT_EQ(g_requests, row.requests) << row.failFirst;
+    EXPECT_EQ(g_flushes, row.flushes) << row.failFirst;
+    EXPECT_EQ(g_alerts, row.alerts) << row.failFirst;
+    EXPECT_EQ(GeGetSysAllocFailures() - failuresBefore, row.failures) << row.failFirst;
+    GeSysFree(block);
+  }
+}
+
+TEST(SysMemoryLock, IsReentrant)
+{
+  GeMemLock();
+  GeMemLock();
+  GeMemUnlock();
+  GeMemUnlock();
+}
+
+}  // namespace
