@@ -1,6 +1,7 @@
 // SDL message boxes for TextDialog and the alerts. The box is a system dialog: its owner is the
 // modal window (or the last active one, which counts as modal meanwhile), and while it is open a
-// second start's hand-over waits.
+// second start's hand-over waits. SDL has no file, colour or font chooser, so the choosers here
+// answer "cancelled".
 #include "system/ge_sdl_message_box.h"
 
 #include "system/ge_message_box.h"
@@ -70,6 +71,16 @@ public:
     if (!shown || pressed < 0) return escape;
     return pressed;
   }
+
+  // There is no system chooser beneath this layer; the program's own chooser dialogs, built with
+  // its GUI toolkit, take these over. Until then every chooser is cancelled at once, shows nothing
+  // and leaves its input as it was, which every caller handles as the user's cancel.
+  int32 ChooseFile(const GeFileChooserRequest& /*request*/, String& /*chosen*/) override
+  {
+    return GE_CHOOSER_CANCELLED;
+  }
+  bool ChooseColor(GeChooserColor& /*colour*/, GeChooserColor* /*customColors*/) override { return false; }
+  bool ChooseFont(GeFontDescription& /*font*/, bool /*trueTypeOnly*/) override { return false; }
 };
 
 } // namespace

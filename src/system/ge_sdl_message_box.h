@@ -1,5 +1,6 @@
 // The message boxes a person sees: SDL message boxes behind the message-box interface. The program
-// installs it at start; tests never do (they answer from a script).
+// installs it at start; tests never do (they answer from a script). Its choosers answer "cancelled":
+// there is no system chooser to show.
 #pragma once
 
 #include "foundation/ge_types.h"

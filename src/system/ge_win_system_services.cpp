@@ -1,6 +1,7 @@
 // Time, pointers and the alert over SDL and the C library.
 #include "system/ge_win_system_services.h"
 
+#include "foundation/ge_codepage.h"
 #include "system/ge_message_box.h"
 #include "system/ge_win_shell.h"
 
@@ -40,6 +41,31 @@ void LoadCursors()
   g_cursorsLoaded = true;
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   for (int32 i = MOUSE_NORMAL; i < GE_MOUSE_POINTER_COUNT; ++i) g_cursors[i] = SDL_CreateSystemCursor(SystemCursorOf(i));
+}
+
+constexpr uchar DEGREE_BYTE = 176;
+constexpr uchar PERCENT_BYTE = '%';
+
+String UnitSign(int32 replacement, uchar standard)
+{
+  // Without the tables (before the start, after the end) every byte above 126 would read as '_', and
+  // a replacement means nothing without the table it belongs to: the standard sign, as the built-in
+  // page reads it.
+  if (!GeGetCharacterTable()) {
+    String sign;
+    sign.Append(GeWindows1252Character(standard));
+    return sign;
+  }
+  char bytes[2] = {char(standard), 0};
+  int32 count = 1;
+  if (replacement > 255) {
+    bytes[0] = char(replacement >> 8);
+    bytes[1] = char(replacement & 0xFF);
+    count = 2;
+  } else if (replacement >= 1) {
+    bytes[0] = char(replacement);
+  }
+  return String(bytes, count, GE_XBIT);
 }
 
 } // namespace
@@ -106,6 +132,9 @@ void GeSetMousePosition(int32 x, int32 y)
 {
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_WarpMouseGlobal(x, y);
 }
+
+String GeGetDegreeSign() { return UnitSign(GeGetCodePageDegreeCode(), DEGREE_BYTE); }
+String GeGetPercentSign() { return UnitSign(GeGetCodePagePercentCode(), PERCENT_BYTE); }
 
 bool GeOutOfMemoryAlertDue(int32 now, int32 previous, bool first)
 {

@@ -1,5 +1,6 @@
 // Small system services: local date and time, the millisecond timer, display depth, the default
-// gray, mouse pointers, the out-of-memory alert and opening a file or address with the desktop.
+// gray, mouse pointers, the unit signs, the out-of-memory alert and opening a file or address with
+// the desktop.
 #pragma once
 
 #include "foundation/ge_string.h"
@@ -47,6 +48,11 @@ int32 GeGetMousePointer(); // the one last set (2 before any)
 // Counts the changes of the system pointer, so that a repeated set can be seen to do nothing.
 int32 GeGetMousePointerChanges();
 void GeSetMousePosition(int32 x, int32 y);
+
+// The unit signs of angles and percentages: the replacement code of the language's code page (a code
+// above 255 is two bytes, high byte first), else byte 176 and '%', read through the code page.
+String GeGetDegreeSign();
+String GeGetPercentSign();
 
 // Shows "Out of Memory" at most once in 5000 ms, however often it is called.
 void GeOutOfMemoryAlert();
