@@ -116,6 +116,11 @@ void GeFillBuiltInCodePage(uint16* characterTable, uint16* byteCodeTable)
 bool GeLoadCodePageFile(uint16* characterTable, uint16* byteCodeTable, const char* fileName)
 {
   if (!characterTable || !byteCodeTable || !fileName) return false;
+  // A language without its file must not keep the settings of the one loaded before.
+  g_fontSize = 0;
+  g_fontName[0] = 0;
+  g_degreeCode = 0;
+  g_percentCode = 0;
   // The program folder text ends with its separator; empty when the folder is unknown.
   const std::string folder = GeGetStartupFolderText();
   if (folder.empty()) return false;
@@ -137,10 +142,6 @@ bool GeLoadCodePageFile(uint16* characterTable, uint16* byteCodeTable, const cha
   std::memset(characterTable, 0, GE_CODEPAGE_ENTRIES * sizeof(uint16));
   std::memset(byteCodeTable, 0, GE_CODEPAGE_ENTRIES * sizeof(uint16));
   for (int32 i = 0; i < 128; i++) characterTable[i] = byteCodeTable[i] = uint16(i);
-  g_fontSize = 0;
-  g_fontName[0] = 0;
-  g_degreeCode = 0;
-  g_percentCode = 0;
 
   std::string line;
   size_t i = 0;
