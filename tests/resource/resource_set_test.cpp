@@ -1,0 +1,103 @@
+// Resource sets: lookups by id, name and position over lazily sorted indexes.
+#include "resource/resource_set.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CResourceObject* MakeObject(const char* name, int32 id)
+{
+  auto* object = new CResourceObject;
+  object->SetName(String(name));
+  object->SetId(id);
+  return object;
+}
+
+TEST(ResourceSetTest, EmptySetFindsNothing)
+{
+  CResource set;
+  EXPECT_EQ(set.FindById(0), nullptr);
+  EXPECT_EQ(set.FindByName(String("A")), nullptr);
+  EXPECT_EQ(set.GetByIndex(0), nullptr);
+  EXPECT_EQ(set.GetFilteredCount(0), 0);
+  EXPECT_EQ(set.GetSorted(0, 0, 0), nullptr);
+  EXPECT_EQ(set.GetType(), 0);
+  EXPECT_EQ(set.Reload(), 1);
+  EXPECT_EQ(set.ExtEdit(1, 0), 1);
+}
+
+TEST(ResourceSetTest, FindsByIdNameAndPosition)
+{
+  CResource set(int32(GeFourCC("rmnu")));
+  const char* names[] = {"M_VIEW", "M_FILE", "M_EDIT", "M_TOOLS"};
+  const int32 ids[] = {40, 10, 30, 20};
+  for (int32 i = 0; i < 4; i++) ASSERT_TRUE(set.AddObject(MakeObject(names[i], ids[i])));
+  EXPECT_EQ(set.GetType(), int32(GeFourCC("rmnu")));
+  EXPECT_EQ(set.GetCount(), 4);
+  for (int32 i = 0; i < 4; i++) {
+    ASSERT_NE(set.FindById(ids[i]), nullptr);
+    EXPECT_EQ(set.FindById(ids[i])->GetName(), String(names[i]));
+    ASSERT_NE(set.FindByName(String(names[i])), nullptr);
+    EXPECT_EQ(set.FindByName(String(names[i]))->GetId(), ids[i]);
+    EXPECT_EQ(set.GetByIndex(i)->GetId(), ids[i]);   // set order stays the order of adding
+  }
+  EXPECT_EQ(set.FindById(15), nullptr);
+  EXPECT_EQ(set.FindByName(String("m_file")), nullptr);   // names compare with case
+  EXPECT_EQ(set.GetByIndex(-1), nullptr);
+  EXPECT_EQ(set.GetByIndex(4), nullptr);
+}
+
+TEST(ResourceSetTest, AddingAfterLookupRebuildsTheIndexes)
+{
+  CResource set;
+  // More than one growth step of slots.
+  for (int32 i = 0; i < 450; i++) ASSERT_TRUE(set.AddObject(MakeObject("X", 1000 - i)));
+  ASSERT_NE(set.FindById(600), nullptr);
+  EXPECT_EQ(set.FindById(5), nullptr);
+  ASSERT_TRUE(set.AddObject(MakeObject("NEW", 5)));
+  ASSERT_NE(set.FindById(5), nullptr);
+  EXPECT_EQ(set.FindByName(String("NEW"))->GetId(), 5);
+  set.Flush();
+  EXPECT_EQ(set.GetCount(), 0);
+  EXPECT_EQ(set.FindById(5), nullptr);
+}
+
+TEST(ResourceSetTest, SetResourceObjReplacesDataAndMarksChanged)
+{
+  CResource set;
+  CResourceObject* menu = MakeObject("M", 7);
+  menu->GetData()->SetInt(3, 1);
+  ASSERT_TRUE(set.AddObject(menu));
+  BaseContainer tree;
+  tree.SetString(4, String("title"));
+  EXPECT_FALSE(set.SetResourceObj(8, tree));
+  EXPECT_EQ(menu->GetState(), CRESOURCE_STATE_UNCHANGED);
+  EXPECT_EQ(menu->GetData()->GetInt(3), 1);
+  ASSERT_TRUE(set.SetResourceObj(7, tree));
+  EXPECT_EQ(menu->GetState(), CRESOURCE_STATE_CHANGED);
+  EXPECT_EQ(menu->GetData()->FindIndex(3), -1);
+  EXPECT_EQ(menu->GetData()->GetString(4), String("title"));
+}
+
+TEST(ResourceSetTest, CloneCopiesEverythingButTheScriptValue)
+{
+  CResourceObject object;
+  object.SetName(String("IDM_A"));
+  object.SetId(3);
+  object.SetGroup(10000);
+  object.SetState(CRESOURCE_STATE_DELETE);
+  object.GetData()->SetString(1, String("x"));
+  int marker = 0;
+  object.SetScriptValue(&marker, &marker);
+  CResourceObject* copy = object.Clone();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetName(), String("IDM_A"));
+  EXPECT_EQ(copy->GetId(), 3);
+  EXPECT_EQ(copy->GetGroup(), 10000);
+  EXPECT_EQ(copy->GetState(), CRESOURCE_STATE_DELETE);
+  EXPECT_TRUE(copy->GetData()->IsEqual(*object.GetData()));
+  EXPECT_EQ(copy->GetScriptValue(), nullptr);
+  delete copy;
+}
+
+}  // namespace
