@@ -52,13 +52,20 @@ std::vector<std::string> ChildEnvironment(const fs::path& base)
   std::vector<std::string> environment;
   for (char** entry = environ; *entry; ++entry) {
     const std::string item = *entry;
-    for (const char* drop : {"SDL_VIDEODRIVER=", "XDG_RUNTIME_DIR=", "XDG_DATA_HOME=", "DISPLAY=", "WAYLAND_DISPLAY="})
+    for (const char* drop : {"SDL_VIDEODRIVER=", "XDG_RUNTIME_DIR=", "XDG_DATA_HOME=", "DISPLAY=", "WAYLAND_DISPLAY=",
+                             "HALVANE_HOME="})
       if (item.rfind(drop, 0) == 0) goto skip;
     environment.push_back(item);
   skip:;
   }
   environment.push_back("XDG_RUNTIME_DIR=" + (base / "run").string());
   environment.push_back("XDG_DATA_HOME=" + (base / "data").string());
+  // A program folder of its own that holds the program's resource files.
+  const fs::path home = base / "home";
+  std::error_code ignored;
+  fs::create_directories(home, ignored);
+  fs::create_directory_symlink(ProgramPath().parent_path() / "resource", home / "resource", ignored);
+  environment.push_back("HALVANE_HOME=" + home.string());
   return environment;
 }
 
