@@ -23,12 +23,19 @@ enum : int32
   NODE_TYPE_DOCUMENT = 110059,
 };
 
+// The file error set when an element read from a file cannot be allocated (the file layer's code).
+constexpr int32 ELEMENT_ERROR_MEMORY = -7;
+
 // Copy flags understood by the node classes.
 enum : int32
 {
-  COPY_NO_TRANSLATION = 1, // the caller drives the alias translation (or wants none)
+  COPY_NO_TRANSLATION = 1, // the caller drives the alias translation (or wants none); for named
+                           // elements also: the marker goes along and the copy takes over the identity
   COPY_NO_CHILDREN = 4,
+  COPY_NO_TRACKS = 8,
+  COPY_KEEP_BITS = 0x10,
   COPY_LIST_SKIP = 0x80, // a list head copies nothing
+  COPY_NO_ALIAS = 0x100, // the alias identity is neither taken over nor recorded
 };
 
 class Atom

@@ -36,6 +36,15 @@ public:
   void InsertLast(ListNode* node) { if (node != nullptr) node->InsertUnderLast(this); }
   void FlushAll() { FreeChildren(); }
 
+  // The list chunk (110100, level 0) with one element chunk per element; nothing for an empty list.
+  bool Write(HyperFile* file) override;
+  // Takes only the list chunk: the present elements are deleted and the chunk's elements read.
+  bool Read(HyperFile* file, int32 id, int32 level) override;
+  // One element chunk: the element is made through the registration of its disk type (or of the type
+  // the old-type map gives), appended and read. An id no class takes answers false (the caller skips
+  // the chunk); a failure sets the file's error.
+  bool ReadChunk(HyperFile* file, int32 id, int32 level) override;
+
 protected:
   // The destination list's elements are replaced by clones of this list's; with COPY_LIST_SKIP nothing
   // happens. A failed clone leaves the destination empty.

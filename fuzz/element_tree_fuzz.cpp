@@ -1,0 +1,134 @@
+// Fuzz target of element trees: any bytes are read as an element list inside a scene-load context,
+// through registered classes with children, tracks and plug-in data, so that element chunks, plug-in
+// records, kept missing-plug-in bytes, alias identities and links all see damaged input. What was read
+// is linked up, cloned and written again. Nothing may crash, hang or leak.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "foundation/container_link.h"
+#include "foundation/ge_filename.h"
+#include "foundation/ge_registry.h"
+#include "scene/alias_link.h"
+#include "scene/base_list4d.h"
+#include "scene/hyper_file.h"
+#include "scene/load_context.h"
+
+namespace
+{
+constexpr int32 IDENT = int32(GeFourCC("HLV6"));
+constexpr int32 TYPE_ITEM = 5155; // read as objects are
+constexpr int32 TYPE_PLUGIN = 900200;
+
+class Item : public BaseList4D
+{
+public:
+  int32 GetType() const override { return TYPE_ITEM; }
+  Atom* GetClone(int32 flags, AliasTable* translator) override
+  {
+    return CloneWithChildren(REGISTRYTYPE_OBJECT, flags, translator);
+  }
+};
+
+class Track : public BaseList2D
+{
+public:
+  int32 GetType() const override { return NODE_TYPE_TRACK; }
+};
+
+class Provisional : public BaseList4D
+{
+public:
+  int32 GetType() const override { return 5160; }
+  int32 GetReplacementType() const override { return GetSettings().GetInt(1, 0); }
+};
+
+class PluginValue : public NodeData
+{
+public:
+  bool Write(BaseList2D*, HyperFile* file) override { return file->WriteInt(value); }
+  bool Read(BaseList2D*, HyperFile* file, int32) override { return file->ReadInt(&value); }
+  bool CopyTo(NodeData* destination, int32, AliasTable*) const override
+  {
+    static_cast<PluginValue*>(destination)->value = value;
+    return true;
+  }
+  int32 value = 0;
+};
+
+NodePlugin g_item, g_track, g_provisional, g_plugin;
+
+void RegisterClasses()
+{
+  static bool done = false;
+  if (done)
+    return;
+  done = true;
+  InstallAliasLinks();
+  g_item.id = TYPE_ITEM;
+  g_item.allocElement = []() -> BaseList2D* { return new Item; };
+  g_track.id = NODE_TYPE_TRACK;
+  g_track.allocElement = []() -> BaseList2D* { return new Track; };
+  g_provisional.id = 5160;
+  g_provisional.allocElement = []() -> BaseList2D* { return new Provisional; };
+  g_plugin.id = TYPE_PLUGIN;
+  g_plugin.level = 1;
+  g_plugin.allocData = []() -> NodeData* { return new PluginValue; };
+  RegisterNodePlugin(REGISTRYTYPE_OBJECT, &g_item);
+  RegisterNodePlugin(REGISTRYTYPE_TRACK, &g_track);
+  RegisterNodePlugin(REGISTRYTYPE_OBJECT, &g_provisional);
+  RegisterNodePlugin(REGISTRYTYPE_SCENEHOOK, &g_plugin);
+}
+
+void WriteBack(GeListHead& list)
+{
+  MemoryFileBuffer buffer;
+  Filename name;
+  name.SetMemoryWrite(&buffer);
+  HyperFile out;
+  if (out.Open(IDENT, name, HYPERFILE_WRITE))
+  {
+    list.Write(&out);
+    out.Close();
+  }
+  buffer.Free();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  RegisterClasses();
+  if (size < 1 || size > (1u << 20))
+    return 0;
+  // The first byte picks the file version: old files take the conversion paths.
+  std::vector<uchar> bytes(data + 1, data + size);
+  const int32 version = (data[0] & 1) != 0 ? 7499 : 8000;
+
+  GeListHead list;
+  {
+    Filename name;
+    name.SetMemoryRead(bytes.data(), int32(bytes.size()));
+    HyperFile hf;
+    if (!hf.Open(IDENT, name, HYPERFILE_READ))
+      return 0;
+    hf.SetFileVersion(version);
+    LoadContext context;
+    context.Attach(&hf);
+    uchar type = 0;
+    int32 id = 0, level = 0;
+    const bool ok = hf.ReadValueType(&type) && type == HYPERFILE_CHUNK_START && hf.ReadChunkStart(&id, &level) &&
+                    list.Read(&hf, id, level) && hf.GetError() == 0;
+    if (ok)
+      context.Finish();
+    LoadContext::Detach(&hf);
+    hf.Close();
+  }
+  GeListHead* copy = static_cast<GeListHead*>(list.GetClone(0, nullptr));
+  WriteBack(list);
+  if (copy != nullptr)
+  {
+    WriteBack(*copy);
+    delete copy;
+  }
+  return 0;
+}

@@ -1,0 +1,566 @@
+// Named elements: generic parameter access, copying, messages and the element's own chunks.
+#include "scene/base_list2d.h"
+
+#include <cstring>
+#include <new>
+
+#include "animation/base_time.h"
+#include "foundation/custom_data_type.h"
+#include "foundation/ge_debug_sink.h"
+#include "foundation/ge_registry.h"
+#include "foundation/ge_vector.h"
+#include "resource/description_interface.h"
+#include "scene/alias_link.h"
+#include "scene/hyper_file.h"
+#include "scene/load_context.h"
+#include "scene/typed_container.h"
+
+namespace {
+
+constexpr char IDENTITY_TAG[6] = {'a', 'g', 'o', 'a', 'l', '1'};
+constexpr int32 PARAMETER_FLAGS_VERSION = 1;
+// The smallest stored ParameterId: chunk start (9 bytes), a LONG count (5) and the chunk end (1).
+constexpr int32 PARAMETERID_MIN_BYTES = 15;
+
+constexpr int32 DTYPE_VECTOR_OLD = 3;
+constexpr int32 DTYPE_SUBCONTAINER = PARAMETER_DTYPE_CONTAINER;
+
+String& DefaultName()
+{
+  static String name;
+  return name;
+}
+
+bool IsUserParameter(const ParameterId& id)
+{
+  const ParameterIdLevel& first = id.GetLevel(0);
+  return first.id == PARAMETER_USERDATA && first.dtype == DTYPE_SUBCONTAINER && id.GetCount() >= 2;
+}
+
+Real Clamp(Real value, const BaseContainer& description, bool hasMin, bool hasMax)
+{
+  if (hasMin && value < description.GetFloat(DESC_MIN)) value = description.GetFloat(DESC_MIN);
+  if (hasMax && value > description.GetFloat(DESC_MAX)) value = description.GetFloat(DESC_MAX);
+  return value;
+}
+
+// The value limited by the parameter's description; false when it is refused.
+bool CheckValue(const BaseContainer& description, ContainerData& value)
+{
+  const bool hasMin = description.FindIndex(DESC_MIN) >= 0;
+  const bool hasMax = description.FindIndex(DESC_MAX) >= 0;
+  switch (description.GetId()) {
+  case DTYPE_VECTOR_OLD:
+  case DA_VECTOR: {
+    if (value.GetType() != DA_VECTOR) return true;
+    Vector v = value.GetVector();
+    if (hasMin) {
+      const Vector low = description.GetVector(DESC_MIN);
+      if (v.x < low.x) v.x = low.x;
+      if (v.y < low.y) v.y = low.y;
+      if (v.z < low.z) v.z = low.z;
+    }
+    if (hasMax) {
+      const Vector high = description.GetVector(DESC_MAX);
+      if (v.x > high.x) v.x = high.x;
+      if (v.y > high.y) v.y = high.y;
+      if (v.z > high.z) v.z = high.z;
+    }
+    value = ContainerData(v);
+    return true;
+  }
+  case DA_LONG: {
+    int32 v = value.GetLong();
+    const ContainerData* cycle = description.GetData(DESC_CYCLE);
+    if (cycle->GetType() == DA_CONTAINER && cycle->GetContainer() != nullptr) {
+      if (cycle->GetContainer()->FindIndex(v) < 0) return false;
+      value = ContainerData(v);
+      return true;
+    }
+    if (hasMin && v < description.GetInt(DESC_MIN)) v = description.GetInt(DESC_MIN);
+    if (hasMax && v > description.GetInt(DESC_MAX)) v = description.GetInt(DESC_MAX);
+    value = ContainerData(v);
+    return true;
+  }
+  case DA_REAL:
+    value = ContainerData(Clamp(value.GetReal(), description, hasMin, hasMax));
+    return true;
+  case DA_TIME: {
+    if (value.GetType() != DA_TIME) return true;
+    BaseTime t = value.GetTime();
+    if (hasMin && t < description.GetTime(DESC_MIN)) t = description.GetTime(DESC_MIN);
+    if (hasMax && t > description.GetTime(DESC_MAX)) t = description.GetTime(DESC_MAX);
+    value = ContainerData(t);
+    return true;
+  }
+  case DA_LONG_ALTERNATE:
+    value = ContainerData(int32(value.GetLong() != 0 ? 1 : 0));
+    return true;
+  default: {
+    const CustomDataTypeRecord* record = FindCustomDataTypePlugin(description.GetId());
+    auto* access = record != nullptr ? dynamic_cast<CustomDataPartAccess*>(record->type) : nullptr;
+    return access == nullptr || access->CheckValue(description, value);
+  }
+  }
+}
+
+} // namespace
+
+void SetDefaultElementName(const String& name)
+{
+  DefaultName() = name;
+}
+
+BaseList2D::BaseList2D() : tracks_(this) {}
+
+BaseList2D::~BaseList2D()
+{
+  overrides_.reset();
+  delete identity_;
+  identity_ = nullptr;
+  parameterFlags_.reset();
+  FreeTracks();
+  FreePluginRecords();
+}
+
+String BaseList2D::GetName() const
+{
+  if (name_.GetLength() > 0) return name_;
+  String plugin;
+  if (GetPluginName(&plugin)) return plugin;
+  return GetDefaultName();
+}
+
+String BaseList2D::GetDefaultName() const
+{
+  return DefaultName();
+}
+
+void BaseList2D::InsertTrack(ListNode* track, ListNode* predecessor)
+{
+  if (track == nullptr) return;
+  if (predecessor != nullptr && predecessor->GetListHead() == &tracks_)
+    track->InsertAfter(predecessor);
+  else
+    track->InsertUnder(&tracks_);
+}
+
+ListNode* BaseList2D::FindTrack(int32 type) const
+{
+  for (ListNode* track = tracks_.GetFirst(); track != nullptr; track = track->GetNext())
+    if (track->GetType() == type) return track;
+  return nullptr;
+}
+
+int32 BaseList2D::GetParameterFlag(const ParameterId& id) const
+{
+  if (parameterFlags_ == nullptr) return 0;
+  for (const ParameterFlag& entry : *parameterFlags_)
+    if (entry.id.IsEqual(id)) return entry.flag;
+  return 0;
+}
+
+bool BaseList2D::SetParameterFlag(const ParameterId& id, int32 flag)
+{
+  if (parameterFlags_ == nullptr) {
+    if (flag == 0) return true;
+    parameterFlags_.reset(new (std::nothrow) std::vector<ParameterFlag>());
+    if (parameterFlags_ == nullptr) return false;
+  }
+  for (ParameterFlag& entry : *parameterFlags_)
+    if (entry.id.IsEqual(id)) {
+      entry.flag = flag;
+      return true;
+    }
+  if (flag == 0) return true;
+  try {
+    parameterFlags_->push_back(ParameterFlag{id, flag});
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+AliasIdentity* BaseList2D::RequireAliasIdentity()
+{
+  if (identity_ == nullptr) identity_ = new (std::nothrow) AliasIdentity(this);
+  return identity_;
+}
+
+bool BaseList2D::CopyAliasData(BaseList2D* destination)
+{
+  if (destination == nullptr || destination == this) return false;
+  if (identity_ == nullptr) return true;
+  AliasIdentity* target = destination->RequireAliasIdentity();
+  if (target == nullptr) return false;
+  TransferLinks(identity_, target, true);
+  return true;
+}
+
+BaseList2D* BaseList2D::AllocSameType(int32 registryType)
+{
+  RegistryEntry* entry = registryEntry_ != nullptr ? registryEntry_ : RegistryFind(GetType(), registryType);
+  const NodePlugin* plugin = nullptr;
+  if (entry != nullptr) plugin = static_cast<const NodePlugin*>(entry->GetData());
+  if (plugin == nullptr || plugin->allocElement == nullptr) {
+    GeDebugSink("Unknown baselist allocator - RegID:", __LINE__, __FILE__);
+    GeDebugSink(GetType(), __LINE__, __FILE__);
+    return nullptr;
+  }
+  BaseList2D* element = plugin->allocElement();
+  if (element != nullptr) element->SetRegistryEntry(entry);
+  return element;
+}
+
+bool BaseList2D::NewUserParameterDescription(int32 dataType, const String& name, BaseContainer* out)
+{
+  if (out == nullptr) return false;
+  out->FlushAll();
+  out->SetId(dataType);
+  return out->SetString(DESC_NAME, name) && out->SetString(DESC_SHORT_NAME, name);
+}
+
+ParameterId BaseList2D::UserParameterId(int32 n, const BaseContainer& description)
+{
+  return ParameterId(ParameterIdLevel(PARAMETER_USERDATA, DTYPE_SUBCONTAINER, 0),
+                     ParameterIdLevel(n, description.GetId(), 0));
+}
+
+bool BaseList2D::AddUserParameter(const BaseContainer& description, ParameterId* id)
+{
+  int32 n = 1;
+  while (userData_.FindIndex(n) >= 0) ++n;
+  if (userData_.InsContainer(n, description) == nullptr) return false;
+  if (id != nullptr) *id = UserParameterId(n, description);
+  return true;
+}
+
+UserParameterBrowser::UserParameterBrowser(BaseList2D* element)
+    : browser_(element != nullptr ? &element->GetUserData() : nullptr)
+{
+}
+
+bool UserParameterBrowser::GetNext(const BaseContainer** description, ParameterId* id)
+{
+  int32 n = 0;
+  ContainerData* value = nullptr;
+  while (browser_.GetNext(&n, &value)) {
+    const BaseContainer* stored = value != nullptr && value->GetType() == DA_CONTAINER ? value->GetContainer() : nullptr;
+    if (stored == nullptr) continue;
+    if (description != nullptr) *description = stored;
+    if (id != nullptr) *id = BaseList2D::UserParameterId(n, *stored);
+    return true;
+  }
+  return false;
+}
+
+bool BaseList2D::GetDescription(Description* description, int32 flags)
+{
+  (void)flags;
+  if (description == nullptr) return false;
+  return description->LoadDescription(GetType()) || description->LoadDescription(NODE_TYPE_BASELIST2D);
+}
+
+bool BaseList2D::GetParameter(const ParameterId& id, ContainerData& value, int32 flags)
+{
+  if (id.GetLevel(0).id == PARAMETER_NAME) {
+    value = ContainerData(GetName());
+    return true;
+  }
+  if (PluginGetParameter(this, id, value, flags)) return true;
+  return GetParameterByParameterId(settings_, id, value);
+}
+
+void BaseList2D::RemoveOverride(const ParameterId& id)
+{
+  if (overrides_ == nullptr) return;
+  const int32 first = id.GetLevel(0).id;
+  overrides_->values.RemoveData(first);
+  overrides_->weights.RemoveData(first);
+}
+
+bool BaseList2D::SetParameter(const ParameterId& id, const ContainerData& value, int32 flags)
+{
+  RemoveOverride(id);
+  if ((flags & PARAMFLAG_HANDLED) != 0) return true;
+  const ParameterIdLevel& first = id.GetLevel(0);
+  if (first.id == PARAMETER_NAME && (first.dtype == 0 || first.dtype == DA_STRING) && value.GetType() == DA_STRING) {
+    name_ = value.GetString();
+    return true;
+  }
+  if (PluginSetParameter(this, id, value, flags)) return true;
+  return SetParameterByParameterId(settings_, id, value);
+}
+
+bool BaseList2D::SetParameterChecked(const ParameterId& id, const ContainerData& value, int32 flags)
+{
+  ContainerData current;
+  if (GetParameter(id, current, 0) && current.GetStoredType() == value.GetStoredType() && current.IsEqual(value))
+    return true;
+  if ((flags & PARAMFLAG_UNCHECKED) != 0) return SetParameter(id, value, flags);
+
+  ContainerData checked(value);
+  Description* description = AllocDescription();
+  if (description != nullptr && GetDescription(description, 0)) {
+    const BaseContainer* parameter = description->GetParameter(id);
+    if (parameter != nullptr && !CheckValue(*parameter, checked)) {
+      FreeDescription(&description);
+      return false;
+    }
+  }
+  FreeDescription(&description);
+  return SetParameter(id, checked, flags);
+}
+
+bool BaseList2D::SetAnimatedParameter(const ParameterId& id, const ContainerData& value, const ContainerData& override,
+                                      Real weight, int32 flags)
+{
+  if (weight == 0.0f) {
+    RemoveOverride(id);
+    return true;
+  }
+  SetParameterChecked(id, value, flags);
+  Description* description = AllocDescription();
+  bool found = false;
+  bool animatable = false;
+  if (description != nullptr && GetDescription(description, 0)) {
+    const BaseContainer* parameter = description->GetParameter(id);
+    found = parameter != nullptr;
+    animatable = found && parameter->GetInt(DESC_ANIMATE) == DESC_ANIMATE_MIX;
+  }
+  FreeDescription(&description);
+  if (!animatable) return found;
+  if (overrides_ == nullptr) {
+    overrides_.reset(new (std::nothrow) Overrides());
+    if (overrides_ == nullptr) return false;
+  }
+  const int32 first = id.GetLevel(0).id;
+  return overrides_->values.SetData(first, override) && overrides_->weights.SetFloat(first, weight);
+}
+
+bool BaseList2D::GetAnimatedParameter(const ParameterId& id, ContainerData& value, ContainerData& override,
+                                      Real& weight, int32 flags)
+{
+  GetParameter(id, value, flags);
+  override = value;
+  weight = 0.0f;
+  if (overrides_ == nullptr) return true;
+  const int32 first = id.GetLevel(0).id;
+  const ContainerData* stored = overrides_->values.GetData(first);
+  if (stored->GetType() != DA_NIL && stored->GetType() == value.GetType()) {
+    override = *stored;
+    weight = overrides_->weights.GetFloat(first);
+  }
+  return true;
+}
+
+bool BaseList2D::GetParameterEnabling(const ParameterId& id, const ContainerData& value, int32 flags, const void* further)
+{
+  return PluginGetParameterEnabling(this, id, value, flags, further);
+}
+
+bool BaseList2D::Message(int32 id, void* data)
+{
+  if (id == MSG_POINTS_CHANGED || id == MSG_POLYGONS_CHANGED || id == MSG_SEGMENTS_CHANGED) {
+    if (!tracks_.MultiMessage(MULTIMSG_SUBALL, id, data)) return false;
+  } else if (id == MSG_REMOVE_USERDATA && data != nullptr) {
+    const auto* parameter = static_cast<const ParameterId*>(data);
+    if (IsUserParameter(*parameter)) {
+      userData_.RemoveData(parameter->GetLevel(1).id);
+      RemoveParameterData(settings_, *parameter);
+    }
+  }
+  // Editing a user parameter needs the notification library, which no module installs: nothing to do.
+  return PluginMessage(this, id, data);
+}
+
+int32 BaseList2D::GetSubLists(SubListRecord* table, int32 capacity)
+{
+  if (table != nullptr && capacity > 0) {
+    table[0].head = &tracks_;
+    table[0].classInfo = nullptr;
+    table[0].type = NODE_TYPE_TRACK;
+    table[0].flags = 0;
+  }
+  return 1;
+}
+
+bool BaseList2D::CopyData(Atom* destination, int32 flags, AliasTable* translator)
+{
+  auto* target = dynamic_cast<BaseList2D*>(destination);
+  if (target == nullptr || target == this) return false;
+
+  if ((flags & COPY_KEEP_BITS) == 0) target->bits_ = bits_;
+  if ((flags & COPY_NO_TRANSLATION) != 0) target->marker_ = marker_;
+  target->color_ = color_;
+  target->name_ = name_;
+
+  if (!CopyPluginRecordsTo(target, flags, translator)) return false;
+  if (GetType() == target->GetType()) settings_.CopyNodesTo(&target->settings_, flags, translator);
+
+  if ((flags & COPY_NO_ALIAS) == 0) {
+    if (identity_ != nullptr) {
+      AliasIdentity* copy = target->RequireAliasIdentity();
+      if (copy == nullptr) return false;
+      // Recorded before the takeover: recording drops the links the copy's identity holds, and the
+      // takeover gives it one (the source's forward link).
+      if (translator != nullptr && !RecordCopy(identity_, copy, translator)) return false;
+      if ((flags & COPY_NO_TRANSLATION) != 0 && !TakeOverIdentity(identity_, copy)) return false;
+    } else {
+      delete target->identity_;
+      target->identity_ = nullptr;
+    }
+  }
+
+  target->userData_.CopyFrom(userData_);
+  if (parameterFlags_ != nullptr) {
+    target->parameterFlags_.reset(new (std::nothrow) std::vector<ParameterFlag>());
+    if (target->parameterFlags_ == nullptr) return false;
+    try {
+      *target->parameterFlags_ = *parameterFlags_;
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  } else {
+    target->parameterFlags_.reset();
+  }
+  if (overrides_ != nullptr) {
+    if (target->overrides_ == nullptr) target->overrides_.reset(new (std::nothrow) Overrides());
+    if (target->overrides_ == nullptr) return false;
+    target->overrides_->values.CopyFrom(overrides_->values);
+    target->overrides_->weights.CopyFrom(overrides_->weights);
+  } else {
+    target->overrides_.reset();
+  }
+
+  if ((flags & COPY_NO_TRACKS) == 0 && !tracks_.CopyTo(&target->tracks_, flags, translator)) return false;
+  return true;
+}
+
+bool BaseList2D::Write(HyperFile* file)
+{
+  if (file == nullptr || !ListNode::Write(file)) return false;
+  if (tracks_.GetFirst() != nullptr) {
+    if (!file->WriteChunkStart(CHUNK_TRACKS, 0) || !tracks_.Write(file) || !file->WriteChunkEnd()) return false;
+  }
+  if (!file->WriteChunkStart(CHUNK_BASELIST2D, 2) || !WriteFields(file) || !file->WriteChunkEnd()) return false;
+  return WritePluginRecords(this, file);
+}
+
+bool BaseList2D::WriteFields(HyperFile* file)
+{
+  if (!file->WriteInt(bits_) || !file->WriteInt(color_) || !file->WriteContainer(settings_)) return false;
+  if (!file->WriteUChar(identity_ != nullptr ? 1 : 0)) return false;
+  if (identity_ != nullptr) {
+    uchar form[ALIAS_VALUE_SIZE] = {};
+    std::memcpy(form, IDENTITY_TAG, sizeof IDENTITY_TAG);
+    identity_->GetKey(form + sizeof IDENTITY_TAG);
+    if (!file->WriteMemory(form, ALIAS_VALUE_SIZE)) return false;
+  }
+  if (!file->WriteString(name_)) return false;
+  if (userData_.GetCount() == 0) {
+    if (!file->WriteInt(0)) return false;
+  } else if (!file->WriteInt(1) || !file->WriteContainer(userData_)) {
+    return false;
+  }
+  int32 flagged = 0;
+  if (parameterFlags_ != nullptr)
+    for (const ParameterFlag& entry : *parameterFlags_) flagged += entry.flag != 0 ? 1 : 0;
+  if (!file->WriteInt(PARAMETER_FLAGS_VERSION) || !file->WriteInt(flagged)) return false;
+  if (parameterFlags_ != nullptr)
+    for (const ParameterFlag& entry : *parameterFlags_)
+      if (entry.flag != 0 && !entry.id.Write(file)) return false;
+  return true;
+}
+
+bool BaseList2D::Read(HyperFile* file, int32 id, int32 level)
+{
+  if (file == nullptr) return false;
+  if (ReadPluginRecord(this, file, id, level)) return true;
+  if (id == CHUNK_TRACKS) {
+    if (!ReadTracks(file)) {
+      if (file->GetError() == HYPERFILE_ERROR_NONE) file->SetError(HYPERFILE_ERROR_FORMAT);
+      return true;
+    }
+    for (ListNode* track = tracks_.GetFirst(); track != nullptr; track = track->GetNext())
+      if (auto* named = dynamic_cast<BaseList2D*>(track)) named->DelBit(BIT_TRACK_OFF);
+    file->SkipToEndChunk();
+    return true;
+  }
+  if (id == CHUNK_BASELIST2D) {
+    if (ReadFields(file, level)) file->SkipToEndChunk();
+    return true;
+  }
+  return false;
+}
+
+bool BaseList2D::ReadTracks(HyperFile* file)
+{
+  uchar type = 0;
+  if (!file->ReadValueType(&type)) return false;
+  if (type != HYPERFILE_CHUNK_START) {
+    file->SetError(HYPERFILE_ERROR_FORMAT);
+    return false;
+  }
+  int32 id = 0, level = 0;
+  if (!file->ReadChunkStart(&id, &level)) return false;
+  return tracks_.Read(file, id, level);
+}
+
+bool BaseList2D::ReadFields(HyperFile* file, int32 level)
+{
+  if (!file->ReadInt(&bits_) || !file->ReadInt(&color_)) return false;
+  if (file->GetFileVersion() < FILE_VERSION_FULL_ELEMENT) return true;
+  if (!file->ReadContainer(&settings_, false)) return false;
+  uchar hasIdentity = 0;
+  if (!file->ReadUChar(&hasIdentity)) return false;
+  if (hasIdentity == 1) {
+    void* data = nullptr;
+    int32 size = 0;
+    if (!file->ReadMemory(&data, &size)) return false;
+    uchar key[8] = {};
+    const bool valid = size == ALIAS_VALUE_SIZE && std::memcmp(data, IDENTITY_TAG, sizeof IDENTITY_TAG) == 0;
+    if (valid) std::memcpy(key, static_cast<const uchar*>(data) + sizeof IDENTITY_TAG, sizeof key);
+    HyperFile::FreeMemory(data);
+    if (valid) {
+      AliasIdentity* identity = RequireAliasIdentity();
+      if (identity == nullptr) {
+        file->SetError(ELEMENT_ERROR_MEMORY);
+        return false;
+      }
+      LoadContext* context = LoadContext::Of(file);
+      if (context != nullptr && !context->RegisterIdentity(key, identity)) {
+        file->SetError(ELEMENT_ERROR_MEMORY);
+        return false;
+      }
+    }
+  }
+  if (!file->ReadString(&name_)) return false;
+  if (level > 0) {
+    int32 hasUserData = 0;
+    if (!file->ReadInt(&hasUserData)) return false;
+    if (hasUserData > 0 && !file->ReadContainer(&userData_, true)) return false;
+  }
+  if (level > 1) {
+    int32 version = 0, count = 0;
+    if (!file->ReadInt(&version)) return false;
+    if (version != PARAMETER_FLAGS_VERSION) return true;
+    if (!file->ReadInt(&count)) return false;
+    if (count < 0 || count > file->GetRemaining() / PARAMETERID_MIN_BYTES) {
+      file->SetError(HYPERFILE_ERROR_FORMAT);
+      return false;
+    }
+    for (int32 i = 0; i < count; ++i) {
+      ParameterId parameter;
+      if (!parameter.Read(file)) {
+        if (file->GetError() == HYPERFILE_ERROR_NONE) file->SetError(HYPERFILE_ERROR_FORMAT);
+        return false;
+      }
+      if (!SetParameterFlag(parameter, 1)) {
+        file->SetError(ELEMENT_ERROR_MEMORY);
+        return false;
+      }
+    }
+  }
+  return true;
+}

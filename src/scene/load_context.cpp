@@ -1,0 +1,48 @@
+// The load context of a scene read: alias keys collected through the alias table, which reading
+// uses the way copying does: an identity read is the "copy" recorded for its key, a link read is a link
+// to that key.
+#include "scene/load_context.h"
+
+#include "foundation/ge_alias_table.h"
+#include "scene/hyper_file.h"
+
+LoadContext::LoadContext()
+{
+  AliasTable::Alloc(&aliases_);
+}
+
+LoadContext::~LoadContext()
+{
+  AliasTable::Free(&aliases_);
+}
+
+void LoadContext::Attach(HyperFile* file)
+{
+  if (file != nullptr) file->SetLoadContext(this);
+}
+
+void LoadContext::Detach(HyperFile* file)
+{
+  if (file != nullptr) file->SetLoadContext(nullptr);
+}
+
+LoadContext* LoadContext::Of(const HyperFile* file)
+{
+  return file == nullptr ? nullptr : static_cast<LoadContext*>(file->GetLoadContext());
+}
+
+bool LoadContext::RegisterIdentity(const uchar key[8], SmartLinkTarget* identity)
+{
+  return aliases_ != nullptr && aliases_->AddCopy(key, identity);
+}
+
+bool LoadContext::RegisterLink(const uchar key[8], SmartLink* link)
+{
+  return aliases_ != nullptr && aliases_->AddLink(key, link, nullptr);
+}
+
+void LoadContext::Finish()
+{
+  // No link is given back: a key without an identity in this file names nothing here.
+  if (aliases_ != nullptr) aliases_->Translate(false);
+}

@@ -1,0 +1,259 @@
+// Plug-in records of named elements, their chunks, and the registration of node classes.
+#include "scene/plugin_layer.h"
+
+#include <new>
+
+#include "foundation/ge_memory.h"
+#include "foundation/ge_registry.h"
+#include "scene/atom.h"
+#include "scene/base_list2d.h"
+#include "scene/hyper_file.h"
+
+namespace {
+
+// Registry types whose entries are NodePlugin records.
+constexpr int32 NODE_REGISTRY_TYPES[] = {
+    REGISTRYTYPE_OBJECT,    REGISTRYTYPE_TRACK,     REGISTRYTYPE_SEQUENCE,  REGISTRYTYPE_KEY,
+    REGISTRYTYPE_TAG,       REGISTRYTYPE_MATERIAL,  REGISTRYTYPE_SHADER,    REGISTRYTYPE_VIDEOPOST,
+    REGISTRYTYPE_SCENEHOOK, REGISTRYTYPE_GRAPH_NODE,
+};
+
+bool IsNodeRegistryType(int32 type)
+{
+  for (int32 t : NODE_REGISTRY_TYPES)
+    if (t == type) return true;
+  return false;
+}
+
+// Element types whose old plug-in id was renumbered.
+constexpr int32 NODE_TYPE_RENUMBERED_PLUGIN = 5709;
+constexpr int32 PLUGIN_ID_OLD = 1001006;
+constexpr int32 PLUGIN_ID_NEW = 1001049;
+
+} // namespace
+
+bool RegisterNodePlugin(int32 registryType, NodePlugin* plugin)
+{
+  if (plugin == nullptr || !IsNodeRegistryType(registryType)) return false;
+  return RegistryAdd(plugin->id, registryType, plugin);
+}
+
+void UnregisterNodePlugin(int32 registryType, int32 id)
+{
+  RegistryRemove(id, registryType);
+}
+
+const NodePlugin* FindNodePlugin(int32 id, RegistryEntry** entry)
+{
+  for (int32 type : NODE_REGISTRY_TYPES)
+    if (RegistryEntry* found = RegistryFind(id, type)) {
+      if (entry != nullptr) *entry = found;
+      return static_cast<const NodePlugin*>(found->GetData());
+    }
+  if (entry != nullptr) *entry = nullptr;
+  return nullptr;
+}
+
+PluginLayer::~PluginLayer()
+{
+  FreePluginRecords();
+}
+
+void PluginLayer::Clear(PluginRecord& record)
+{
+  delete record.data;
+  record.data = nullptr;
+  MemFreePtr(record.keptBytes);
+  record = PluginRecord();
+}
+
+void PluginLayer::FreePluginRecords()
+{
+  for (PluginRecord& record : records_) Clear(record);
+  records_.clear();
+}
+
+const PluginRecord* PluginLayer::GetRecord(int32 index) const
+{
+  return index >= 0 && index < GetRecordCount() ? &records_[size_t(index)] : nullptr;
+}
+
+NodeData* PluginLayer::GetNodeData() const
+{
+  for (const PluginRecord& record : records_)
+    if (record.data != nullptr) return record.data;
+  return nullptr;
+}
+
+NodeData* PluginLayer::FindNodeData(int32 pluginId) const
+{
+  for (const PluginRecord& record : records_)
+    if (record.data != nullptr && record.id == pluginId) return record.data;
+  return nullptr;
+}
+
+bool PluginLayer::Require(int32 index)
+{
+  if (index < 0 || index >= PLUGINLAYER_MAX_RECORDS) return false;
+  try {
+    if (size_t(index) >= records_.size()) records_.resize(size_t(index) + 1);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+bool PluginLayer::AttachPluginData(int32 index, int32 pluginId)
+{
+  const NodePlugin* plugin = FindNodePlugin(pluginId);
+  if (plugin == nullptr || plugin->allocData == nullptr || !Require(index)) return false;
+  NodeData* data = plugin->allocData();
+  if (data == nullptr) return false;
+  PluginRecord& record = records_[size_t(index)];
+  Clear(record);
+  record.plugin = plugin;
+  record.id = pluginId;
+  record.data = data;
+  return true;
+}
+
+bool PluginLayer::GetPluginName(String* name) const
+{
+  if (name == nullptr || records_.empty()) return false;
+  const PluginRecord& last = records_.back();
+  if (last.plugin != nullptr && !last.missing) {
+    *name = last.plugin->name;
+    return true;
+  }
+  if (records_.front().missing) {
+    *name = records_.front().keptName;
+    return true;
+  }
+  return false;
+}
+
+bool PluginLayer::WritePluginRecords(BaseList2D* node, HyperFile* file)
+{
+  for (size_t i = 0; i < records_.size(); ++i) {
+    const PluginRecord& record = records_[i];
+    if (record.missing) {
+      if (!file->WriteChunkStart(PLUGINLAYER_CHUNK, record.keptLevel) || !file->WriteInt(record.id) ||
+          !file->WriteInt(int32(i)) || !file->WriteString(record.keptName) ||
+          !file->WriteChunkData(record.keptBytes, record.keptSize))
+        return false;
+      continue;
+    }
+    if (record.data == nullptr || record.plugin == nullptr) continue;
+    if (!file->WriteChunkStart(PLUGINLAYER_CHUNK, record.plugin->level) || !file->WriteInt(record.id) ||
+        !file->WriteInt(int32(i)) || !file->WriteString(record.plugin->name) || !record.data->Write(node, file) ||
+        !file->WriteChunkEnd())
+      return false;
+  }
+  return true;
+}
+
+bool PluginLayer::ReadPluginRecord(BaseList2D* node, HyperFile* file, int32 id, int32 level)
+{
+  bool known = id == PLUGINLAYER_CHUNK;
+  for (int32 old : PLUGINLAYER_OLD_CHUNKS) known = known || id == old;
+  if (!known) return false;
+
+  int32 pluginId = 0, index = 0;
+  String name;
+  if (!file->ReadInt(&pluginId) || !file->ReadInt(&index) || !file->ReadString(&name)) return true;
+  if (pluginId == PLUGIN_ID_OLD && node->GetType() == NODE_TYPE_RENUMBERED_PLUGIN) pluginId = PLUGIN_ID_NEW;
+  if (!Require(index)) {
+    file->SetError(HYPERFILE_ERROR_FORMAT);
+    return true;
+  }
+  PluginRecord& record = records_[size_t(index)];
+  const NodePlugin* plugin = FindNodePlugin(pluginId);
+  if (plugin != nullptr && plugin->allocData != nullptr) {
+    // The element's class may have attached this plug-in's data already; the file's values go into it.
+    if (record.data == nullptr || record.id != pluginId || record.missing) {
+      Clear(record);
+      record.data = plugin->allocData();
+      if (record.data == nullptr) {
+        file->SetError(ELEMENT_ERROR_MEMORY);
+        return true;
+      }
+      record.plugin = plugin;
+      record.id = pluginId;
+    }
+    if (!record.data->Read(node, file, level)) {
+      if (file->GetError() == HYPERFILE_ERROR_NONE) file->SetError(HYPERFILE_ERROR_FORMAT);
+      return true;
+    }
+    file->SkipToEndChunk();
+    return true;
+  }
+
+  if (!node->IsInstanceOf(NODE_TYPE_NO_MISSING_REPORT)) file->AddMissingModule(pluginId, name);
+  void* bytes = nullptr;
+  int32 size = 0;
+  if (!file->ReadChunkData(&bytes, &size)) return true;
+  Clear(record);
+  record.missing = true;
+  record.id = pluginId;
+  record.keptLevel = level;
+  record.keptName = name;
+  record.keptBytes = bytes;
+  record.keptSize = size;
+  return true;
+}
+
+bool PluginLayer::CopyPluginRecordsTo(PluginLayer* destination, int32 flags, AliasTable* table) const
+{
+  if (destination == nullptr || destination == this) return false;
+  destination->FreePluginRecords();
+  try {
+    destination->records_.resize(records_.size());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (size_t i = 0; i < records_.size(); ++i) {
+    const PluginRecord& source = records_[i];
+    PluginRecord& target = destination->records_[i];
+    target.plugin = source.plugin;
+    target.id = source.id;
+    target.missing = source.missing;
+    target.keptLevel = source.keptLevel;
+    target.keptName = source.keptName;
+    if (source.keptBytes != nullptr && source.keptSize > 0) {
+      target.keptBytes = MemAlloc(source.keptSize, __LINE__, __FILE__);
+      if (target.keptBytes == nullptr) return false;
+      MemCopy(source.keptBytes, target.keptBytes, source.keptSize);
+      target.keptSize = source.keptSize;
+    }
+    if (source.data != nullptr && source.plugin != nullptr && source.plugin->allocData != nullptr) {
+      target.data = source.plugin->allocData();
+      if (target.data == nullptr || !source.data->CopyTo(target.data, flags, table)) return false;
+    }
+  }
+  return true;
+}
+
+bool PluginLayer::PluginMessage(BaseList2D* node, int32 id, void* data)
+{
+  NodeData* plugin = GetNodeData();
+  return plugin == nullptr || plugin->Message(node, id, data);
+}
+
+bool PluginLayer::PluginGetParameter(BaseList2D* node, const ParameterId& id, ContainerData& value, int32 flags)
+{
+  NodeData* plugin = GetNodeData();
+  return plugin != nullptr && plugin->GetParameter(node, id, value, flags);
+}
+
+bool PluginLayer::PluginSetParameter(BaseList2D* node, const ParameterId& id, const ContainerData& value, int32 flags)
+{
+  NodeData* plugin = GetNodeData();
+  return plugin != nullptr && plugin->SetParameter(node, id, value, flags);
+}
+
+bool PluginLayer::PluginGetParameterEnabling(BaseList2D* node, const ParameterId& id, const ContainerData& value,
+                                             int32 flags, const void* further)
+{
+  NodeData* plugin = GetNodeData();
+  return plugin == nullptr || plugin->GetParameterEnabling(node, id, value, flags, further);
+}
