@@ -6,6 +6,7 @@
 #include "foundation/ge_string.h"
 #include "resource/module_register.h"
 #include "resource/string_table.h"
+#include "scene/alias_link.h"
 #include "system/ge_message_box.h"
 #include "system/ge_sdl_message_box.h"
 #include "system/ge_win_application.h"
@@ -35,6 +36,8 @@ int main(int argc, char** argv)
 {
   MemInit();
   GeInitCodePage();
+  // Links read from files become alias links of the scene core.
+  InstallAliasLinks();
   GeSetMessageBoxService(GeGetSdlMessageBoxService());
   GeAppHooks hooks;
   GeWinInstallPlaceholderStartUp(hooks);
