@@ -1,5 +1,6 @@
 // WinMain and the application thread over SDL.
 #include "system/ge_win_application.h"
+#include "system/ge_win_display.h"
 
 #include "foundation/ge_debug_sink.h"
 #include "foundation/ge_event_queue.h"
@@ -80,6 +81,7 @@ bool GeWinHasVideo() { return g_video; }
 int32 ApplicationThread()
 {
   GeThreadsInit();
+  GeInitDisplay();
   GeSetPaintDispatchHook(DrainAllPaints);
   GeWinSetEventDispatchHook(GeEventDispatch);
   Call(g_hooks.openGlStart);
@@ -104,6 +106,7 @@ int32 ApplicationThread()
   GeAnimationLoopOff();
   GeSetAppState(GE_APPSTATE_QUITTING);
   Call(g_hooks.scriptEnd);
+  GeEndDisplay();
   Call(g_hooks.unloadPlugins);
   Call(g_hooks.openGlEnd);
   Call(g_hooks.movieEnd);
