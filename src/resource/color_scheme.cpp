@@ -325,17 +325,7 @@ bool DiscoverColorSchemes()
   return DiscoverColorSchemesFrom(GeGetResourcePath(), GeGetPrefsPath());
 }
 
-bool SetSchemePreference(const String& name)
-{
-  const Filename prefs = GeGetPrefsPath();
-  if (!GeFileExist(prefs, true) && !GeFileCreateDir(prefs)) return false;
-  BaseFile out;
-  if (!out.Open(prefs + Filename(SCHEME_PREFERENCE), GE_WRITE, FILE_IGNOREOPEN)) return false;
-  // The bare name, as the reader takes it: no escapes, no line end.
-  const std::string bytes = name.GetCStringCopy(GE_XBIT);
-  if (!bytes.empty()) out.WriteBytes(bytes.data(), int32(bytes.size()));
-  return out.Close();
-}
+bool SetSchemePreference(const String& name) { return WriteNamePreference(SCHEME_PREFERENCE, name); }
 
 ColorTable* GetCurrentColorScheme()
 {

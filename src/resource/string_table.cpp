@@ -235,16 +235,19 @@ const LanguageNode* GetLanguageNode(int32 n)
   return &languages[size_t(n)];
 }
 
-bool SetLanguagePreference(const String& code)
+bool WriteNamePreference(const char* fileName, const String& name)
 {
   const Filename prefs = GeGetPrefsPath();
   if (!GeFileExist(prefs, true) && !GeFileCreateDir(prefs)) return false;
   BaseFile out;
-  if (!out.Open(prefs + Filename(LANGUAGE_PREFERENCE), GE_WRITE, FILE_IGNOREOPEN)) return false;
-  const std::string bytes = code.GetCStringCopy(GE_XBIT);
+  if (!out.Open(prefs + Filename(fileName), GE_WRITE, FILE_IGNOREOPEN)) return false;
+  // The bare name, as the readers take it: no escapes, no line end.
+  const std::string bytes = name.GetCStringCopy(GE_XBIT);
   if (!bytes.empty()) out.WriteBytes(bytes.data(), int32(bytes.size()));
   return out.Close();
 }
+
+bool SetLanguagePreference(const String& code) { return WriteNamePreference(LANGUAGE_PREFERENCE, code); }
 
 const char* GeGetOutOfMemoryText()
 {

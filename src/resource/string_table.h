@@ -104,6 +104,9 @@ String GetLanguageCode();
 // The n-th installed language from 0; null when n is out of range.
 const LanguageNode* GetLanguageNode(int32 n);
 // Stores code in prefs/"hlv_language.prf" for the next start.
+// Writes a preference file that holds one name ("hlv_language.prf", "hlv_scheme.prf") below the prefs
+// folder, creating the folder when needed.
+bool WriteNamePreference(const char* fileName, const String& name);
 bool SetLanguagePreference(const String& code);
 
 // The text GeOutOfMemoryAlert shows: "Out of Memory" until the string tables give string 10002.
