@@ -448,23 +448,32 @@ int32 BaseFile::GetLength()
   return int32(length_ > BASEFILE_MAX_POSITION ? BASEFILE_MAX_POSITION : length_);
 }
 
+namespace {
+
+// Turns a value between the machine's byte order and the other one.
+template <size_t N>
+void ReverseBytes(uchar* bytes)
+{
+  if constexpr (N == 2) GeSwapWords(bytes, 1);
+  if constexpr (N == 4) GeSwapLongs(bytes, 1);
+  if constexpr (N == 8) {
+    GeSwapLongs(bytes, 2);
+    uchar half[4];
+    std::memcpy(half, bytes, 4);
+    std::memcpy(bytes, bytes + 4, 4);
+    std::memcpy(bytes + 4, half, 4);
+  }
+}
+
+} // namespace
+
 template <typename T>
 int32 BaseFile::ReadValue(T* value)
 {
   uchar bytes[sizeof(T)] = {};
   const int32 got = ReadBytes(bytes, int32(sizeof(T)));
   if (got != int32(sizeof(T))) std::memset(bytes, 0, sizeof bytes);
-  if (order_ == GE_MOTOROLA) {
-    if constexpr (sizeof(T) == 2) GeSwapWords(bytes, 1);
-    if constexpr (sizeof(T) == 4) GeSwapLongs(bytes, 1);
-    if constexpr (sizeof(T) == 8) {
-      GeSwapLongs(bytes, 2);
-      uchar half[4];
-      std::memcpy(half, bytes, 4);
-      std::memcpy(bytes, bytes + 4, 4);
-      std::memcpy(bytes + 4, half, 4);
-    }
-  }
+  if (order_ == GE_MOTOROLA) ReverseBytes<sizeof(T)>(bytes);
   std::memcpy(value, bytes, sizeof(T));
   if constexpr (std::is_floating_point_v<T>)
     if (!std::isfinite(*value)) *value = T(0);
@@ -478,17 +487,7 @@ bool BaseFile::WriteValue(T value)
     if (!std::isfinite(value)) value = T(0);
   uchar bytes[sizeof(T)];
   std::memcpy(bytes, &value, sizeof(T));
-  if (order_ == GE_MOTOROLA) {
-    if constexpr (sizeof(T) == 2) GeSwapWords(bytes, 1);
-    if constexpr (sizeof(T) == 4) GeSwapLongs(bytes, 1);
-    if constexpr (sizeof(T) == 8) {
-      GeSwapLongs(bytes, 2);
-      uchar half[4];
-      std::memcpy(half, bytes, 4);
-      std::memcpy(bytes, bytes + 4, 4);
-      std::memcpy(bytes + 4, half, 4);
-    }
-  }
+  if (order_ == GE_MOTOROLA) ReverseBytes<sizeof(T)>(bytes);
   return WriteBytes(bytes, int32(sizeof(T)));
 }
 
