@@ -25,6 +25,9 @@ constexpr int32 PARAMETERID_MIN_BYTES = 15;
 constexpr int32 DTYPE_VECTOR_OLD = 3;
 constexpr int32 DTYPE_SUBCONTAINER = PARAMETER_DTYPE_CONTAINER;
 
+UserParameterEditor g_userParameterEditor = nullptr;
+ScriptLinkRebinder g_scriptLinkRebinder = nullptr;
+
 String& DefaultName()
 {
   static String name;
@@ -369,21 +372,68 @@ bool BaseList2D::Message(int32 id, void* data)
       userData_.RemoveData(parameter->GetLevel(1).id);
       RemoveParameterData(settings_, *parameter);
     }
+  } else if (id == MSG_EDIT_USERDATA && data != nullptr && g_userParameterEditor != nullptr) {
+    const auto* parameter = static_cast<const ParameterId*>(data);
+    if (IsUserParameter(*parameter)) {
+      const int32 n = parameter->GetLevel(1).id;
+      const BaseContainer* description = userData_.GetContainerPointer(n);
+      if (description != nullptr) {
+        // The editor works on a copy: a cancelled edit leaves the description as it was.
+        BaseContainer edited = *description;
+        if (g_userParameterEditor(&userData_, &edited)) userData_.SetContainer(n, edited);
+      }
+    }
   }
-  // Editing a user parameter needs the notification library, which no module installs: nothing to do.
   return PluginMessage(this, id, data);
 }
 
 int32 BaseList2D::GetSubLists(SubListRecord* table, int32 capacity)
 {
-  if (table != nullptr && capacity > 0) {
-    table[0].head = &tracks_;
-    table[0].classInfo = nullptr;
-    table[0].type = NODE_TYPE_TRACK;
-    table[0].flags = 0;
+  const int32 count = table != nullptr ? PluginGetSubLists(this, table, capacity) : 0;
+  if (table != nullptr && count < capacity) {
+    table[count].head = &tracks_;
+    table[count].classInfo = nullptr;
+    table[count].type = NODE_TYPE_TRACK;
+    table[count].flags = 0;
   }
-  return 1;
+  return count + 1;
 }
+
+BaseDocument* BaseList2D::GetDocument()
+{
+  BaseDocument* document = nullptr;
+  if (PluginGetDocument(this, &document)) return document;
+  return ListNode::GetDocument();
+}
+
+String BaseList2D::GetPluginDisplayName() const
+{
+  String name = PluginLayer::GetPluginDisplayName();
+  return name.IsEmpty() ? GetDefaultName() : name;
+}
+
+ListNode* BaseList2D::InsertBefore(ListNode* anchor)
+{
+  ListNode* result = ListNode::InsertBefore(anchor);
+  if (GetPluginFlag() && g_scriptLinkRebinder != nullptr) g_scriptLinkRebinder(this);
+  return result;
+}
+
+ListNode* BaseList2D::InsertAfter(ListNode* anchor)
+{
+  ListNode* result = ListNode::InsertAfter(anchor);
+  if (GetPluginFlag() && g_scriptLinkRebinder != nullptr) g_scriptLinkRebinder(this);
+  return result;
+}
+
+void BaseList2D::Remove()
+{
+  ListNode::Remove();
+  if (GetPluginFlag() && g_scriptLinkRebinder != nullptr) g_scriptLinkRebinder(this);
+}
+
+void SetUserParameterEditor(UserParameterEditor editor) { g_userParameterEditor = editor; }
+void SetScriptLinkRebinder(ScriptLinkRebinder rebinder) { g_scriptLinkRebinder = rebinder; }
 
 bool BaseList2D::CopyData(Atom* destination, int32 flags, AliasTable* translator)
 {

@@ -72,6 +72,17 @@ struct VariableChanged
 // The name elements without one show (the world sets it at start-up).
 void SetDefaultElementName(const String& name);
 
+// The editor of a user parameter: takes the element's user-parameter container and a copy of one of its
+// descriptions, edits the copy and answers true when the user confirmed. Installed by the notification
+// library; without one, editing a user parameter changes nothing.
+using UserParameterEditor = bool (*)(BaseContainer* userParameters, BaseContainer* description);
+void SetUserParameterEditor(UserParameterEditor editor);
+
+// Re-creates the script-side records of an element's unbound script links after the element moved in a
+// tree. Installed by the scripting engine; by default nothing is done.
+using ScriptLinkRebinder = void (*)(BaseList2D* element);
+void SetScriptLinkRebinder(ScriptLinkRebinder rebinder);
+
 class BaseList2D;
 
 // Walks an element's user parameters in order: each step answers the next description and its id.
@@ -175,7 +186,17 @@ public:
   virtual int32 GetReplacementType() const { return 0; }
 
   bool Message(int32 id, void* data) override;
+  // The plug-in's lists first, then the track list.
   int32 GetSubLists(SubListRecord* table, int32 capacity) override;
+  // The plug-in's answer when it gives one, else the document of the tree.
+  BaseDocument* GetDocument() override;
+  // The plug-in's registered name, else the element's default name.
+  String GetPluginDisplayName() const override;
+
+  // The tree operations; elements with the plug-in flag then have their unbound script links rebound.
+  ListNode* InsertBefore(ListNode* anchor) override;
+  ListNode* InsertAfter(ListNode* anchor) override;
+  void Remove() override;
 
   bool Write(HyperFile* file) override;
   bool Read(HyperFile* file, int32 id, int32 level) override;

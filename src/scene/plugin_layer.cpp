@@ -257,3 +257,49 @@ bool PluginLayer::PluginGetParameterEnabling(BaseList2D* node, const ParameterId
   NodeData* plugin = GetNodeData();
   return plugin == nullptr || plugin->GetParameterEnabling(node, id, value, flags, further);
 }
+
+bool PluginLayer::PluginGetDocument(BaseList2D* node, BaseDocument** document)
+{
+  NodeData* plugin = GetNodeData();
+  return plugin != nullptr && document != nullptr && plugin->GetDocument(node, document);
+}
+
+int32 PluginLayer::PluginGetSubLists(BaseList2D* node, SubListRecord* table, int32 capacity)
+{
+  NodeData* plugin = GetNodeData();
+  if (plugin == nullptr) return 0;
+  const int32 count = plugin->GetSubLists(node, table, capacity);
+  // A plug-in cannot report more lists than the table holds, nor fewer than none.
+  return count < 0 ? 0 : (count > capacity ? capacity : count);
+}
+
+bool PluginLayer::Attach(BaseList2D* node, const NodePlugin* registration)
+{
+  if (node == nullptr || registration == nullptr || registration->allocData == nullptr) return false;
+  // Only the registered hook itself, not a record that merely carries its id.
+  if (FindNodePlugin(registration->id) != registration) return false;
+  PluginLayer* layer = node;
+  if (layer->GetRecordCount() != 0) return false;
+  return layer->AttachPluginData(0, registration->id);
+}
+
+String PluginLayer::GetPluginDisplayName() const
+{
+  String name;
+  return GetPluginName(&name) ? name : String();
+}
+
+bool PluginLayer::GetIcon(IconData* icon) const
+{
+  if (icon == nullptr) return false;
+  *icon = IconData(GetWorldIconBitmap(), PLUGINLAYER_ICON_X, PLUGINLAYER_ICON_Y, PLUGINLAYER_ICON_SIZE,
+                   PLUGINLAYER_ICON_SIZE);
+  return true;
+}
+
+namespace {
+BaseBitmap* g_worldIconBitmap = nullptr;
+}
+
+void SetWorldIconBitmap(BaseBitmap* bitmap) { g_worldIconBitmap = bitmap; }
+BaseBitmap* GetWorldIconBitmap() { return g_worldIconBitmap; }

@@ -8,14 +8,18 @@
 
 #include "foundation/ge_string.h"
 #include "foundation/ge_types.h"
+#include "scene/icon_data.h"
 
 class AliasTable;
 class Atom;
+class BaseBitmap;
+class BaseDocument;
 class BaseList2D;
 class ContainerData;
 class HyperFile;
 class ParameterId;
 class RegistryEntry;
+struct SubListRecord;
 
 // The chunk of one plug-in record, and the chunk ids older files used for it.
 constexpr int32 PLUGINLAYER_CHUNK = 110064;
@@ -24,6 +28,13 @@ constexpr int32 PLUGINLAYER_OLD_CHUNKS[] = {5154, 5213, 5221, 5686, 5687, 5691, 
 constexpr int32 PLUGINLAYER_MAX_RECORDS = 64;
 // Elements of this type do not report their missing plug-ins.
 constexpr int32 NODE_TYPE_NO_MISSING_REPORT = 110065;
+
+// The default icon of an element: a region of the world's icon bitmap, set by the world at start-up.
+constexpr int32 PLUGINLAYER_ICON_X = 168;
+constexpr int32 PLUGINLAYER_ICON_Y = 96;
+constexpr int32 PLUGINLAYER_ICON_SIZE = 24;
+void SetWorldIconBitmap(BaseBitmap* bitmap);
+BaseBitmap* GetWorldIconBitmap();
 
 // The data a plug-in keeps on an element. The element asks it first for messages and parameters.
 class NodeData
@@ -56,6 +67,14 @@ public:
   {
     (void)node; (void)id; (void)value; (void)flags; (void)further;
     return true;
+  }
+  // True when the plug-in answers the element's document itself (which may be null).
+  virtual bool GetDocument(BaseList2D* node, BaseDocument** document) { (void)node; (void)document; return false; }
+  // The lists the plug-in hangs in the element, filled up to the capacity; answers their number.
+  virtual int32 GetSubLists(BaseList2D* node, SubListRecord* table, int32 capacity)
+  {
+    (void)node; (void)table; (void)capacity;
+    return 0;
   }
 };
 
@@ -109,6 +128,18 @@ public:
   // The registered name of the last record's plug-in, else the name kept for a missing first plug-in.
   bool GetPluginName(String* name) const;
 
+  // Attaches the data of a registered scene hook to a new scene-hook node (record 0). False for a null
+  // node, a registration without data, one that is not registered, or a node that holds records already.
+  static bool Attach(BaseList2D* node, const NodePlugin* registration);
+
+  // What the editors show of an element: the display name (the plug-in's registered name, else empty),
+  // the icon (the default region of the world's icon bitmap) and a text shown after the name (empty).
+  virtual String GetPluginDisplayName() const;
+  virtual bool GetIcon(IconData* icon) const;
+  virtual String GetExtraText() const { return String(); }
+  // Set by the classes of plug-in elements, whose script links are rebound when they move in a tree.
+  virtual bool GetPluginFlag() const { return false; }
+
 protected:
   // One chunk per record. A kept record goes out with the level, id and name it was read with.
   bool WritePluginRecords(BaseList2D* node, HyperFile* file);
@@ -122,6 +153,9 @@ protected:
   bool PluginSetParameter(BaseList2D* node, const ParameterId& id, const ContainerData& value, int32 flags);
   bool PluginGetParameterEnabling(BaseList2D* node, const ParameterId& id, const ContainerData& value, int32 flags,
                                   const void* further);
+  // The plug-in's answer first: true when it gave the document.
+  bool PluginGetDocument(BaseList2D* node, BaseDocument** document);
+  int32 PluginGetSubLists(BaseList2D* node, SubListRecord* table, int32 capacity);
 
 private:
   bool Require(int32 index);
