@@ -96,22 +96,6 @@ bool Fail(TextParser& parser)
   return false;
 }
 
-// The whole file up to its first control character, trailing blanks cut.
-bool ReadSchemeName(const Filename& file, String* name)
-{
-  BaseFile in;
-  if (!in.Open(file, GE_READ, FILE_IGNOREOPEN)) return false;
-  const int32 length = in.GetLength();
-  std::string bytes(length > 0 ? size_t(length) : 0, '\0');
-  if (length > 0 && in.ReadBytes(bytes.data(), length) != length) return false;
-  if (!in.Close()) return false;
-  size_t end = 0;
-  while (end < bytes.size() && uchar(bytes[end]) >= 32) end++;
-  while (end > 0 && bytes[end - 1] == ' ') end--;
-  *name = String(bytes.data(), int32(end), GE_XBIT);
-  return true;
-}
-
 }  // namespace
 
 const char* const* GetSchemeCoordinateNames()
@@ -309,7 +293,9 @@ bool DiscoverColorSchemesFrom(const Filename& resource, const Filename& prefs)
 
   const Filename preference = prefs + Filename(SCHEME_PREFERENCE);
   String chosen;
-  if (GeFileExist(preference)) ReadSchemeName(preference, &chosen);
+  std::string bytes;
+  if (GeFileExist(preference) && ReadNameFile(preference, &bytes))
+    chosen = String(bytes.data(), int32(bytes.size()), GE_XBIT);
   // The last match wins, so a scheme added later overrides one of the same name.
   for (const auto& scheme : *schemes)
     if (chosen.Content() && scheme->GetName().CompareNoCase(chosen) == 0) current_scheme = scheme.get();

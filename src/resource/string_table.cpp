@@ -58,23 +58,6 @@ const String& NotFoundString()
   return not_found;
 }
 
-// The first line of a one-name file: the bytes up to the first control character, trailing blanks
-// removed. False when the file does not read.
-bool ReadNameFile(const Filename& file, std::string* name)
-{
-  BaseFile in;
-  if (!in.Open(file, GE_READ, FILE_IGNOREOPEN)) return false;
-  const int32 length = in.GetLength();
-  std::string bytes(length > 0 ? size_t(length) : 0, '\0');
-  if (length > 0 && in.ReadBytes(bytes.data(), length) != length) return false;
-  if (!in.Close()) return false;
-  size_t end = 0;
-  while (end < bytes.size() && uchar(bytes[end]) >= 32) end++;
-  while (end > 0 && bytes[end - 1] == ' ') end--;
-  name->assign(bytes, 0, end);
-  return true;
-}
-
 String FromBytes(const std::string& bytes)
 {
   return String(bytes.data(), int32(bytes.size()), GE_XBIT);
@@ -136,6 +119,23 @@ String Substitute(int32 id, const String* arguments, int32 count)
 }
 
 } // namespace
+
+// The first line of a one-name file: the bytes up to the first control character, trailing blanks
+// removed. False when the file does not read.
+bool ReadNameFile(const Filename& file, std::string* name)
+{
+  BaseFile in;
+  if (!in.Open(file, GE_READ, FILE_IGNOREOPEN)) return false;
+  const int32 length = in.GetLength();
+  std::string bytes(length > 0 ? size_t(length) : 0, '\0');
+  if (length > 0 && in.ReadBytes(bytes.data(), length) != length) return false;
+  if (!in.Close()) return false;
+  size_t end = 0;
+  while (end < bytes.size() && uchar(bytes[end]) >= 32) end++;
+  while (end > 0 && bytes[end - 1] == ' ') end--;
+  name->assign(bytes, 0, end);
+  return true;
+}
 
 String StringFillPlaceholders(String text, const String* arguments, int32 count)
 {

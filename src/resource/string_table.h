@@ -11,6 +11,8 @@
 // GeLoadString and its "#" variants are declared in resource/ge_load_string.h.
 #pragma once
 
+#include <string>
+
 #include "foundation/ge_filename.h"
 #include "foundation/ge_string.h"
 #include "foundation/ge_types.h"
@@ -104,6 +106,9 @@ String GetLanguageCode();
 // The n-th installed language from 0; null when n is out of range.
 const LanguageNode* GetLanguageNode(int32 n);
 // Stores code in prefs/"hlv_language.prf" for the next start.
+// Reads a file that holds one name: the bytes up to the first control character, trailing blanks
+// removed. False when the file does not read.
+bool ReadNameFile(const Filename& file, std::string* name);
 // Writes a preference file that holds one name ("hlv_language.prf", "hlv_scheme.prf") below the prefs
 // folder, creating the folder when needed.
 bool WriteNamePreference(const char* fileName, const String& name);
