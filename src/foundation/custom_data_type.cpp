@@ -177,3 +177,11 @@ void FreeCustomDataTypes()
   FreeAll(CustomTypes(), REGISTRYTYPE_CUSTOMDATATYPE);
   FreeAll(ResourceTypes(), REGISTRYTYPE_RESOURCEDATATYPE);
 }
+
+bool ResourceDataType::GetSubDescription(const void* value, Description* description, int32& flags,
+                                         const BaseContainer* settings)
+{
+  const CustomDataTypeRecord* base = FindCustomDataTypePlugin(GetBaseType());
+  if (base == nullptr || base->type == nullptr) return (flags & DATATYPE_FLAG_HANDLED) != 0;
+  return base->type->GetSubDescription(value, description, flags, settings);
+}

@@ -7,8 +7,16 @@
 
 class AliasTable;
 class BaseContainer;
+class ContainerData;
+class Description;
 class HyperFile;
+class ParameterId;
 class String;
+
+// The handled bit of the flags word that the sub-parameter operations take and answer.
+constexpr int32 DATATYPE_FLAG_HANDLED = 2;
+
+struct ResourceDataTypeKeyword;
 
 // The operations of a custom data type, as a plug-in hands them over. Every operation is called on the
 // object that was registered.
@@ -29,6 +37,34 @@ public:
   virtual bool ReadData(void* data, HyperFile* file, int32 level) = 0;
   // The keyword under which description resources name the type, or null.
   virtual const char* GetResourceSymbol() const { return nullptr; }
+  // The id of the type in the node-graph value bridge.
+  virtual int32 GetValueTypeId() const { return GetId(); }
+  // Further description keywords of parameters of this type, or null.
+  virtual const ResourceDataTypeKeyword* GetProperties() const { return nullptr; }
+  // The default description settings of a parameter of this type.
+  virtual void FillDefaults(BaseContainer* settings) { (void)settings; }
+
+  // The parts of a value, addressed by the ParameterId levels after the parameter's own. Each takes the
+  // caller's flags word and sets DATATYPE_FLAG_HANDLED in it when it dealt with the request; the answer
+  // is whether the flag is set. The defaults handle nothing.
+  // Fills description with the parameters inside a value (value may be null: the type's own layout),
+  // given the parameter's description settings.
+  virtual bool GetSubDescription(const void* value, Description* description, int32& flags,
+                                 const BaseContainer* settings)
+  {
+    (void)value, (void)description, (void)settings;
+    return (flags & DATATYPE_FLAG_HANDLED) != 0;
+  }
+  virtual bool GetSubParameter(const void* value, const ParameterId& rest, ContainerData& out, int32& flags)
+  {
+    (void)value, (void)rest, (void)out;
+    return (flags & DATATYPE_FLAG_HANDLED) != 0;
+  }
+  virtual bool SetSubParameter(void* value, const ParameterId& rest, const ContainerData& in, int32& flags)
+  {
+    (void)value, (void)rest, (void)in;
+    return (flags & DATATYPE_FLAG_HANDLED) != 0;
+  }
 };
 
 // The registration record of a custom data type. Values of the type hold a pointer to it.
@@ -74,7 +110,13 @@ public:
   virtual const char* GetResourceSymbol() const { return nullptr; }
   virtual const ResourceDataTypeKeyword* GetKeywords() const { return nullptr; }
   virtual void FillDefaults(BaseContainer* settings) { (void)settings; }
+  // Bit 0: values carry parameters of their own (a sub-description); bit 1: the sub-description depends
+  // on the value, so it is built from the elements' values; bit 4: see the parameter editor.
   virtual int32 GetDescriptionFlags() const { return 0; }
+  // The sub-description of a value (null: of the type in general), as CustomDataType::GetSubDescription;
+  // by default the base type's.
+  virtual bool GetSubDescription(const void* value, Description* description, int32& flags,
+                                 const BaseContainer* settings);
 };
 
 struct ResourceDataTypeRecord

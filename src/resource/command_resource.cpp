@@ -4,6 +4,7 @@
 #include <new>
 
 #include "resource/commands.h"
+#include "resource/description_resource.h"
 #include "resource/ge_load_string.h"
 #include "resource/icon_pool.h"
 #include "resource/menus.h"
@@ -64,7 +65,7 @@ bool CommandResourceCreateSets()
   if (!g_dialogs) g_dialogs = new (std::nothrow) CResource(CRESOURCE_DIALOGS);
   if (!g_icons) g_icons = new (std::nothrow) CResource(CRESOURCE_MENUS);
   if (!g_removed) g_removed = new (std::nothrow) CommandSet;
-  if (!g_descriptions) g_descriptions = new (std::nothrow) CResource(CRESOURCE_DESCRIPTIONS);
+  if (!g_descriptions) g_descriptions = NewDescriptionSet();
   return g_menus && g_commands && g_dialogs && g_icons && g_removed && g_descriptions;
 }
 

@@ -1,12 +1,8 @@
-// Description: what scene elements need of a loaded parameter description: the description container
-// of one parameter, found by its ParameterId. The description module implements it and installs the
-// factory at start-up; without a factory no element has a description.
+// The property ids of a parameter's description settings that scene elements read.
 #pragma once
 
 #include "foundation/ge_types.h"
 
-class BaseContainer;
-class ParameterId;
 
 // Values of a parameter's description container.
 enum : int32
@@ -22,21 +18,3 @@ enum : int32
   DESC_HIDE = 15,
 };
 constexpr int32 DESC_ANIMATE_MIX = 2;
-
-class Description
-{
-public:
-  virtual ~Description() = default;
-  // Loads the description of an element type; false when the type has none.
-  virtual bool LoadDescription(int32 type) = 0;
-  // Limits later lookups to the parameters below the id.
-  virtual void SetScope(const ParameterId& id) { (void)id; }
-  // The description container of one parameter (its id is the parameter's data type), or null.
-  virtual const BaseContainer* GetParameter(const ParameterId& id) const = 0;
-};
-
-using DescriptionFactory = Description* (*)();
-void SetDescriptionFactory(DescriptionFactory factory);
-// A new empty description, or null without a factory or memory.
-Description* AllocDescription();
-void FreeDescription(Description** description);

@@ -1,6 +1,7 @@
 // String tables, the language list and its selection, the "#" substitutions and the resource
 // records of folders.
 #include "resource/string_table.h"
+#include "resource/description_resource.h"
 
 #include <new>
 #include <string>
@@ -503,7 +504,7 @@ DialogResourceSet* GeResource::GetDialogResourceSet()
 
 DescriptionSet* GeResource::GetDescriptionSet()
 {
-  return nullptr;
+  return GetProgramDescriptionSet();
 }
 
 Filename GeResource::GetResourceFolder()

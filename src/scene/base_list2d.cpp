@@ -9,6 +9,7 @@
 #include "foundation/ge_debug_sink.h"
 #include "foundation/ge_registry.h"
 #include "foundation/ge_vector.h"
+#include "resource/description.h"
 #include "resource/description_interface.h"
 #include "scene/alias_link.h"
 #include "scene/hyper_file.h"
@@ -261,7 +262,7 @@ bool BaseList2D::GetDescription(Description* description, int32 flags)
 {
   (void)flags;
   if (description == nullptr) return false;
-  return description->LoadDescription(GetType()) || description->LoadDescription(NODE_TYPE_BASELIST2D);
+  return description->LoadById(GetType()) || description->LoadById(NODE_TYPE_BASELIST2D);
 }
 
 bool BaseList2D::GetParameter(const ParameterId& id, ContainerData& value, int32 flags)
@@ -303,15 +304,16 @@ bool BaseList2D::SetParameterChecked(const ParameterId& id, const ContainerData&
   if ((flags & PARAMFLAG_UNCHECKED) != 0) return SetParameter(id, value, flags);
 
   ContainerData checked(value);
-  Description* description = AllocDescription();
+  Description* description = Description::Create();
   if (description != nullptr && GetDescription(description, 0)) {
-    const BaseContainer* parameter = description->GetParameter(id);
+    BaseContainer scratch;
+    const BaseContainer* parameter = description->GetParameter(id, &scratch, nullptr);
     if (parameter != nullptr && !CheckValue(*parameter, checked)) {
-      FreeDescription(&description);
+      Description::Free(&description);
       return false;
     }
   }
-  FreeDescription(&description);
+  Description::Free(&description);
   return SetParameter(id, checked, flags);
 }
 
@@ -323,15 +325,16 @@ bool BaseList2D::SetAnimatedParameter(const ParameterId& id, const ContainerData
     return true;
   }
   SetParameterChecked(id, value, flags);
-  Description* description = AllocDescription();
+  Description* description = Description::Create();
   bool found = false;
   bool animatable = false;
   if (description != nullptr && GetDescription(description, 0)) {
-    const BaseContainer* parameter = description->GetParameter(id);
+    BaseContainer scratch;
+    const BaseContainer* parameter = description->GetParameter(id, &scratch, nullptr);
     found = parameter != nullptr;
     animatable = found && parameter->GetInt(DESC_ANIMATE) == DESC_ANIMATE_MIX;
   }
-  FreeDescription(&description);
+  Description::Free(&description);
   if (!animatable) return found;
   if (overrides_ == nullptr) {
     overrides_.reset(new (std::nothrow) Overrides());

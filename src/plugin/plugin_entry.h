@@ -1,0 +1,74 @@
+// The host's tree of registered plug-ins: every plug-in library and every registration it makes (custom
+// GUI types, data types, element classes...) is an entry with a plug-in type and id. Description and
+// dialog readers walk it to find the parameter GUIs that their files name. The world owns the tree; until
+// one exists the tree is empty, and a stand-in tree can be installed with SetFirstPluginEntry.
+#pragma once
+
+#include "foundation/ge_string.h"
+#include "foundation/ge_types.h"
+
+struct ResourceDataTypeKeyword;
+
+// Plug-in types of the entries.
+enum : int32
+{
+  PLUGINTYPE_ANY = 0,
+  PLUGINTYPE_CUSTOMGUI = 27,
+  PLUGINTYPE_CUSTOMDATATYPE = 28,
+  PLUGINTYPE_RESOURCEDATATYPE = 29,
+};
+
+class PluginEntry
+{
+public:
+  PluginEntry(int32 pluginId, const String& name) : id_(pluginId), name_(name) {}
+  virtual ~PluginEntry(); // deletes the children
+  PluginEntry(const PluginEntry&) = delete;
+  PluginEntry& operator=(const PluginEntry&) = delete;
+
+  virtual int32 GetPluginType() const = 0;
+  int32 GetPluginId() const { return id_; }
+  const String& GetName() const { return name_; }
+
+  PluginEntry* GetDown() const { return down_; }
+  PluginEntry* GetNext() const { return next_; }
+  PluginEntry* GetUp() const { return up_; }
+  // Appends the entry (which must be in no tree) as the last child of parent.
+  void InsertUnderLast(PluginEntry* parent);
+  // Appends the entry as the last sibling after this one's last sibling.
+  void AppendSibling(PluginEntry* entry);
+  // Takes the entry out of its tree; its children stay with it.
+  void Remove();
+
+private:
+  int32 id_;
+  String name_;
+  PluginEntry* up_ = nullptr;
+  PluginEntry* down_ = nullptr;
+  PluginEntry* next_ = nullptr;
+  PluginEntry* prev_ = nullptr;
+};
+
+// A custom GUI type: a gadget kind that descriptions ask for with CUSTOMGUI and dialog layouts name by
+// its resource symbol.
+class CustomGuiRegistration : public PluginEntry
+{
+public:
+  using PluginEntry::PluginEntry;
+  int32 GetPluginType() const override { return PLUGINTYPE_CUSTOMGUI; }
+  // The keyword used in dialog layouts and after CUSTOMGUI, or null.
+  virtual const char* GetResourceSymbol() const = 0;
+  // Its further layout keywords: {kind, property id, keyword} records ending with kind 0, or null.
+  virtual const ResourceDataTypeKeyword* GetProperties() const { return nullptr; }
+  // Stores the address of the array of resource data type ids that the GUI shows; answers its length.
+  virtual int32 GetResourceDataTypes(const int32** types) const = 0;
+  // Whether the GUI shows values of the resource data type.
+  bool ShowsDataType(int32 type) const;
+};
+
+// The first entry of the plug-in tree; null while there is none.
+PluginEntry* GetFirstPluginEntry();
+// Installs the first entry of the tree (not owned); null removes it.
+void SetFirstPluginEntry(PluginEntry* first);
+// The entry with that plug-in id (and type, unless PLUGINTYPE_ANY), depth first from the first entry.
+PluginEntry* FindPluginEntry(int32 pluginId, int32 type);
