@@ -17,10 +17,13 @@ namespace {
 // The stand-in start-up of the system layer, until the program's own start-up exists.
 GeAppHooks g_standIn;
 
-// The modules of the first band (symbols, strings, commands) start before the rest of the start-up.
+// The modules of the first band (symbols, strings, commands) start before the rest of the start-up; the
+// second band (descriptions, parameter types) follows at once, since the world and the GUI that it is
+// meant to follow do not exist yet and its modules need neither.
 bool StartUp()
 {
   return ModuleRegister::StartBand(MODULEBAND_FIRST_LOW, MODULEBAND_FIRST_HIGH) == 1 &&
+         ModuleRegister::StartBand(MODULEBAND_SECOND_LOW, MODULEBAND_SECOND_HIGH) == 1 &&
          (!g_standIn.mainStartUp || g_standIn.mainStartUp());
 }
 

@@ -5,6 +5,7 @@
 
 #include "resource/commands.h"
 #include "resource/description_resource.h"
+#include "resource/dialog_resource.h"
 #include "resource/ge_load_string.h"
 #include "resource/icon_pool.h"
 #include "resource/menus.h"
@@ -62,7 +63,7 @@ bool CommandResourceCreateSets()
   // The icon pool set answers 'rmnu' as its type, as it always has; GetCResource tells them apart.
   if (!g_menus) g_menus = new (std::nothrow) CResource(CRESOURCE_MENUS);
   if (!g_commands) g_commands = new (std::nothrow) CommandSet;
-  if (!g_dialogs) g_dialogs = new (std::nothrow) CResource(CRESOURCE_DIALOGS);
+  if (!g_dialogs) g_dialogs = NewProgramDialogResourceSet();
   if (!g_icons) g_icons = new (std::nothrow) CResource(CRESOURCE_MENUS);
   if (!g_removed) g_removed = new (std::nothrow) CommandSet;
   if (!g_descriptions) g_descriptions = NewDescriptionSet();
@@ -79,6 +80,7 @@ int32 CommandResourceStart()
   result = ReadCommandResource(Filename::Add(strings, Filename("hlv_command_strings.str")), false, false) && result;
   result = ReadCommandResource(Filename::Add(strings, Filename("hlv_commands_painter.str")), false, false) && result;
   ReportCommandsWithoutTitle();
+  BindProgramDialogResourceSet(g_dialogs);
   if (result) {
     result = RevertAllMenus(g_menus, false, false);
   }

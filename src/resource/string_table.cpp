@@ -1,7 +1,6 @@
 // String tables, the language list and its selection, the "#" substitutions and the resource
 // records of folders.
 #include "resource/string_table.h"
-#include "resource/description_resource.h"
 
 #include <new>
 #include <string>
@@ -11,6 +10,9 @@
 #include "foundation/ge_debug_sink.h"
 #include "foundation/ge_memory.h"
 #include "foundation/ge_sort_search.h"
+#include "resource/command_resource.h"
+#include "resource/description_resource.h"
+#include "resource/dialog_resource.h"
 #include "resource/module_register.h"
 #include "resource/symbol_table.h"
 #include "resource/text_parser.h"
@@ -444,7 +446,10 @@ class ProgramResource : public GeResource
 {
 public:
   const String& LoadString(int32 id) override { return GeLoadString(id); }
-  DialogResourceSet* GetDialogResourceSet() override { return nullptr; }
+  DialogResourceSet* GetDialogResourceSet() override
+  {
+    return dynamic_cast<DialogResourceSet*>(GetCResource(CRESOURCE_DIALOGS));
+  }
   Filename GetResourceFolder() override { return GeGetResourcePath() + Filename("res"); }
   Filename GetStringsFolder() override
   {
@@ -462,12 +467,15 @@ GeResource* GeGetProgramResource()
 
 GeResource::~GeResource()
 {
+  delete dialogs_;
   delete strings_;
   delete symbols_;
 }
 
 bool GeResource::Init(const Filename& folder)
 {
+  delete dialogs_;
+  dialogs_ = nullptr;
   delete strings_;
   strings_ = nullptr;
   delete symbols_;
@@ -487,7 +495,9 @@ bool GeResource::Init(const Filename& folder)
       !FirstStringsFolder(folder, &strings_folder_))
     return false;
   strings_ = new (std::nothrow) StringTable(symbols_, strings_folder_);
-  return strings_ != nullptr;
+  // The set looks for its layouts in res/dialogs below the folder itself.
+  dialogs_ = DialogResourceSet::Create(symbols_, folder, strings_folder_);
+  return strings_ != nullptr && dialogs_ != nullptr;
 }
 
 const String& GeResource::LoadString(int32 id)
@@ -499,7 +509,7 @@ const String& GeResource::LoadString(int32 id)
 
 DialogResourceSet* GeResource::GetDialogResourceSet()
 {
-  return nullptr;
+  return dialogs_;
 }
 
 DescriptionSet* GeResource::GetDescriptionSet()

@@ -140,7 +140,7 @@ public:
 
   // The text of id in the record's tables; the empty String when it has none.
   virtual const String& LoadString(int32 id);
-  // The folder's dialog layouts; none until dialog resources exist.
+  // The folder's dialog layouts; the program's record answers the command resource module's set.
   virtual DialogResourceSet* GetDialogResourceSet();
   // The program-wide description set; none until descriptions exist.
   virtual DescriptionSet* GetDescriptionSet();
@@ -152,6 +152,7 @@ public:
 private:
   StringTable* strings_ = nullptr;
   SymbolTable* symbols_ = nullptr;
+  DialogResourceSet* dialogs_ = nullptr;
   Filename resource_folder_;
   Filename strings_folder_;
 };
