@@ -10,6 +10,7 @@ class CResource;
 class ContainerData;
 class DescriptionElement;
 class DescriptionResource;
+class DescriptionSet;
 class ParameterId;
 class PluginEntry;
 class TextParser;
@@ -42,3 +43,8 @@ PluginEntry* FindCustomGuiPlugin(PluginEntry* first, const char* name);
 void SetElementDefaults(BaseContainer& settings);
 // The message of an identifier that the strings lack: 13844 with identifier, file and line.
 void ReportMissingDescriptionString(const TextParser& parser, const char* identifier);
+// The next automatic id (from DESCRIPTION_AUTO_ID_FIRST, growing for the whole run).
+int32 NextDescriptionAutoId();
+// The set that INCLUDE and ACCEPT / REFUSE by name look descriptions up in: the set of the description
+// being loaded, else the program's.
+DescriptionSet* GetLoadingDescriptionSet();

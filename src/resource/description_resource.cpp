@@ -9,6 +9,9 @@
 
 namespace {
 
+// Every registration made, newest first; the set deletes them (and their registry entries) at its end.
+DescriptionRegistration* g_registrations = nullptr;
+
 DescriptionRegistration* RegistrationOf(RegistryEntry* entry)
 {
   return entry != nullptr ? static_cast<DescriptionRegistration*>(entry->GetData()) : nullptr;
@@ -64,10 +67,12 @@ DescriptionSet::~DescriptionSet()
 {
   Flush();
   // The registrations end with the set: an entry left behind would point at a deleted record.
-  RegistryEntry* last = nullptr;
-  while ((last = RegistryGetLast(REGISTRYTYPE_DESCRIPTION)) != nullptr) {
-    delete RegistrationOf(last);
-    if (!RegistryRemove(last->GetId(), REGISTRYTYPE_DESCRIPTION)) break;
+  while (g_registrations != nullptr) {
+    DescriptionRegistration* registration = g_registrations;
+    g_registrations = registration->next;
+    if (RegistrationOf(RegistryFind(registration->id, REGISTRYTYPE_DESCRIPTION)) == registration)
+      RegistryRemove(registration->id, REGISTRYTYPE_DESCRIPTION);
+    delete registration;
   }
 }
 
@@ -131,8 +136,7 @@ bool RegisterDescription(int32 id, const String& name, GeResource* resource)
     delete registration;
     return false;
   }
+  registration->next = g_registrations;
+  g_registrations = registration;
   return true;
 }
-
-// (placeholder until the file reader lands)
-bool DescriptionResource::Load(DescriptionSet*, DescriptionRegistration*) { return false; }
