@@ -10,10 +10,13 @@
 #include "foundation/ge_registry.h"
 #include "foundation/ge_vector.h"
 #include "resource/description.h"
-#include "resource/description_interface.h"
+#include "resource/description_resource.h"
+#include "resource/ge_load_string.h"
 #include "scene/alias_link.h"
+#include "scene/atom_array.h"
 #include "scene/hyper_file.h"
 #include "scene/load_context.h"
+#include "scene/node_description_hook.h"
 #include "scene/typed_container.h"
 
 namespace {
@@ -43,29 +46,29 @@ bool IsUserParameter(const ParameterId& id)
 
 Real Clamp(Real value, const BaseContainer& description, bool hasMin, bool hasMax)
 {
-  if (hasMin && value < description.GetFloat(DESC_MIN)) value = description.GetFloat(DESC_MIN);
-  if (hasMax && value > description.GetFloat(DESC_MAX)) value = description.GetFloat(DESC_MAX);
+  if (hasMin && value < description.GetFloat(ELEM_MIN)) value = description.GetFloat(ELEM_MIN);
+  if (hasMax && value > description.GetFloat(ELEM_MAX)) value = description.GetFloat(ELEM_MAX);
   return value;
 }
 
 // The value limited by the parameter's description; false when it is refused.
 bool CheckValue(const BaseContainer& description, ContainerData& value)
 {
-  const bool hasMin = description.FindIndex(DESC_MIN) >= 0;
-  const bool hasMax = description.FindIndex(DESC_MAX) >= 0;
+  const bool hasMin = description.FindIndex(ELEM_MIN) >= 0;
+  const bool hasMax = description.FindIndex(ELEM_MAX) >= 0;
   switch (description.GetId()) {
   case DTYPE_VECTOR_OLD:
   case DA_VECTOR: {
     if (value.GetType() != DA_VECTOR) return true;
     Vector v = value.GetVector();
     if (hasMin) {
-      const Vector low = description.GetVector(DESC_MIN);
+      const Vector low = description.GetVector(ELEM_MIN);
       if (v.x < low.x) v.x = low.x;
       if (v.y < low.y) v.y = low.y;
       if (v.z < low.z) v.z = low.z;
     }
     if (hasMax) {
-      const Vector high = description.GetVector(DESC_MAX);
+      const Vector high = description.GetVector(ELEM_MAX);
       if (v.x > high.x) v.x = high.x;
       if (v.y > high.y) v.y = high.y;
       if (v.z > high.z) v.z = high.z;
@@ -75,14 +78,14 @@ bool CheckValue(const BaseContainer& description, ContainerData& value)
   }
   case DA_LONG: {
     int32 v = value.GetLong();
-    const ContainerData* cycle = description.GetData(DESC_CYCLE);
+    const ContainerData* cycle = description.GetData(ELEM_CYCLE);
     if (cycle->GetType() == DA_CONTAINER && cycle->GetContainer() != nullptr) {
       if (cycle->GetContainer()->FindIndex(v) < 0) return false;
       value = ContainerData(v);
       return true;
     }
-    if (hasMin && v < description.GetInt(DESC_MIN)) v = description.GetInt(DESC_MIN);
-    if (hasMax && v > description.GetInt(DESC_MAX)) v = description.GetInt(DESC_MAX);
+    if (hasMin && v < description.GetInt(ELEM_MIN)) v = description.GetInt(ELEM_MIN);
+    if (hasMax && v > description.GetInt(ELEM_MAX)) v = description.GetInt(ELEM_MAX);
     value = ContainerData(v);
     return true;
   }
@@ -92,8 +95,8 @@ bool CheckValue(const BaseContainer& description, ContainerData& value)
   case DA_TIME: {
     if (value.GetType() != DA_TIME) return true;
     BaseTime t = value.GetTime();
-    if (hasMin && t < description.GetTime(DESC_MIN)) t = description.GetTime(DESC_MIN);
-    if (hasMax && t > description.GetTime(DESC_MAX)) t = description.GetTime(DESC_MAX);
+    if (hasMin && t < description.GetTime(ELEM_MIN)) t = description.GetTime(ELEM_MIN);
+    if (hasMax && t > description.GetTime(ELEM_MAX)) t = description.GetTime(ELEM_MAX);
     value = ContainerData(t);
     return true;
   }
@@ -221,7 +224,7 @@ bool BaseList2D::NewUserParameterDescription(int32 dataType, const String& name,
   if (out == nullptr) return false;
   out->FlushAll();
   out->SetId(dataType);
-  return out->SetString(DESC_NAME, name) && out->SetString(DESC_SHORT_NAME, name);
+  return out->SetString(ELEM_NAME, name) && out->SetString(ELEM_SHORTNAME, name);
 }
 
 ParameterId BaseList2D::UserParameterId(int32 n, const BaseContainer& description)
@@ -258,12 +261,62 @@ bool UserParameterBrowser::GetNext(const BaseContainer** description, ParameterI
   return false;
 }
 
+namespace {
+
+// The element's user parameters, shown in a group of their own unless the scope is one of them.
+void AddUserParameterDescriptions(BaseList2D* element, Description* description)
+{
+  if (element->GetUserData().GetCount() == 0) return;
+  const ParameterId* scope = description->GetScope();
+  if (scope != nullptr && scope->GetLevel(0).id != PARAMETER_USERDATA) return;
+  const ParameterId group(ParameterIdLevel(PARAMETER_USERDATA, DESCKIND_GROUP, 0));
+  if (scope == nullptr) {
+    BaseContainer settings(DESCKIND_GROUP);
+    const String& title = GeLoadString(IDS_USER_DATA);
+    settings.SetString(ELEM_NAME, title);
+    settings.SetString(ELEM_SHORTNAME, title);
+    settings.SetInt(ELEM_DEFAULT, 1); // opened
+    description->SetParameter(group, settings, ParameterId(ParameterIdLevel(DESCRIPTION_ROOT_ID, 0, 0)));
+  }
+  UserParameterBrowser browser(element);
+  const BaseContainer* stored = nullptr;
+  ParameterId id;
+  while (browser.GetNext(&stored, &id)) {
+    if (scope != nullptr && !IsParameterPrefix(id, *scope)) continue;
+    BaseContainer settings(*stored);
+    settings.SetInt(ELEM_USERDATA_A, 1);
+    settings.SetInt(ELEM_USERDATA_B, 1);
+    description->SetParameter(id, settings, group);
+  }
+}
+
+} // namespace
+
 bool BaseList2D::GetDescription(Description* description, int32 flags)
 {
-  (void)flags;
-  if (description == nullptr) return false;
-  return description->LoadById(GetType()) || description->LoadById(NODE_TYPE_BASELIST2D);
+  if (description == nullptr) return (flags & DESCFLAGS_DESC_LOADED) != 0;
+  if (auto* hook = dynamic_cast<NodeDescriptionHook*>(GetNodeData())) {
+    if (hook->GetDescription(this, description, flags)) flags |= DESCFLAGS_DESC_LOADED;
+  }
+  if ((flags & DESCFLAGS_DESC_LOADED) == 0) {
+    DescriptionSet* set = GetProgramDescriptionSet();
+    DescriptionResource* found = set != nullptr ? set->FindDescriptionById(GetType()) : nullptr;
+    if (found == nullptr && set != nullptr) {
+      // The base description of the node's family.
+      if (IsInstanceOf(DESCRIPTION_OBJECT_BASE))
+        found = set->FindDescriptionById(DESCRIPTION_OBJECT_BASE);
+      else if (IsInstanceOf(DESCRIPTION_TAG_BASE))
+        found = set->FindDescriptionById(DESCRIPTION_TAG_BASE);
+      if (found == nullptr) found = set->FindDescriptionById(NODE_TYPE_BASELIST2D);
+    }
+    if (found == nullptr) return false;
+    description->SetResource(found, false);
+    flags |= DESCFLAGS_DESC_LOADED;
+  }
+  AddUserParameterDescriptions(this, description);
+  return true;
 }
+
 
 bool BaseList2D::GetParameter(const ParameterId& id, ContainerData& value, int32 flags)
 {
@@ -305,9 +358,11 @@ bool BaseList2D::SetParameterChecked(const ParameterId& id, const ContainerData&
 
   ContainerData checked(value);
   Description* description = Description::Create();
+  AtomArray nodes;
+  nodes.Append(this);
   if (description != nullptr && GetDescription(description, 0)) {
     BaseContainer scratch;
-    const BaseContainer* parameter = description->GetParameter(id, &scratch, nullptr);
+    const BaseContainer* parameter = description->GetParameter(id, &scratch, &nodes);
     if (parameter != nullptr && !CheckValue(*parameter, checked)) {
       Description::Free(&description);
       return false;
@@ -326,13 +381,15 @@ bool BaseList2D::SetAnimatedParameter(const ParameterId& id, const ContainerData
   }
   SetParameterChecked(id, value, flags);
   Description* description = Description::Create();
+  AtomArray nodes;
+  nodes.Append(this);
   bool found = false;
   bool animatable = false;
   if (description != nullptr && GetDescription(description, 0)) {
     BaseContainer scratch;
-    const BaseContainer* parameter = description->GetParameter(id, &scratch, nullptr);
+    const BaseContainer* parameter = description->GetParameter(id, &scratch, &nodes);
     found = parameter != nullptr;
-    animatable = found && parameter->GetInt(DESC_ANIMATE) == DESC_ANIMATE_MIX;
+    animatable = found && parameter->GetInt(ELEM_ANIMATE) == ELEM_ANIMATE_MIXED;
   }
   Description::Free(&description);
   if (!animatable) return found;

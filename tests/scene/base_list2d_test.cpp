@@ -2,13 +2,16 @@
 // tracks, user parameters, overrides and the list utilities.
 #include <gtest/gtest.h>
 
-#include <map>
+#include <string>
 
 #include "animation/base_time.h"
 #include "element_test_classes.h"
 #include "foundation/base_container.h"
 #include "foundation/ge_vector.h"
-#include "resource/description_interface.h"
+#include "resource/command_resource.h"
+#include "resource/description.h"
+#include "resource/description_resource.h"
+#include "scene/node_description_hook.h"
 #include "scene/atom_array.h"
 #include "scene/typed_container.h"
 
@@ -19,62 +22,69 @@ namespace {
 constexpr int32 P_REAL = 2000, P_LONG = 2001, P_CYCLE = 2002, P_VECTOR = 2003, P_TIME = 2004, P_BOOL = 2005,
                 P_FREE = 2006;
 
-// TODO(descriptions): build this description as a DescriptionResource.
-#if 0
-class TestDescription : public Description
-{
-public:
-  bool LoadDescription(int32 type) override
-  {
-    if (type != TYPE_ITEM) return false;
-    BaseContainer real(DA_REAL);
-    real.SetFloat(DESC_MIN, 0.0f);
-    real.SetFloat(DESC_MAX, 1.0f);
-    real.SetInt(DESC_ANIMATE, DESC_ANIMATE_MIX);
-    parameters_[P_REAL] = real;
-    BaseContainer integer(DA_LONG);
-    integer.SetInt(DESC_MIN, -5);
-    integer.SetInt(DESC_MAX, 5);
-    parameters_[P_LONG] = integer;
-    BaseContainer cycle(DA_LONG), values;
-    values.SetString(10, String("ten"));
-    values.SetString(20, String("twenty"));
-    cycle.SetContainer(DESC_CYCLE, values);
-    parameters_[P_CYCLE] = cycle;
-    BaseContainer vector(DA_VECTOR);
-    vector.SetVector(DESC_MIN, Vector(0, 0, 0));
-    vector.SetVector(DESC_MAX, Vector(1, 2, 3));
-    parameters_[P_VECTOR] = vector;
-    BaseContainer time(DA_TIME);
-    time.SetTime(DESC_MIN, BaseTime(0, 1));
-    time.SetTime(DESC_MAX, BaseTime(10, 1));
-    parameters_[P_TIME] = time;
-    parameters_[P_BOOL] = BaseContainer(DA_LONG_ALTERNATE);
-    return true;
-  }
-  const BaseContainer* GetParameter(const ParameterId& id) const override
-  {
-    auto found = parameters_.find(id.GetLevel(0).id);
-    return found == parameters_.end() ? nullptr : &found->second;
-  }
-
-private:
-  std::map<int32, BaseContainer> parameters_;
-};
-#endif
-
+// The description of the test items, built in code and registered as the program's descriptions are.
 class ParameterTest : public ElementTest
 {
 protected:
   void SetUp() override
   {
     ElementTest::SetUp();
-    GTEST_SKIP() << "waiting for description objects";
+    ASSERT_TRUE(CommandResourceCreateSets());
+    auto* items = new DescriptionResource;
+    items->SetId(TYPE_ITEM);
+    items->SetName(String("Titem"));
+    ASSERT_TRUE(RegisterDescription(TYPE_ITEM, items->GetName(), nullptr));
+    ASSERT_TRUE(GetProgramDescriptionSet()->AddObject(items));
+    description = items;
+
+    BaseContainer real(DA_REAL);
+    real.SetFloat(ELEM_MIN, 0.0f);
+    real.SetFloat(ELEM_MAX, 1.0f);
+    real.SetInt(ELEM_ANIMATE, ELEM_ANIMATE_MIXED);
+    Add(P_REAL, real);
+    BaseContainer integer(DA_LONG);
+    integer.SetInt(ELEM_MIN, -5);
+    integer.SetInt(ELEM_MAX, 5);
+    Add(P_LONG, integer);
+    BaseContainer cycle(DA_LONG), values;
+    values.SetString(10, String("ten"));
+    values.SetString(20, String("twenty"));
+    cycle.SetContainer(ELEM_CYCLE, values);
+    Add(P_CYCLE, cycle);
+    BaseContainer vector(DA_VECTOR);
+    vector.SetVector(ELEM_MIN, Vector(0, 0, 0));
+    vector.SetVector(ELEM_MAX, Vector(1, 2, 3));
+    Add(P_VECTOR, vector);
+    BaseContainer time(DA_TIME);
+    time.SetTime(ELEM_MIN, BaseTime(0, 1));
+    time.SetTime(ELEM_MAX, BaseTime(10, 1));
+    Add(P_TIME, time);
+    Add(P_BOOL, BaseContainer(DA_LONG_ALTERNATE));
   }
   void TearDown() override
   {
+    CommandResourceEnd();
     ElementTest::TearDown();
   }
+  void Add(int32 id, const BaseContainer& settings)
+  {
+    auto* element = new DescriptionElement;
+    element->GetId() = ParameterId(ParameterIdLevel(id, settings.GetId()));
+    element->GetSettings() = settings;
+    element->InsertUnderLast(description->GetRoot());
+  }
+  // A description of its own for a type id.
+  static DescriptionResource* AddDescription(int32 id)
+  {
+    auto* resource = new DescriptionResource;
+    resource->SetId(id);
+    resource->SetName(String(std::to_string(id).c_str()));
+    EXPECT_TRUE(RegisterDescription(id, resource->GetName(), nullptr));
+    EXPECT_TRUE(GetProgramDescriptionSet()->AddObject(resource));
+    return resource;
+  }
+
+  DescriptionResource* description = nullptr;
 };
 
 ParameterId Id(int32 id, int32 dtype = 0)
@@ -159,6 +169,117 @@ TEST_F(ParameterTest, PathsNamesAndOverrides)
       << "an undescribed parameter has no override";
 }
 
+// Node classes of the families that have base descriptions.
+class ObjectLike : public BaseList2D
+{
+public:
+  int32 GetType() const override { return 900301; }
+  bool IsInstanceOf(int32 type) const override { return type == DESCRIPTION_OBJECT_BASE || BaseList2D::IsInstanceOf(type); }
+};
+class TagLike : public BaseList2D
+{
+public:
+  int32 GetType() const override { return 900302; }
+  bool IsInstanceOf(int32 type) const override { return type == DESCRIPTION_TAG_BASE || BaseList2D::IsInstanceOf(type); }
+};
+
+TEST_F(ParameterTest, NodesWithoutADescriptionGetTheirFamilysBase)
+{
+  BaseList2D plain;
+  ObjectLike object;
+  TagLike tag;
+  Description d;
+  EXPECT_FALSE(plain.GetDescription(&d, 0)) << "no base description registered yet";
+  EXPECT_EQ(d.GetResource(), nullptr);
+  DescriptionResource* named = AddDescription(NODE_TYPE_BASELIST2D);
+  EXPECT_TRUE(object.GetDescription(&d, 0)) << "without 5155 the family falls back to 110050";
+  EXPECT_EQ(d.GetResource(), named);
+  DescriptionResource* objects = AddDescription(DESCRIPTION_OBJECT_BASE);
+  DescriptionResource* tags = AddDescription(DESCRIPTION_TAG_BASE);
+  const struct
+  {
+    BaseList2D* node;
+    DescriptionResource* expected;
+  } cases[] = {{&plain, named}, {&object, objects}, {&tag, tags}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.node->GetType());
+    Description description;
+    EXPECT_TRUE(c.node->GetDescription(&description, 0));
+    EXPECT_EQ(description.GetResource(), c.expected);
+  }
+  Item item;
+  Description own;
+  EXPECT_TRUE(item.GetDescription(&own, 0));
+  EXPECT_EQ(own.GetResource(), description) << "the type's own description first";
+  Description given;
+  EXPECT_TRUE(item.GetDescription(&given, DESCFLAGS_DESC_LOADED));
+  EXPECT_EQ(given.GetResource(), nullptr) << "a description already filled is not loaded again";
+}
+
+TEST_F(ParameterTest, UserParametersJoinTheDescription)
+{
+  Item item;
+  BaseContainer size;
+  ASSERT_TRUE(BaseList2D::NewUserParameterDescription(DA_REAL, String("Size"), &size));
+  ParameterId first, second;
+  ASSERT_TRUE(item.AddUserParameter(size, &first));
+  ASSERT_TRUE(item.AddUserParameter(size, &second));
+
+  Description d;
+  ASSERT_TRUE(item.GetDescription(&d, 0));
+  ASSERT_NE(d.GetResource(), description) << "the user parameters go to a private copy";
+  EXPECT_EQ(GetProgramDescriptionSet()->FindById(TYPE_ITEM), description);
+  EXPECT_EQ(description->GetRoot()->GetDownLast()->GetNext(), nullptr);
+  const DescriptionElement* group = static_cast<const DescriptionElement*>(d.GetResource()->GetRoot()->GetDownLast());
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->GetId().GetLevel(0).id, PARAMETER_USERDATA);
+  EXPECT_EQ(group->GetKind(), DESCKIND_GROUP);
+  EXPECT_EQ(group->GetSettings().GetInt(ELEM_DEFAULT), 1) << "opened";
+  int32 count = 0;
+  for (const DescriptionElement* e = group->GetFirstChild(); e != nullptr; e = e->GetNextElement(), ++count) {
+    EXPECT_EQ(e->GetSettings().GetInt(ELEM_USERDATA_A), 1);
+    EXPECT_EQ(e->GetSettings().GetInt(ELEM_USERDATA_B), 1);
+  }
+  EXPECT_EQ(count, 2);
+  const BaseContainer* found = d.GetParameter(second, nullptr, nullptr);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->GetString(ELEM_NAME).GetCStringCopy(), "Size");
+
+  // With a scope on one user parameter only that one is added, without the group.
+  Description scoped;
+  scoped.SetScope(second);
+  ASSERT_TRUE(item.GetDescription(&scoped, 0));
+  EXPECT_EQ(scoped.GetParameter(first, nullptr, nullptr), nullptr);
+  EXPECT_NE(scoped.GetParameter(second, nullptr, nullptr), nullptr);
+  EXPECT_EQ(scoped.GetParameter(ParameterId(ParameterIdLevel(PARAMETER_USERDATA, DESCKIND_GROUP)), nullptr, nullptr),
+            nullptr);
+}
+
+// Plug-in data that describes its node itself.
+class DescribingData : public NodeData, public NodeDescriptionHook
+{
+public:
+  bool GetDescription(BaseList2D*, Description* description, int32&) override
+  {
+    BaseContainer settings(DA_REAL);
+    return description->SetParameter(ParameterId(ParameterIdLevel(4242, DA_REAL)), settings, ParameterId());
+  }
+};
+
+TEST_F(ParameterTest, PluginDataIsAskedFirst)
+{
+  NodePlugin describing;
+  describing.id = 900250;
+  describing.allocData = [] { return static_cast<NodeData*>(new DescribingData); };
+  Register(REGISTRYTYPE_SCENEHOOK, &describing);
+  Item item;
+  ASSERT_TRUE(item.AttachPluginData(0, describing.id));
+  Description d;
+  ASSERT_TRUE(item.GetDescription(&d, 0));
+  EXPECT_NE(d.GetParameter(ParameterId(ParameterIdLevel(4242)), nullptr, nullptr), nullptr);
+  EXPECT_EQ(d.GetParameter(Id(P_REAL), nullptr, nullptr), nullptr) << "the type's description is not loaded";
+}
+
 TEST_F(ElementTest, UserParametersAndTheirRemoval)
 {
   Item item;
@@ -184,7 +305,7 @@ TEST_F(ElementTest, UserParametersAndTheirRemoval)
   ParameterId id;
   while (browser.GetNext(&found, &id)) {
     seen.push_back(id.GetLevel(1).id);
-    EXPECT_EQ(found->GetString(DESC_NAME).GetCStringCopy(), "Size");
+    EXPECT_EQ(found->GetString(ELEM_NAME).GetCStringCopy(), "Size");
     EXPECT_EQ(id.GetLevel(0).id, PARAMETER_USERDATA);
   }
   EXPECT_EQ(seen, (std::vector<int32>{2, 1})) << "in stored order";

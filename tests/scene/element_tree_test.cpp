@@ -7,7 +7,7 @@
 
 #include "element_test_classes.h"
 #include "foundation/base_container.h"
-#include "resource/description_interface.h"
+#include "resource/description_resource.h"
 #include "scene/element_conversion.h"
 #include "scene/typed_container.h"
 
@@ -48,7 +48,7 @@ struct Tree
     EXPECT_TRUE(a->AttachPluginData(0, TYPE_PLUGIN));
     static_cast<PluginValue*>(a->GetNodeData())->value = 4711;
     BaseContainer user(DA_REAL);
-    user.SetString(DESC_NAME, String("Strength"));
+    user.SetString(ELEM_NAME, String("Strength"));
     ParameterId userId;
     EXPECT_TRUE(a->AddUserParameter(user, &userId));
     EXPECT_TRUE(a->SetParameter(userId, ContainerData(Real(0.75f)), 0));

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "element_test_classes.h"
-#include "resource/description_interface.h"
+#include "resource/description_resource.h"
 
 using namespace element_test;
 
@@ -141,7 +141,7 @@ bool g_confirm = false;
 bool EditUserParameter(BaseContainer* userData, BaseContainer* description)
 {
   g_seenUserData = userData;
-  description->SetString(DESC_NAME, String("Edited"));
+  description->SetString(ELEM_NAME, String("Edited"));
   return g_confirm;
 }
 
@@ -152,7 +152,7 @@ TEST_F(PluginServicesTest, EditingAUserParameterKeepsTheEditOnlyWhenConfirmed)
   ASSERT_TRUE(BaseList2D::NewUserParameterDescription(DA_REAL, String("Size"), &description));
   ParameterId id;
   ASSERT_TRUE(node.AddUserParameter(description, &id));
-  auto name = [&] { return node.GetUserData().GetContainerPointer(1)->GetString(DESC_NAME).GetCStringCopy(); };
+  auto name = [&] { return node.GetUserData().GetContainerPointer(1)->GetString(ELEM_NAME).GetCStringCopy(); };
 
   EXPECT_TRUE(node.Message(MSG_EDIT_USERDATA, &id)) << "no editor installed";
   EXPECT_EQ(name(), "Size");
