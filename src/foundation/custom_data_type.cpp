@@ -7,12 +7,83 @@
 #include <new>
 #include <vector>
 
+#include "animation/base_time.h"
 #include "foundation/container_data.h"
+#include "foundation/ge_filename.h"
+#include "foundation/ge_matrix.h"
 #include "foundation/ge_registry.h"
 #include "foundation/ge_string.h"
+#include "foundation/ge_vector.h"
+#include "resource/resource_data_graph.h"
 
 namespace
 {
+// The built-in value kinds under whose ids the program's own types register: their values stay
+// built-in container values. Any other id below the custom range could not be stored at all.
+bool IsBuiltInValueKind(int32 id)
+{
+  switch (id)
+  {
+    case DA_LONG:
+    case DA_REAL:
+    case DA_TIME:
+    case DA_VECTOR:
+    case DA_MATRIX:
+    case DA_BYTEARRAY:
+    case DA_STRING:
+    case DA_FILENAME:
+    case DA_CONTAINER:
+    case DA_ALIASLINK:
+    case DA_MARKER: return true;
+    default: return false;
+  }
+}
+
+bool OffersToGraph(int32 info)
+{
+  return (info & (DATATYPE_INFO_NOGRAPH | DATATYPE_INFO_NOGRAPH_ALT)) == 0;
+}
+
+// The resource data type that every custom data type brings along: the same id, symbol, keywords and
+// defaults, so that descriptions can name the type itself. It asks the registry for the custom type on
+// every call instead of keeping a pointer to it.
+class OwnResourceDataType : public ResourceDataType
+{
+public:
+  OwnResourceDataType(int32 id, int32 info) : id_(id), info_(info) {}
+  int32 GetId() const override { return id_; }
+  int32 GetBaseType() const override { return id_; }
+  const char* GetResourceSymbol() const override
+  {
+    const CustomDataType* type = Type();
+    return type ? type->GetResourceSymbol() : nullptr;
+  }
+  const ResourceDataTypeKeyword* GetKeywords() const override
+  {
+    const CustomDataType* type = Type();
+    return type ? type->GetProperties() : nullptr;
+  }
+  void FillDefaults(BaseContainer* settings) override
+  {
+    if (CustomDataType* type = Type())
+      type->FillDefaults(settings);
+  }
+  int32 GetDescriptionFlags() const override
+  {
+    return info_ & (DATATYPE_INFO_SUBPARAMETERS | DATATYPE_INFO_REPLACEGADGET);
+  }
+
+private:
+  CustomDataType* Type() const
+  {
+    const CustomDataTypeRecord* record = FindCustomDataTypePlugin(id_);
+    return record ? record->type : nullptr;
+  }
+
+  int32 id_;
+  int32 info_;
+};
+
 template <typename Record>
 struct TableEntry
 {
@@ -126,6 +197,7 @@ void FreeAll(DataTypeTable<Record>& table, int32 registryType)
   table.sorted = nullptr;
   for (auto& record : table.records)
   {
+    ForgetGraphRegistrations(record.get());
     RegistryRemove(record->id, registryType);
     delete record->name;
     delete record->type;
@@ -136,15 +208,44 @@ void FreeAll(DataTypeTable<Record>& table, int32 registryType)
 
 bool RegisterCustomDataTypePlugin(const String& name, int32 info, CustomDataType* type, int32 version)
 {
-  // Ids below the custom range are the built-in value kinds.
-  if (type && type->GetId() < DA_CUSTOMDATATYPE)
+  if (!type)
     return false;
-  return Register(CustomTypes(), REGISTRYTYPE_CUSTOMDATATYPE, name, info, type, version);
+  const int32 id = type->GetId();
+  if (id < DA_CUSTOMDATATYPE && !IsBuiltInValueKind(id))
+    return false;
+  if (!Register(CustomTypes(), REGISTRYTYPE_CUSTOMDATATYPE, name, info, type, version))
+    return false;
+  // A resource data type registered before under the id stays; the type then goes without its own.
+  if (!RegistryFind(id, REGISTRYTYPE_RESOURCEDATATYPE))
+  {
+    auto* own = new (std::nothrow) OwnResourceDataType(id, info);
+    if (own && !Register(ResourceTypes(), REGISTRYTYPE_RESOURCEDATATYPE, name, info, own, version))
+      delete own;
+  }
+  if (OffersToGraph(info))
+    RegisterCustomValueType(id);
+  return true;
 }
 
 bool RegisterResourceDataTypePlugin(const String& name, int32 info, ResourceDataType* type, int32 version)
 {
-  return Register(ResourceTypes(), REGISTRYTYPE_RESOURCEDATATYPE, name, info, type, version);
+  if (!Register(ResourceTypes(), REGISTRYTYPE_RESOURCEDATATYPE, name, info, type, version))
+    return false;
+  if (OffersToGraph(info))
+  {
+    // The node graph knows the base by its value-type id.
+    const CustomDataTypeRecord* base = FindCustomDataTypePlugin(type->GetBaseType());
+    RegisterResourceDataType(type->GetId(), base && base->type ? base->type->GetValueTypeId() : type->GetBaseType());
+  }
+  return true;
+}
+
+int32 GetResourceDataTypeBase(int32 id)
+{
+  const ResourceDataTypeRecord* record = FindResourceDataTypePlugin(id);
+  if (record && record->type)
+    return record->type->GetBaseType();
+  return FindCustomDataTypePlugin(id) ? id : 0;
 }
 
 const CustomDataTypeRecord* FindCustomDataTypePlugin(int32 id)
@@ -178,10 +279,42 @@ void FreeCustomDataTypes()
   FreeAll(ResourceTypes(), REGISTRYTYPE_RESOURCEDATATYPE);
 }
 
+int32 CustomDataType::ConvertFromRaw(int32 type, const void* raw, ContainerData& out)
+{
+  if (type != GetId() || raw == nullptr)
+    return 2;
+  switch (type)
+  {
+    case DA_LONG: out = ContainerData(*static_cast<const int32*>(raw)); break;
+    case DA_REAL: out = ContainerData(*static_cast<const Real*>(raw)); break;
+    case DA_TIME: out = ContainerData(*static_cast<const BaseTime*>(raw)); break;
+    case DA_VECTOR: out = ContainerData(*static_cast<const Vector*>(raw)); break;
+    case DA_MATRIX: out = ContainerData(*static_cast<const Matrix*>(raw)); break;
+    case DA_STRING: out = ContainerData(*static_cast<const String*>(raw)); break;
+    case DA_FILENAME: out = ContainerData(*static_cast<const Filename*>(raw)); break;
+    default:
+      // Kinds without a typed constructor of a raw value (blocks, containers, links) are left to the
+      // type's own operation.
+      if (type < DA_CUSTOMDATATYPE || !out.InitCustomData(type, raw))
+      {
+        out.Free();
+        return 2;
+      }
+      break;
+  }
+  return out.GetType() != DA_NIL ? 0 : 2;
+}
+
 bool ResourceDataType::GetSubDescription(const void* value, Description* description, int32& flags,
                                          const BaseContainer* settings)
 {
   const CustomDataTypeRecord* base = FindCustomDataTypePlugin(GetBaseType());
   if (base == nullptr || base->type == nullptr) return (flags & DATATYPE_FLAG_HANDLED) != 0;
   return base->type->GetSubDescription(value, description, flags, settings);
+}
+
+int32 ResourceDataType::GraphObjectOperation(void* argument)
+{
+  const CustomDataTypeRecord* base = FindCustomDataTypePlugin(GetBaseType());
+  return base && base->type ? base->type->GraphObjectOperation(argument) : 0;
 }

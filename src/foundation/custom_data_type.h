@@ -1,6 +1,8 @@
-// Custom data types: value types (ids from 1000000) that plug-ins add to containers, and resource data
-// types, the kinds that descriptions name. Both are kept in the registry (types 29 and 30) under their
-// ids; at start-up sorted tables are built so that values find their type by bisection.
+// Custom data types: the operations on the values of one value type, and resource data types, the kinds
+// that descriptions name. Plug-ins add value types from id 1000000 on; the program's basic types register
+// under the ids of the built-in value kinds (15 integer, 23 vector ...), whose values stay built-in
+// container values. Both are kept in the registry (types 29 and 30) under their ids; at start-up sorted
+// tables are built so that values find their type by bisection.
 #pragma once
 
 #include "foundation/ge_types.h"
@@ -12,6 +14,7 @@ class Description;
 class HyperFile;
 class ParameterId;
 class String;
+struct GraphValueArray;
 
 // The handled bit of the flags word that the sub-parameter operations take and answer.
 constexpr int32 DATATYPE_FLAG_HANDLED = 2;
@@ -65,6 +68,56 @@ public:
     (void)value, (void)rest, (void)in;
     return (flags & DATATYPE_FLAG_HANDLED) != 0;
   }
+  // Limits a value about to be stored in a parameter with the description settings; false refuses it.
+  virtual bool CheckValue(const BaseContainer& description, ContainerData& value)
+  {
+    (void)description, (void)value;
+    return true;
+  }
+
+  // Raw values: what AllocData makes, and arrays of them side by side.
+  // Makes out a value of the type from a raw value: 0 when out then holds a value, 2 when the type is
+  // not this one's, raw is null or the value could not be made. The default builds it through the
+  // typed constructors of ContainerData.
+  virtual int32 ConvertFromRaw(int32 type, const void* raw, ContainerData& out);
+  // Stores value into element index of a raw array; 1 when done, 0 when not (the default).
+  virtual int32 ArrayGet(const ContainerData& value, void* array, int32 index)
+  {
+    (void)value, (void)array, (void)index;
+    return 0;
+  }
+  // Sets out from element index of a raw array; 1 when done, 0 when not (the default).
+  virtual int32 ArraySet(const void* array, int32 index, ContainerData& out)
+  {
+    (void)array, (void)index, (void)out;
+    return 0;
+  }
+
+  // The node-graph value bridge. The engine defines what the arguments carry; these defaults treat an
+  // argument as a value of this type and handle nothing else (2 = not handled).
+  virtual int32 GetGraphFlags() const { return 0; }
+  virtual bool GraphSet(void* value, const void* argument) { return argument != nullptr && CopyData(argument, value, nullptr); }
+  virtual bool GraphFill(void* value, const void* argument) { return GraphSet(value, argument); }
+  virtual int32 GraphOperationA(void* argument) { (void)argument; return 0; }
+  virtual int32 GraphOperationB(void* argument) { (void)argument; return 0; }
+  virtual int32 GraphObjectOperation(void* argument) { (void)argument; return 0; }
+  // This type's value into element index of an array of another value type.
+  virtual int32 GraphConvertTo(int32 type, const void* value, GraphValueArray* array, int32 index)
+  {
+    (void)type, (void)value, (void)array, (void)index;
+    return 2;
+  }
+  // Element index of an array of another value type into this type's value.
+  virtual int32 GraphConvertFrom(int32 type, const GraphValueArray* array, int32 index, void* value)
+  {
+    (void)type, (void)array, (void)index, (void)value;
+    return 2;
+  }
+  virtual int32 GraphMessage(int32 type, void* a, void* b, void* destination, void* argument)
+  {
+    (void)type, (void)a, (void)b, (void)destination, (void)argument;
+    return 2;
+  }
 };
 
 // The registration record of a custom data type. Values of the type hold a pointer to it.
@@ -117,6 +170,8 @@ public:
   // by default the base type's.
   virtual bool GetSubDescription(const void* value, Description* description, int32& flags,
                                  const BaseContainer* settings);
+  // The node-graph bridge's object operation; by default the base type's.
+  virtual int32 GraphObjectOperation(void* argument);
 };
 
 struct ResourceDataTypeRecord
@@ -128,15 +183,30 @@ struct ResourceDataTypeRecord
   ResourceDataType* type = nullptr;
 };
 
-// Registers a custom data type under its id (registry type 29). The record takes over the object; false,
-// with nothing registered and the object not taken, for a null object, an id below 1000000 or an id that
-// is already registered.
+// Bits of the info word of a registration.
+enum : int32
+{
+  DATATYPE_INFO_SUBPARAMETERS = 1,       // the parameter editor offers to expand the value
+  DATATYPE_INFO_NOGRAPH = 8,             // not offered to the node-graph bridge
+  DATATYPE_INFO_REPLACEGADGET = 16,      // the sub-parameters replace the value's own gadget
+  DATATYPE_INFO_NOGRAPH_ALT = 0x20000000, // not offered to the node-graph bridge either
+};
+
+// Registers a custom data type under its id (registry type 29) together with a resource data type of the
+// same id, so that descriptions can name it by its symbol. The record takes over the object; false, with
+// nothing registered and the object not taken, for a null object, an id that is already registered, or
+// an id below 1000000 that is not one of the built-in value kinds (a value of such an id could not be
+// stored). Unless the info word has DATATYPE_INFO_NOGRAPH or DATATYPE_INFO_NOGRAPH_ALT the type is also
+// offered to the node-graph bridge, whose answer does not matter here.
 bool RegisterCustomDataTypePlugin(const String& name, int32 info, CustomDataType* type, int32 version);
+// The same for a resource data type (registry type 30).
 bool RegisterResourceDataTypePlugin(const String& name, int32 info, ResourceDataType* type, int32 version);
 
 // The registration record of a type, or null. Uses the sorted table when it is built, else the registry.
 const CustomDataTypeRecord* FindCustomDataTypePlugin(int32 id);
 const ResourceDataTypeRecord* FindResourceDataTypePlugin(int32 id);
+// The base value type of a resource data type (a custom data type is its own base); 0 when unknown.
+int32 GetResourceDataTypeBase(int32 id);
 
 // The sorted lookup tables of registry types 29 and 30, built by the start-up and freed by the shut-down.
 // A failed allocation leaves a table missing; lookups then go through the registry.

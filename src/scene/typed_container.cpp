@@ -8,10 +8,10 @@
 
 namespace {
 
-CustomDataPartAccess* PartAccessOf(int32 type)
+CustomDataType* DataTypeOf(int32 type)
 {
   const CustomDataTypeRecord* record = FindCustomDataTypePlugin(type);
-  return record == nullptr ? nullptr : dynamic_cast<CustomDataPartAccess*>(record->type);
+  return record == nullptr ? nullptr : record->type;
 }
 
 ParameterId RestOf(const ParameterId& id, int32 after)
@@ -19,6 +19,13 @@ ParameterId RestOf(const ParameterId& id, int32 after)
   ParameterId rest;
   for (int32 i = after + 1; i < id.GetCount(); ++i) rest.PushLevel(id.GetLevel(i));
   return rest;
+}
+
+// The raw value that the data type's operations take: the payload of vectors and matrices and the
+// instance of custom values; null for the other built-in kinds, whose types address no parts.
+void* RawValueOf(const ContainerData& entry, int32 type)
+{
+  return entry.GetCustomDataPtr(type);
 }
 
 } // namespace
@@ -43,11 +50,16 @@ bool GetParameterByParameterId(const BaseContainer& container, const ParameterId
       current = sub;
       continue;
     }
-    CustomDataPartAccess* access = PartAccessOf(step.dtype);
-    if (access == nullptr) return false;
-    if (entry->GetType() == step.dtype) return access->GetPart(entry->GetCustomDataPtr(step.dtype), RestOf(id, level), out);
-    if (entry->GetType() != DA_NIL) return false;
+    CustomDataType* type = DataTypeOf(step.dtype);
+    if (type == nullptr) return false;
     out.Free();
+    if (entry->GetType() == DA_NIL) return true;
+    if (entry->GetType() != step.dtype) return false;
+    // What the operation answers does not matter: a part it does not know reads as empty.
+    int32 flags = 0;
+    ContainerData part;
+    type->GetSubParameter(RawValueOf(*entry, step.dtype), RestOf(id, level), part, flags);
+    out = part;
     return true;
   }
   out = *current->GetData(id.GetLevel(count - 1).id);
@@ -71,21 +83,24 @@ bool SetParameterByParameterId(BaseContainer& container, const ParameterId& id, 
       current = sub;
       continue;
     }
-    CustomDataPartAccess* access = PartAccessOf(step.dtype);
-    if (access == nullptr) return false;
+    CustomDataType* type = DataTypeOf(step.dtype);
+    if (type == nullptr) return false;
     ContainerData* entry = current->GetDataPointer(step.id);
-    if (entry == nullptr) {
-      ContainerData fresh;
-      if (!fresh.InitType(step.dtype) || !current->InsData(step.id, fresh)) return false;
-      entry = current->GetDataPointer(step.id);
-      if (entry == nullptr) return false;
-    } else if (entry->GetStoredType() == DA_NIL) {
-      if (!entry->InitType(step.dtype)) return false;
+    if (entry != nullptr && entry->GetStoredType() != DA_NIL && entry->GetType() != step.dtype) return false;
+    int32 flags = 0;
+    if (entry != nullptr && entry->GetStoredType() != DA_NIL) {
+      // An operation that does not know the part changes nothing.
+      type->SetSubParameter(RawValueOf(*entry, step.dtype), RestOf(id, level), value, flags);
+      if ((flags & DATATYPE_FLAG_HANDLED) == 0) return false;
+      current->SetDirty();
+      return true;
     }
-    if (entry->GetType() != step.dtype) return false;
-    const bool ok = access->SetPart(entry->GetCustomDataPtr(step.dtype), RestOf(id, level), value);
-    if (ok) current->SetDirty();
-    return ok;
+    // A missing value starts as the type's default and is stored only when the part was set.
+    ContainerData fresh;
+    if (!fresh.InitType(step.dtype) || fresh.GetType() != step.dtype) return false;
+    type->SetSubParameter(RawValueOf(fresh, step.dtype), RestOf(id, level), value, flags);
+    if ((flags & DATATYPE_FLAG_HANDLED) == 0) return false;
+    return current->SetData(step.id, fresh);
   }
   return current->SetData(id.GetLevel(count - 1).id, value);
 }

@@ -16,14 +16,12 @@ constexpr int32 PARAMETER_DTYPE_CONTAINER = 5;
 constexpr int32 NODE_TYPE_OBJECT = 5155;
 constexpr int32 NODE_TYPE_MATERIAL = 5702;
 
-// What a custom data type offers when the parts of its values can be addressed by the levels of a
-// ParameterId after its own. A type's operations object implements it beside CustomDataType.
+// Kept only for the element code that still asks for the value check this way; the check itself is
+// CustomDataType::CheckValue, and no data type derives from this class any more.
 class CustomDataPartAccess
 {
 public:
   virtual ~CustomDataPartAccess() = default;
-  virtual bool GetPart(const void* data, const ParameterId& rest, ContainerData& out) = 0;
-  virtual bool SetPart(void* data, const ParameterId& rest, const ContainerData& value) = 0;
   // Limits a value by a parameter's description container; false refuses it.
   virtual bool CheckValue(const BaseContainer& description, ContainerData& value)
   {
@@ -33,10 +31,15 @@ public:
   }
 };
 
-// The value at the path. Missing entries and sub-containers read as an empty value (true); false for a
-// custom data type without part access, an entry of a conflicting type, or an empty id.
+// The value at the path. A level of data type 5 names a sub-container; a level of any other data type
+// before the last names a value of that registered data type, whose sub-parameter operation reads the
+// part that the remaining levels address (a vector's component, a matrix's axis ...). Missing entries,
+// sub-containers and parts read as an empty value (true); false for an unregistered data type, an entry
+// of a conflicting type, or an empty id.
 bool GetParameterByParameterId(const BaseContainer& container, const ParameterId& id, ContainerData& out);
-// Stores the value at the path, making missing sub-containers and default custom values on the way.
+// Stores the value at the path, making missing sub-containers and default values of the data types on
+// the way. False when nothing was stored: an empty id, an unregistered data type, a conflicting entry,
+// or a part that the data type does not know.
 bool SetParameterByParameterId(BaseContainer& container, const ParameterId& id, const ContainerData& value);
 
 // An alias link to the element (an empty link for null) under the id; the element's identity is made on
