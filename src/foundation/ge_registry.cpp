@@ -109,6 +109,11 @@ RegistryEntry* RegistryGetLast(int32 type)
   return group != nullptr ? static_cast<RegistryEntry*>(group->GetDownLast()) : nullptr;
 }
 
+void RegistryFreeAll()
+{
+  Registry().FlushAll();
+}
+
 bool RegistryNewId(int32* id)
 {
   if (id == nullptr) return false;

@@ -70,5 +70,8 @@ RegistryEntry* RegistryGetFirst(int32 type, RegistryEntry** cursor);
 RegistryEntry* RegistryGetNext(RegistryEntry** cursor);
 RegistryEntry* RegistryAdvance(RegistryEntry** cursor);
 RegistryEntry* RegistryGetLast(int32 type);
+// Deletes every entry and group (the end of the shut-down); the registered data belongs to whoever
+// registered it.
+void RegistryFreeAll();
 // A fresh id from the process-wide counter.
 bool RegistryNewId(int32* id);

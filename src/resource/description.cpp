@@ -57,7 +57,7 @@ DescriptionElement* FindElement(DescriptionElement* first, const ParameterId& id
 const DescriptionElement* FindScopeElement(const DescriptionElement* first, const ParameterId& scope)
 {
   for (const DescriptionElement* element = first; element != nullptr; element = element->GetNextElement()) {
-    if (IsParameterPrefix(element->GetId(), scope)) return element;
+    if (element->GetId().IsPartOf(scope)) return element;
     if (const DescriptionElement* found = FindScopeElement(element->GetFirstChild(), scope)) return found;
   }
   return nullptr;
@@ -307,16 +307,6 @@ void IntersectChildren(DescriptionElement* mine, const DescriptionElement* their
 
 } // namespace
 
-bool IsParameterPrefix(const ParameterId& part, const ParameterId& whole, int32* count)
-{
-  const int32 depth = part.GetDepth();
-  if (depth == 0 || depth > whole.GetDepth()) return false;
-  for (int32 i = 0; i < depth; ++i)
-    if (part.GetLevel(i).id != whole.GetLevel(i).id) return false;
-  if (count != nullptr) *count = depth;
-  return true;
-}
-
 // The state of one parameter search.
 struct Description::Search
 {
@@ -466,7 +456,7 @@ bool Description::SearchElements(DescriptionElement* first, Search& search)
       return true;
     }
     int32 depth = 0;
-    if (!IsContainerKind(element->GetKind()) && IsParameterPrefix(id, search.wanted, &depth) &&
+    if (!IsContainerKind(element->GetKind()) && id.IsPartOf(search.wanted, &depth) &&
         depth < search.wanted.GetDepth()) {
       // The wanted id addresses a parameter inside this element's value: the search ends here.
       if (search.out != nullptr) search.out->FlushAll();
@@ -540,7 +530,7 @@ bool Description::SetParameter(const ParameterId& id, const BaseContainer& setti
     existing->GetSettings() = copy;
     return true;
   }
-  if (scoped_ && !IsParameterPrefix(id, scope_)) return true;
+  if (scoped_ && !id.IsPartOf(scope_)) return true;
   auto* element = new (std::nothrow) DescriptionElement;
   if (element == nullptr) return false;
   if (!element->GetId().Assign(id)) {

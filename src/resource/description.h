@@ -35,10 +35,6 @@ constexpr int32 IDS_USER_DATA = 16467;
 constexpr int32 DESCENTRY_FIRST_ID = 1024;
 constexpr int32 DESCENTRY_ID_STEP = 16;
 
-// True when part is a non-empty prefix of whole (ids only, the data types and creators are not
-// compared); count receives part's depth.
-bool IsParameterPrefix(const ParameterId& part, const ParameterId& whole, int32* count = nullptr);
-
 // A position in a depth-first walk of a description: the stack of elements still to deliver.
 class DescriptionIterator : public PointerArray
 {

@@ -152,20 +152,6 @@ const ResourceDataTypeRecord* FindResourceDataTypeBySymbol(const std::string& wo
   return nullptr;
 }
 
-// A custom data type stands for a resource data type of its own id and keyword when no resource data
-// type is registered under that keyword.
-const CustomDataTypeRecord* FindCustomDataTypeBySymbol(const std::string& word)
-{
-  RegistryEntry* cursor = nullptr;
-  for (RegistryEntry* entry = RegistryGetFirst(REGISTRYTYPE_CUSTOMDATATYPE, &cursor); entry != nullptr;
-       entry = RegistryGetNext(&cursor)) {
-    const auto* record = static_cast<const CustomDataTypeRecord*>(entry->GetData());
-    if (record != nullptr && record->type != nullptr && SymbolIs(record->type->GetResourceSymbol(), word))
-      return record;
-  }
-  return nullptr;
-}
-
 // The element kind of an element keyword and the resource data type it names; false when the word
 // names no kind.
 bool ElementKindOf(const std::string& word, int32* kind, const ResourceDataTypeRecord** dataType)
@@ -191,21 +177,14 @@ bool ElementKindOf(const std::string& word, int32* kind, const ResourceDataTypeR
     *dataType = record;
     return true;
   }
-  if (const CustomDataTypeRecord* record = FindCustomDataTypeBySymbol(word)) {
-    *kind = record->id;
-    return true;
-  }
   return false;
 }
 
-// The further keywords of an element: those of its resource data type, else those of the custom
-// data type of its kind.
-const ResourceDataTypeKeyword* KeywordTableOf(const ResourceDataTypeRecord* dataType, int32 kind)
+// The further keywords of an element: those of its resource data type (every custom data type brings
+// one of its own id along).
+const ResourceDataTypeKeyword* KeywordTableOf(const ResourceDataTypeRecord* dataType)
 {
-  if (dataType != nullptr) return dataType->type != nullptr ? dataType->type->GetKeywords() : nullptr;
-  if (IsGroupLike(kind)) return nullptr;
-  const CustomDataTypeRecord* custom = FindCustomDataTypePlugin(kind);
-  return custom != nullptr && custom->type != nullptr ? custom->type->GetProperties() : nullptr;
+  return dataType != nullptr && dataType->type != nullptr ? dataType->type->GetKeywords() : nullptr;
 }
 
 // --- The element tree -----------------------------------------------------------------------------
@@ -492,7 +471,7 @@ ItemResult ParseCycle(Block& block)
 // The keywords of the element's data type; false when the word is none of them.
 bool ParseTypeKeyword(Block& block, const std::string& word, ItemResult* result)
 {
-  const ResourceDataTypeKeyword* table = KeywordTableOf(block.dataType, block.kind);
+  const ResourceDataTypeKeyword* table = KeywordTableOf(block.dataType);
   if (table == nullptr) return false;
   for (const ResourceDataTypeKeyword* entry = table; entry->form != 0; entry++) {
     if (entry->keyword == nullptr || word != entry->keyword) continue;
@@ -819,8 +798,6 @@ void SetElementDefaults(BaseContainer& settings)
   } else if (kind != DESCKIND_GROUP) {
     if (const ResourceDataTypeRecord* record = FindResourceDataTypePlugin(kind)) {
       if (record->type != nullptr) record->type->FillDefaults(&settings);
-    } else if (const CustomDataTypeRecord* custom = FindCustomDataTypePlugin(kind)) {
-      if (custom->type != nullptr) custom->type->FillDefaults(&settings);
     }
   }
 }

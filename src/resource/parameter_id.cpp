@@ -87,6 +87,16 @@ const ParameterIdLevel& ParameterId::GetLevel(int32 index) const
   return levels_[index];
 }
 
+bool ParameterId::IsPartOf(const ParameterId& other, int32* count) const
+{
+  const int32 depth = GetDepth();
+  if (depth == 0 || depth > other.GetDepth()) return false;
+  for (int32 i = 0; i < depth; ++i)
+    if (levels_[i].id != other.levels_[i].id) return false;
+  if (count != nullptr) *count = depth;
+  return true;
+}
+
 int32 ParameterId::GetDepth() const
 {
   int32 depth = 0;

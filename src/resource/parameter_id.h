@@ -61,6 +61,9 @@ public:
   bool SubId(const ParameterId& source, int32 first);
 
   bool IsEqual(const ParameterId& other) const;
+  // True when this id is a non-empty prefix of other, comparing ids only; count receives this id's
+  // depth.
+  bool IsPartOf(const ParameterId& other, int32* count = nullptr) const;
   bool IsNotEqual(const ParameterId& other) const { return !IsEqual(other); }
   bool operator==(const ParameterId& other) const { return IsEqual(other); }
 

@@ -16,7 +16,6 @@
 #include "scene/atom_array.h"
 #include "scene/hyper_file.h"
 #include "scene/load_context.h"
-#include "scene/node_description_hook.h"
 #include "scene/typed_container.h"
 
 namespace {
@@ -105,8 +104,7 @@ bool CheckValue(const BaseContainer& description, ContainerData& value)
     return true;
   default: {
     const CustomDataTypeRecord* record = FindCustomDataTypePlugin(description.GetId());
-    auto* access = record != nullptr ? dynamic_cast<CustomDataPartAccess*>(record->type) : nullptr;
-    return access == nullptr || access->CheckValue(description, value);
+    return record == nullptr || record->type == nullptr || record->type->CheckValue(description, value);
   }
   }
 }
@@ -282,7 +280,7 @@ void AddUserParameterDescriptions(BaseList2D* element, Description* description)
   const BaseContainer* stored = nullptr;
   ParameterId id;
   while (browser.GetNext(&stored, &id)) {
-    if (scope != nullptr && !IsParameterPrefix(id, *scope)) continue;
+    if (scope != nullptr && !id.IsPartOf(*scope)) continue;
     BaseContainer settings(*stored);
     settings.SetInt(ELEM_USERDATA_A, 1);
     settings.SetInt(ELEM_USERDATA_B, 1);
@@ -295,8 +293,8 @@ void AddUserParameterDescriptions(BaseList2D* element, Description* description)
 bool BaseList2D::GetDescription(Description* description, int32 flags)
 {
   if (description == nullptr) return (flags & DESCFLAGS_DESC_LOADED) != 0;
-  if (auto* hook = dynamic_cast<NodeDescriptionHook*>(GetNodeData())) {
-    if (hook->GetDescription(this, description, flags)) flags |= DESCFLAGS_DESC_LOADED;
+  if (NodeData* data = GetNodeData()) {
+    if (data->GetDescription(this, description, flags)) flags |= DESCFLAGS_DESC_LOADED;
   }
   if ((flags & DESCFLAGS_DESC_LOADED) == 0) {
     DescriptionSet* set = GetProgramDescriptionSet();

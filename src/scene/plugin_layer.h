@@ -16,6 +16,7 @@ class BaseBitmap;
 class BaseDocument;
 class BaseList2D;
 class ContainerData;
+class Description;
 class HyperFile;
 class ParameterId;
 class RegistryEntry;
@@ -59,6 +60,13 @@ public:
   virtual bool SetParameter(BaseList2D* node, const ParameterId& id, const ContainerData& value, int32 flags)
   {
     (void)node; (void)id; (void)value; (void)flags;
+    return false;
+  }
+  // Fills the node's description before the node loads the description of its type; true when it did
+  // (flags may gain bits, bit 1 a description was loaded).
+  virtual bool GetDescription(BaseList2D* node, Description* description, int32& flags)
+  {
+    (void)node; (void)description; (void)flags;
     return false;
   }
   // False disables the parameter in the editors.

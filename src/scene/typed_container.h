@@ -16,21 +16,6 @@ constexpr int32 PARAMETER_DTYPE_CONTAINER = 5;
 constexpr int32 NODE_TYPE_OBJECT = 5155;
 constexpr int32 NODE_TYPE_MATERIAL = 5702;
 
-// Kept only for the element code that still asks for the value check this way; the check itself is
-// CustomDataType::CheckValue, and no data type derives from this class any more.
-class CustomDataPartAccess
-{
-public:
-  virtual ~CustomDataPartAccess() = default;
-  // Limits a value by a parameter's description container; false refuses it.
-  virtual bool CheckValue(const BaseContainer& description, ContainerData& value)
-  {
-    (void)description;
-    (void)value;
-    return true;
-  }
-};
-
 // The value at the path. A level of data type 5 names a sub-container; a level of any other data type
 // before the last names a value of that registered data type, whose sub-parameter operation reads the
 // part that the remaining levels address (a vector's component, a matrix's axis ...). Missing entries,

@@ -146,35 +146,38 @@ TEST(ParameterId, DescIdDataTypeInContainers)
   ASSERT_NE(record, nullptr);
   EXPECT_STREQ(record->type->GetResourceSymbol(), "DESCID");
 
-  const ParameterId id = Make({{903, 23, 5155}, {1001, 19, 0}});
-  BaseContainer container;
-  ContainerData value;
-  ASSERT_TRUE(value.InitCustomData(CUSTOMDATATYPE_DESCID, &id));
-  ASSERT_TRUE(container.SetData(4, value));
-  std::vector<uchar> bytes;
-  {
-    MemoryFileBuffer buffer;
+  // The values must be gone before their type is.
+  [&] {
+    const ParameterId id = Make({{903, 23, 5155}, {1001, 19, 0}});
+    BaseContainer container;
+    ContainerData value;
+    ASSERT_TRUE(value.InitCustomData(CUSTOMDATATYPE_DESCID, &id));
+    ASSERT_TRUE(container.SetData(4, value));
+    std::vector<uchar> bytes;
+    {
+      MemoryFileBuffer buffer;
+      Filename name;
+      name.SetMemoryWrite(&buffer);
+      HyperFile hf;
+      ASSERT_TRUE(hf.Open(IDENT, name, HYPERFILE_WRITE));
+      ASSERT_TRUE(hf.WriteContainer(container));
+      ASSERT_TRUE(hf.Close());
+      bytes.assign(static_cast<uchar*>(buffer.data), static_cast<uchar*>(buffer.data) + buffer.size);
+      buffer.Free();
+    }
     Filename name;
-    name.SetMemoryWrite(&buffer);
+    name.SetMemoryRead(bytes.data(), int32(bytes.size()));
     HyperFile hf;
-    ASSERT_TRUE(hf.Open(IDENT, name, HYPERFILE_WRITE));
-    ASSERT_TRUE(hf.WriteContainer(container));
-    ASSERT_TRUE(hf.Close());
-    bytes.assign(static_cast<uchar*>(buffer.data), static_cast<uchar*>(buffer.data) + buffer.size);
-    buffer.Free();
-  }
-  Filename name;
-  name.SetMemoryRead(bytes.data(), int32(bytes.size()));
-  HyperFile hf;
-  ASSERT_TRUE(hf.Open(IDENT, name, HYPERFILE_READ));
-  BaseContainer read;
-  ASSERT_TRUE(hf.ReadContainer(&read, true));
-  auto* back = static_cast<ParameterId*>(read.GetCustomData(4, CUSTOMDATATYPE_DESCID));
-  ASSERT_NE(back, nullptr);
-  EXPECT_EQ(back->GetCount(), 2);
-  EXPECT_EQ(back->GetLevel(0).creator, 5155);
-  EXPECT_TRUE(back->IsEqual(id));
-  EXPECT_TRUE(read.IsEqual(container));
+    ASSERT_TRUE(hf.Open(IDENT, name, HYPERFILE_READ));
+    BaseContainer read;
+    ASSERT_TRUE(hf.ReadContainer(&read, true));
+    auto* back = static_cast<ParameterId*>(read.GetCustomData(4, CUSTOMDATATYPE_DESCID));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetCount(), 2);
+    EXPECT_EQ(back->GetLevel(0).creator, 5155);
+    EXPECT_TRUE(back->IsEqual(id));
+    EXPECT_TRUE(read.IsEqual(container));
+  }();
   FreeCustomDataTypes();
 }
 

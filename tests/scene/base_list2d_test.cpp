@@ -11,7 +11,6 @@
 #include "resource/command_resource.h"
 #include "resource/description.h"
 #include "resource/description_resource.h"
-#include "scene/node_description_hook.h"
 #include "scene/atom_array.h"
 #include "scene/typed_container.h"
 
@@ -256,7 +255,7 @@ TEST_F(ParameterTest, UserParametersJoinTheDescription)
 }
 
 // Plug-in data that describes its node itself.
-class DescribingData : public NodeData, public NodeDescriptionHook
+class DescribingData : public NodeData
 {
 public:
   bool GetDescription(BaseList2D*, Description* description, int32&) override
