@@ -65,6 +65,119 @@ T* PointerElementAt(const void* arrayAddress, int32 index)
   return elements != nullptr ? elements[index] : nullptr;
 }
 
+// How the plain value types differ: the value a new raw value holds, when two values differ, their
+// stored form, the value taken from a container, and whether raw arrays hold the values side by side
+// or pointers to them.
+template <typename T>
+struct ValueTraits;
+
+template <>
+struct ValueTraits<String>
+{
+  static constexpr bool pointerArray = false;
+  static String Initial() { return String(); }
+  static bool Differs(const String& a, const String& b) { return a.IsNotEqual(b); }
+  static bool Write(HyperFile* file, const String& value) { return file->WriteString(value); }
+  static bool Read(HyperFile* file, String* value) { return file->ReadString(value); }
+  static String From(const ContainerData& value) { return value.GetType() == DA_STRING ? value.GetString() : String(); }
+};
+
+template <>
+struct ValueTraits<int32>
+{
+  static constexpr bool pointerArray = false;
+  static int32 Initial() { return 0; }
+  static bool Differs(int32 a, int32 b) { return a != b; }
+  static bool Write(HyperFile* file, int32 value) { return file->WriteInt(value); }
+  static bool Read(HyperFile* file, int32* value) { return file->ReadInt(value); }
+  static int32 From(const ContainerData& value) { return value.GetLong(); }
+};
+
+template <>
+struct ValueTraits<Real>
+{
+  static constexpr bool pointerArray = false;
+  static Real Initial() { return 0.0f; }
+  static bool Differs(Real a, Real b) { return a != b; }
+  static bool Write(HyperFile* file, Real value) { return file->WriteFloat(value); }
+  static bool Read(HyperFile* file, Real* value) { return file->ReadFloat(value); }
+  static Real From(const ContainerData& value) { return value.GetReal(); }
+};
+
+bool VectorsDiffer(const Vector& a, const Vector& b)
+{
+  return a.x != b.x || a.y != b.y || a.z != b.z;
+}
+
+template <>
+struct ValueTraits<Vector>
+{
+  static constexpr bool pointerArray = false;
+  static Vector Initial() { return Vector(); }
+  static bool Differs(const Vector& a, const Vector& b) { return VectorsDiffer(a, b); }
+  static bool Write(HyperFile* file, const Vector& value) { return file->WriteVector(value); }
+  static bool Read(HyperFile* file, Vector* value) { return file->ReadVector(value); }
+  static Vector From(const ContainerData& value) { return value.GetVector(); }
+};
+
+template <>
+struct ValueTraits<Matrix>
+{
+  static constexpr bool pointerArray = false;
+  static Matrix Initial() { return Matrix(); }
+  static bool Differs(const Matrix& a, const Matrix& b)
+  {
+    return VectorsDiffer(a.off, b.off) || VectorsDiffer(a.v1, b.v1) || VectorsDiffer(a.v2, b.v2) ||
+           VectorsDiffer(a.v3, b.v3);
+  }
+  static bool Write(HyperFile* file, const Matrix& value) { return file->WriteMatrix(value); }
+  static bool Read(HyperFile* file, Matrix* value) { return file->ReadMatrix(value); }
+  static Matrix From(const ContainerData& value) { return value.GetMatrix(); }
+};
+
+template <>
+struct ValueTraits<BaseTime>
+{
+  static constexpr bool pointerArray = false;
+  static BaseTime Initial() { return BaseTime(); }
+  static bool Differs(const BaseTime& a, const BaseTime& b) { return BaseTime::IsNE(a, b); }
+  static bool Write(HyperFile* file, const BaseTime& value) { return file->WriteTime(value); }
+  static bool Read(HyperFile* file, BaseTime* value) { return file->ReadTime(value); }
+  static BaseTime From(const ContainerData& value) { return value.GetTime(); }
+};
+
+template <>
+struct ValueTraits<Filename>
+{
+  static constexpr bool pointerArray = true;
+  static Filename Initial() { return Filename(); }
+  static bool Differs(const Filename& a, const Filename& b) { return a.IsNE(b); }
+  static bool Write(HyperFile* file, const Filename& value) { return file->WriteFilename(value); }
+  static bool Read(HyperFile* file, Filename* value) { return file->ReadFilename(value); }
+  static Filename From(const ContainerData& value)
+  {
+    return value.GetType() == DA_FILENAME ? value.GetFilename() : Filename();
+  }
+};
+
+template <typename T>
+T* ArrayElement(void* array, int32 index)
+{
+  if constexpr (ValueTraits<T>::pointerArray)
+    return PointerElementAt<T>(array, index);
+  else
+    return ElementAt<T>(array, index);
+}
+
+template <typename T>
+const T* ArrayElement(const void* array, int32 index)
+{
+  if constexpr (ValueTraits<T>::pointerArray)
+    return PointerElementAt<T>(array, index);
+  else
+    return ElementAt<T>(array, index);
+}
+
 bool IsNumber(const ContainerData& value)
 {
   return value.GetType() == DA_REAL || value.GetType() == DA_LONG;
@@ -139,160 +252,79 @@ void SetNames(BaseContainer& settings, const char* name)
 
 } // namespace
 
-// String
+// The plain value types
 
-void* StringValueType::AllocData() { return new (std::nothrow) String(); }
-void StringValueType::FreeData(void* data) { delete static_cast<String*>(data); }
-bool StringValueType::CopyData(const void* source, void* destination, AliasTable*)
+template <typename T, int32 Kind>
+void* PlainValueType<T, Kind>::AllocData()
 {
-  return CopyPlain<String>(source, destination);
+  return AllocPlain<T>(ValueTraits<T>::Initial());
 }
-int32 StringValueType::Compare(const void* a, const void* b)
+
+template <typename T, int32 Kind>
+void PlainValueType<T, Kind>::FreeData(void* data)
 {
-  return a != nullptr && b != nullptr && As<String>(a).IsNotEqual(As<String>(b)) ? 1 : 0;
+  delete static_cast<T*>(data);
 }
-bool StringValueType::WriteData(const void* data, HyperFile* file)
+
+template <typename T, int32 Kind>
+bool PlainValueType<T, Kind>::CopyData(const void* source, void* destination, AliasTable*)
 {
-  return data != nullptr && file != nullptr && file->WriteString(As<String>(data));
+  return CopyPlain<T>(source, destination);
 }
-bool StringValueType::ReadData(void* data, HyperFile* file, int32)
+
+template <typename T, int32 Kind>
+int32 PlainValueType<T, Kind>::Compare(const void* a, const void* b)
 {
-  return data != nullptr && file != nullptr && file->ReadString(static_cast<String*>(data));
+  return a != nullptr && b != nullptr && ValueTraits<T>::Differs(As<T>(a), As<T>(b)) ? 1 : 0;
 }
-int32 StringValueType::ConvertFromRaw(int32 type, const void* raw, ContainerData& out)
+
+template <typename T, int32 Kind>
+bool PlainValueType<T, Kind>::WriteData(const void* data, HyperFile* file)
 {
-  if (type != GetId() || raw == nullptr) return 2;
-  out = ContainerData(As<String>(raw));
+  return data != nullptr && file != nullptr && ValueTraits<T>::Write(file, As<T>(data));
+}
+
+template <typename T, int32 Kind>
+bool PlainValueType<T, Kind>::ReadData(void* data, HyperFile* file, int32)
+{
+  return data != nullptr && file != nullptr && ValueTraits<T>::Read(file, static_cast<T*>(data));
+}
+
+template <typename T, int32 Kind>
+int32 PlainValueType<T, Kind>::ConvertFromRaw(int32 type, const void* raw, ContainerData& out)
+{
+  if (type != Kind || raw == nullptr) return 2;
+  out = ContainerData(As<T>(raw));
   return out.GetType() != DA_NIL ? 0 : 2;
 }
-int32 StringValueType::ArrayGet(const ContainerData& value, void* array, int32 index)
+
+template <typename T, int32 Kind>
+int32 PlainValueType<T, Kind>::ArrayGet(const ContainerData& value, void* array, int32 index)
 {
-  String* element = ElementAt<String>(array, index);
+  T* element = ArrayElement<T>(array, index);
   if (element == nullptr) return 0;
-  *element = value.GetType() == DA_STRING ? value.GetString() : String();
+  *element = ValueTraits<T>::From(value);
   return 1;
 }
-int32 StringValueType::ArraySet(const void* array, int32 index, ContainerData& out)
+
+template <typename T, int32 Kind>
+int32 PlainValueType<T, Kind>::ArraySet(const void* array, int32 index, ContainerData& out)
 {
-  const String* element = ElementAt<String>(array, index);
+  const T* element = ArrayElement<T>(array, index);
   if (element == nullptr) return 0;
   out = ContainerData(*element);
   return 1;
 }
 
-// Integer
-
-void* LongValueType::AllocData() { return AllocPlain<int32>(0); }
-void LongValueType::FreeData(void* data) { delete static_cast<int32*>(data); }
-bool LongValueType::CopyData(const void* source, void* destination, AliasTable*)
-{
-  return CopyPlain<int32>(source, destination);
-}
-int32 LongValueType::Compare(const void* a, const void* b)
-{
-  return a != nullptr && b != nullptr && As<int32>(a) != As<int32>(b) ? 1 : 0;
-}
-bool LongValueType::WriteData(const void* data, HyperFile* file)
-{
-  return data != nullptr && file != nullptr && file->WriteInt(As<int32>(data));
-}
-bool LongValueType::ReadData(void* data, HyperFile* file, int32)
-{
-  return data != nullptr && file != nullptr && file->ReadInt(static_cast<int32*>(data));
-}
-int32 LongValueType::ArrayGet(const ContainerData& value, void* array, int32 index)
-{
-  int32* element = ElementAt<int32>(array, index);
-  if (element == nullptr) return 0;
-  *element = value.GetLong();
-  return 1;
-}
-int32 LongValueType::ArraySet(const void* array, int32 index, ContainerData& out)
-{
-  const int32* element = ElementAt<int32>(array, index);
-  if (element == nullptr) return 0;
-  out = ContainerData(*element);
-  return 1;
-}
-
-// Real
-
-void* RealValueType::AllocData() { return AllocPlain<Real>(0.0f); }
-void RealValueType::FreeData(void* data) { delete static_cast<Real*>(data); }
-bool RealValueType::CopyData(const void* source, void* destination, AliasTable*)
-{
-  return CopyPlain<Real>(source, destination);
-}
-int32 RealValueType::Compare(const void* a, const void* b)
-{
-  return a != nullptr && b != nullptr && As<Real>(a) != As<Real>(b) ? 1 : 0;
-}
-bool RealValueType::WriteData(const void* data, HyperFile* file)
-{
-  return data != nullptr && file != nullptr && file->WriteFloat(As<Real>(data));
-}
-bool RealValueType::ReadData(void* data, HyperFile* file, int32)
-{
-  return data != nullptr && file != nullptr && file->ReadFloat(static_cast<Real*>(data));
-}
-int32 RealValueType::ArrayGet(const ContainerData& value, void* array, int32 index)
-{
-  Real* element = ElementAt<Real>(array, index);
-  if (element == nullptr) return 0;
-  *element = value.GetReal();
-  return 1;
-}
-int32 RealValueType::ArraySet(const void* array, int32 index, ContainerData& out)
-{
-  const Real* element = ElementAt<Real>(array, index);
-  if (element == nullptr) return 0;
-  out = ContainerData(*element);
-  return 1;
-}
+template class PlainValueType<String, DA_STRING>;
+template class PlainValueType<int32, DA_LONG>;
+template class PlainValueType<Real, DA_REAL>;
+template class PlainValueType<Vector, DA_VECTOR>;
+template class PlainValueType<Matrix, DA_MATRIX>;
+template class PlainValueType<BaseTime, DA_TIME>;
+template class PlainValueType<Filename, DA_FILENAME>;
 
 // Vector
-
-void* VectorValueType::AllocData() { return AllocPlain<Vector>(Vector()); }
-void VectorValueType::FreeData(void* data) { delete static_cast<Vector*>(data); }
-bool VectorValueType::CopyData(const void* source, void* destination, AliasTable*)
-{
-  return CopyPlain<Vector>(source, destination);
-}
-int32 VectorValueType::Compare(const void* a, const void* b)
-{
-  if (a == nullptr || b == nullptr) return 0;
-  const Vector& x = As<Vector>(a);
-  const Vector& y = As<Vector>(b);
-  return x.x != y.x || x.y != y.y || x.z != y.z ? 1 : 0;
-}
-bool VectorValueType::WriteData(const void* data, HyperFile* file)
-{
-  return data != nullptr && file != nullptr && file->WriteVector(As<Vector>(data));
-}
-bool VectorValueType::ReadData(void* data, HyperFile* file, int32)
-{
-  return data != nullptr && file != nullptr && file->ReadVector(static_cast<Vector*>(data));
-}
-int32 VectorValueType::ConvertFromRaw(int32 type, const void* raw, ContainerData& out)
-{
-  if (type != GetId() || raw == nullptr) return 2;
-  out = ContainerData(As<Vector>(raw));
-  return out.GetType() != DA_NIL ? 0 : 2;
-}
-int32 VectorValueType::ArrayGet(const ContainerData& value, void* array, int32 index)
-{
-  Vector* element = ElementAt<Vector>(array, index);
-  if (element == nullptr) return 0;
-  *element = value.GetVector();
-  return 1;
-}
-int32 VectorValueType::ArraySet(const void* array, int32 index, ContainerData& out)
-{
-  const Vector* element = ElementAt<Vector>(array, index);
-  if (element == nullptr) return 0;
-  out = ContainerData(*element);
-  return 1;
-}
 
 bool VectorValueType::GetSubDescription(const void*, Description* description, int32& flags,
                                         const BaseContainer* settings)
@@ -335,46 +367,6 @@ bool VectorValueType::SetSubParameter(void* value, const ParameterId& rest, cons
 
 // Matrix
 
-void* MatrixValueType::AllocData() { return AllocPlain<Matrix>(Matrix()); }
-void MatrixValueType::FreeData(void* data) { delete static_cast<Matrix*>(data); }
-bool MatrixValueType::CopyData(const void* source, void* destination, AliasTable*)
-{
-  return CopyPlain<Matrix>(source, destination);
-}
-int32 MatrixValueType::Compare(const void* a, const void* b)
-{
-  if (a == nullptr || b == nullptr) return 0;
-  const Matrix& x = As<Matrix>(a);
-  const Matrix& y = As<Matrix>(b);
-  const Vector* left[4] = {&x.off, &x.v1, &x.v2, &x.v3};
-  const Vector* right[4] = {&y.off, &y.v1, &y.v2, &y.v3};
-  for (int32 i = 0; i < 4; ++i)
-    if (left[i]->x != right[i]->x || left[i]->y != right[i]->y || left[i]->z != right[i]->z) return 1;
-  return 0;
-}
-bool MatrixValueType::WriteData(const void* data, HyperFile* file)
-{
-  return data != nullptr && file != nullptr && file->WriteMatrix(As<Matrix>(data));
-}
-bool MatrixValueType::ReadData(void* data, HyperFile* file, int32)
-{
-  return data != nullptr && file != nullptr && file->ReadMatrix(static_cast<Matrix*>(data));
-}
-int32 MatrixValueType::ArrayGet(const ContainerData& value, void* array, int32 index)
-{
-  Matrix* element = ElementAt<Matrix>(array, index);
-  if (element == nullptr) return 0;
-  *element = value.GetMatrix();
-  return 1;
-}
-int32 MatrixValueType::ArraySet(const void* array, int32 index, ContainerData& out)
-{
-  const Matrix* element = ElementAt<Matrix>(array, index);
-  if (element == nullptr) return 0;
-  out = ContainerData(*element);
-  return 1;
-}
-
 bool MatrixValueType::GetSubDescription(const void*, Description* description, int32& flags, const BaseContainer*)
 {
   if (description != nullptr && description->LoadById(DESCRIPTION_MATRIX)) flags |= DATATYPE_FLAG_HANDLED;
@@ -409,47 +401,6 @@ bool MatrixValueType::SetSubParameter(void* value, const ParameterId& rest, cons
     if (SetVectorPart(*axis, LevelId(rest, 1), in)) flags |= DATATYPE_FLAG_HANDLED;
   }
   return (flags & DATATYPE_FLAG_HANDLED) != 0;
-}
-
-// Time
-
-void* TimeValueType::AllocData() { return new (std::nothrow) BaseTime(); }
-void TimeValueType::FreeData(void* data) { delete static_cast<BaseTime*>(data); }
-bool TimeValueType::CopyData(const void* source, void* destination, AliasTable*)
-{
-  return CopyPlain<BaseTime>(source, destination);
-}
-int32 TimeValueType::Compare(const void* a, const void* b)
-{
-  return a != nullptr && b != nullptr && BaseTime::IsNE(As<BaseTime>(a), As<BaseTime>(b)) ? 1 : 0;
-}
-bool TimeValueType::WriteData(const void* data, HyperFile* file)
-{
-  return data != nullptr && file != nullptr && file->WriteTime(As<BaseTime>(data));
-}
-bool TimeValueType::ReadData(void* data, HyperFile* file, int32)
-{
-  return data != nullptr && file != nullptr && file->ReadTime(static_cast<BaseTime*>(data));
-}
-int32 TimeValueType::ConvertFromRaw(int32 type, const void* raw, ContainerData& out)
-{
-  if (type != GetId() || raw == nullptr) return 2;
-  out = ContainerData(As<BaseTime>(raw));
-  return out.GetType() != DA_NIL ? 0 : 2;
-}
-int32 TimeValueType::ArrayGet(const ContainerData& value, void* array, int32 index)
-{
-  BaseTime* element = ElementAt<BaseTime>(array, index);
-  if (element == nullptr) return 0;
-  *element = value.GetTime();
-  return 1;
-}
-int32 TimeValueType::ArraySet(const void* array, int32 index, ContainerData& out)
-{
-  const BaseTime* element = ElementAt<BaseTime>(array, index);
-  if (element == nullptr) return 0;
-  out = ContainerData(*element);
-  return 1;
 }
 
 // Link
@@ -495,47 +446,6 @@ int32 LinkValueType::ArraySet(const void* array, int32 index, ContainerData& out
   const AliasLink* element = PointerElementAt<AliasLink>(array, index);
   if (element == nullptr) return 0;
   out = ContainerData(static_cast<const ContainerLink&>(*element));
-  return 1;
-}
-
-// File name
-
-void* FilenameValueType::AllocData() { return new (std::nothrow) Filename(); }
-void FilenameValueType::FreeData(void* data) { delete static_cast<Filename*>(data); }
-bool FilenameValueType::CopyData(const void* source, void* destination, AliasTable*)
-{
-  return CopyPlain<Filename>(source, destination);
-}
-int32 FilenameValueType::Compare(const void* a, const void* b)
-{
-  return a != nullptr && b != nullptr && As<Filename>(a).IsNE(As<Filename>(b)) ? 1 : 0;
-}
-bool FilenameValueType::WriteData(const void* data, HyperFile* file)
-{
-  return data != nullptr && file != nullptr && file->WriteFilename(As<Filename>(data));
-}
-bool FilenameValueType::ReadData(void* data, HyperFile* file, int32)
-{
-  return data != nullptr && file != nullptr && file->ReadFilename(static_cast<Filename*>(data));
-}
-int32 FilenameValueType::ConvertFromRaw(int32 type, const void* raw, ContainerData& out)
-{
-  if (type != GetId() || raw == nullptr) return 2;
-  out = ContainerData(As<Filename>(raw));
-  return out.GetType() != DA_NIL ? 0 : 2;
-}
-int32 FilenameValueType::ArrayGet(const ContainerData& value, void* array, int32 index)
-{
-  Filename* element = PointerElementAt<Filename>(array, index);
-  if (element == nullptr) return 0;
-  *element = value.GetType() == DA_FILENAME ? value.GetFilename() : Filename();
-  return 1;
-}
-int32 FilenameValueType::ArraySet(const void* array, int32 index, ContainerData& out)
-{
-  const Filename* element = PointerElementAt<Filename>(array, index);
-  if (element == nullptr) return 0;
-  out = ContainerData(*element);
   return 1;
 }
 

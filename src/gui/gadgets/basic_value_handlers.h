@@ -11,6 +11,12 @@
 #include "foundation/container_data.h"
 #include "foundation/custom_data_type.h"
 
+class BaseTime;
+class Filename;
+class String;
+struct Matrix;
+struct Vector;
+
 // Sub-parameter ids.
 enum : int32
 {
@@ -28,10 +34,14 @@ enum : int32
 // hold the values side by side, except links and file names: an array of pointers to them, reached
 // through the address of the array pointer.
 
-class StringValueType : public CustomDataType
+// The operations that the types holding one plain value share (strings, integers, reals, vectors,
+// matrices, times, file names); how a value of T is compared, stored and taken from a container is
+// its traits' (in the source file).
+template <typename T, int32 Kind>
+class PlainValueType : public CustomDataType
 {
 public:
-  int32 GetId() const override { return DA_STRING; }
+  int32 GetId() const override { return Kind; }
   void* AllocData() override;
   void FreeData(void* data) override;
   bool CopyData(const void* source, void* destination, AliasTable* table) override;
@@ -43,47 +53,15 @@ public:
   int32 ArraySet(const void* array, int32 index, ContainerData& out) override;
 };
 
-class LongValueType : public CustomDataType
-{
-public:
-  int32 GetId() const override { return DA_LONG; }
-  void* AllocData() override;
-  void FreeData(void* data) override;
-  bool CopyData(const void* source, void* destination, AliasTable* table) override;
-  int32 Compare(const void* a, const void* b) override;
-  bool WriteData(const void* data, HyperFile* file) override;
-  bool ReadData(void* data, HyperFile* file, int32 level) override;
-  int32 ArrayGet(const ContainerData& value, void* array, int32 index) override;
-  int32 ArraySet(const void* array, int32 index, ContainerData& out) override;
-};
+using StringValueType = PlainValueType<String, DA_STRING>;
+using LongValueType = PlainValueType<int32, DA_LONG>;
+using RealValueType = PlainValueType<Real, DA_REAL>;
+using TimeValueType = PlainValueType<BaseTime, DA_TIME>;
+using FilenameValueType = PlainValueType<Filename, DA_FILENAME>;
 
-class RealValueType : public CustomDataType
+class VectorValueType : public PlainValueType<Vector, DA_VECTOR>
 {
 public:
-  int32 GetId() const override { return DA_REAL; }
-  void* AllocData() override;
-  void FreeData(void* data) override;
-  bool CopyData(const void* source, void* destination, AliasTable* table) override;
-  int32 Compare(const void* a, const void* b) override;
-  bool WriteData(const void* data, HyperFile* file) override;
-  bool ReadData(void* data, HyperFile* file, int32 level) override;
-  int32 ArrayGet(const ContainerData& value, void* array, int32 index) override;
-  int32 ArraySet(const void* array, int32 index, ContainerData& out) override;
-};
-
-class VectorValueType : public CustomDataType
-{
-public:
-  int32 GetId() const override { return DA_VECTOR; }
-  void* AllocData() override;
-  void FreeData(void* data) override;
-  bool CopyData(const void* source, void* destination, AliasTable* table) override;
-  int32 Compare(const void* a, const void* b) override;
-  bool WriteData(const void* data, HyperFile* file) override;
-  bool ReadData(void* data, HyperFile* file, int32 level) override;
-  int32 ConvertFromRaw(int32 type, const void* raw, ContainerData& out) override;
-  int32 ArrayGet(const ContainerData& value, void* array, int32 index) override;
-  int32 ArraySet(const void* array, int32 index, ContainerData& out) override;
   // Loads "Dvector"; with a unit in the parameter's settings, every component gets that unit and the
   // component of the parameter's limits and step (named H, P, B in degrees).
   bool GetSubDescription(const void* value, Description* description, int32& flags,
@@ -92,38 +70,14 @@ public:
   bool SetSubParameter(void* value, const ParameterId& rest, const ContainerData& in, int32& flags) override;
 };
 
-class MatrixValueType : public CustomDataType
+class MatrixValueType : public PlainValueType<Matrix, DA_MATRIX>
 {
 public:
-  int32 GetId() const override { return DA_MATRIX; }
-  void* AllocData() override;
-  void FreeData(void* data) override;
-  bool CopyData(const void* source, void* destination, AliasTable* table) override;
-  int32 Compare(const void* a, const void* b) override;
-  bool WriteData(const void* data, HyperFile* file) override;
-  bool ReadData(void* data, HyperFile* file, int32 level) override;
-  int32 ArrayGet(const ContainerData& value, void* array, int32 index) override;
-  int32 ArraySet(const void* array, int32 index, ContainerData& out) override;
   // Loads "Dmatrix" as it stands.
   bool GetSubDescription(const void* value, Description* description, int32& flags,
                          const BaseContainer* settings) override;
   bool GetSubParameter(const void* value, const ParameterId& rest, ContainerData& out, int32& flags) override;
   bool SetSubParameter(void* value, const ParameterId& rest, const ContainerData& in, int32& flags) override;
-};
-
-class TimeValueType : public CustomDataType
-{
-public:
-  int32 GetId() const override { return DA_TIME; }
-  void* AllocData() override;
-  void FreeData(void* data) override;
-  bool CopyData(const void* source, void* destination, AliasTable* table) override;
-  int32 Compare(const void* a, const void* b) override;
-  bool WriteData(const void* data, HyperFile* file) override;
-  bool ReadData(void* data, HyperFile* file, int32 level) override;
-  int32 ConvertFromRaw(int32 type, const void* raw, ContainerData& out) override;
-  int32 ArrayGet(const ContainerData& value, void* array, int32 index) override;
-  int32 ArraySet(const void* array, int32 index, ContainerData& out) override;
 };
 
 class LinkValueType : public CustomDataType
@@ -135,21 +89,6 @@ public:
   // Through the source link's own copy, so that the copy follows the alias translation.
   bool CopyData(const void* source, void* destination, AliasTable* table) override;
   // Non-zero when the links resolve to different elements.
-  int32 Compare(const void* a, const void* b) override;
-  bool WriteData(const void* data, HyperFile* file) override;
-  bool ReadData(void* data, HyperFile* file, int32 level) override;
-  int32 ConvertFromRaw(int32 type, const void* raw, ContainerData& out) override;
-  int32 ArrayGet(const ContainerData& value, void* array, int32 index) override;
-  int32 ArraySet(const void* array, int32 index, ContainerData& out) override;
-};
-
-class FilenameValueType : public CustomDataType
-{
-public:
-  int32 GetId() const override { return DA_FILENAME; }
-  void* AllocData() override;
-  void FreeData(void* data) override;
-  bool CopyData(const void* source, void* destination, AliasTable* table) override;
   int32 Compare(const void* a, const void* b) override;
   bool WriteData(const void* data, HyperFile* file) override;
   bool ReadData(void* data, HyperFile* file, int32 level) override;
