@@ -1,13 +1,11 @@
 // halvane: the program's entry over the system layer.
 #include <cstdio>
 
-#include "foundation/custom_data_type.h"
 #include "foundation/ge_codepage.h"
 #include "foundation/ge_memory.h"
 #include "foundation/ge_registry.h"
 #include "foundation/ge_string.h"
-#include "plugin/graph_view_host.h"
-#include "plugin/plugin_entry.h"
+#include "plugin/plugin_registrations.h"
 #include "resource/module_register.h"
 #include "resource/string_table.h"
 #include "scene/alias_link.h"
@@ -36,9 +34,7 @@ void ShutDown()
   if (g_standIn.mainShutDown) g_standIn.mainShutDown();
   ModuleRegister::EndBand(MODULEBAND_FIRST_LOW, MODULEBAND_THIRD_HIGH);
   // The registrations of the modules go last: nothing that holds values of their types is left.
-  FreeCustomGuiPlugins();
-  FreeCustomDataTypes();
-  FreeGraphViewRegistrations();
+  FreeTypeRegistrations();
   RegistryFreeAll();
 }
 

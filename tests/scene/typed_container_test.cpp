@@ -12,6 +12,7 @@
 #include "gui/gadgets/basic_types.h"
 #include "plugin/graph_view_host.h"
 #include "plugin/plugin_entry.h"
+#include "plugin/plugin_registrations.h"
 #include "resource/parameter_id.h"
 #include "scene/typed_container.h"
 
@@ -24,9 +25,7 @@ protected:
   void TearDown() override
   {
     FreeBasicTypes();
-    FreeCustomDataTypes();
-    FreeCustomGuiPlugins();
-    FreeGraphViewRegistrations();
+    FreeTypeRegistrations();
   }
 };
 

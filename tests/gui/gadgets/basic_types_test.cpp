@@ -18,6 +18,7 @@
 #include "gui/gadgets/basic_types.h"
 #include "plugin/graph_view_host.h"
 #include "plugin/plugin_entry.h"
+#include "plugin/plugin_registrations.h"
 #include "resource/description_resource.h"
 #include "resource/module_register.h"
 #include "scene/hyper_file.h"
@@ -31,9 +32,7 @@ protected:
   void TearDown() override
   {
     FreeBasicTypes();
-    FreeCustomDataTypes();
-    FreeCustomGuiPlugins();
-    FreeGraphViewRegistrations();
+    FreeTypeRegistrations();
     InstallGraphViewTables();
   }
 
@@ -323,9 +322,7 @@ TEST(BasicTypesValues, RegisteredValueKindsStayBuiltInValues)
     EXPECT_EQ(back.GetData(3)->GetStoredType(), DA_VECTOR);
   }
   FreeBasicTypes();
-  FreeCustomDataTypes();
-  FreeCustomGuiPlugins();
-  FreeGraphViewRegistrations();
+  FreeTypeRegistrations();
 }
 
 TEST(BasicTypesValues, OnlyValueKindsRegisterBelowTheCustomRange)

@@ -20,6 +20,7 @@
 #include "gui/gadgets/basic_value_handlers.h"
 #include "plugin/graph_view_host.h"
 #include "plugin/plugin_entry.h"
+#include "plugin/plugin_registrations.h"
 #include "resource/parameter_id.h"
 #include "scene/alias_link.h"
 #include "scene/element_test_classes.h"
@@ -36,9 +37,7 @@ protected:
   void TearDown() override
   {
     FreeBasicTypes();
-    FreeCustomDataTypes();
-    FreeCustomGuiPlugins();
-    FreeGraphViewRegistrations();
+    FreeTypeRegistrations();
   }
 
   static CustomDataType* Type(int32 id)

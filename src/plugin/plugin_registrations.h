@@ -1,0 +1,6 @@
+// The end of the registrations that plug-ins and the program's own type modules make through the
+// plug-in interface: custom GUI types, custom and resource data types and their node-graph records.
+#pragma once
+
+// Deletes them all (the shut-down, after the modules have ended, and tests).
+void FreeTypeRegistrations();
