@@ -288,7 +288,7 @@ TEST_F(ShippedDescriptionTest, MessagesUseTheProgramsTexts)
   EXPECT_EQ(GetProgramDescriptionSet()->FindDescriptionById(900240), nullptr);
   const std::string path = root + "/res/description/Dtest.res";
   EXPECT_EQ(ShownTexts(), (std::vector<std::string>{
-                              "The string 'ID_NONE' is missing for the description file '" + path + "' in line 3.",
+                              "The string 'ID_NONE' is missing for the resource file '" + path + "' in line 3.",
                               "Error in the resource file '" + path + "' in line 4.",
                           }));
   std::filesystem::remove_all(root);
