@@ -9,8 +9,11 @@
 
 namespace {
 
-// Every registration made, newest first; the set deletes them (and their registry entries) at its end.
+// Every registration made, in registration order; the set deletes them (and their registry entries)
+// at its end. Lookups walk this list rather than trusting whatever data an entry of the registry type
+// points at.
 DescriptionRegistration* g_registrations = nullptr;
+DescriptionRegistration* g_lastRegistration = nullptr;
 
 DescriptionRegistration* RegistrationOf(RegistryEntry* entry)
 {
@@ -74,16 +77,15 @@ DescriptionSet::~DescriptionSet()
       RegistryRemove(registration->id, REGISTRYTYPE_DESCRIPTION);
     delete registration;
   }
+  g_lastRegistration = nullptr;
 }
 
 CResourceObject* DescriptionSet::FindByName(const String& name)
 {
   if (CResourceObject* found = CResource::FindByName(name)) return found;
-  RegistryEntry* cursor = nullptr;
-  for (RegistryEntry* entry = RegistryGetFirst(REGISTRYTYPE_DESCRIPTION, &cursor); entry != nullptr;
-       entry = RegistryGetNext(&cursor)) {
-    DescriptionRegistration* registration = RegistrationOf(entry);
-    if (registration == nullptr || registration->name != name) continue;
+  for (DescriptionRegistration* registration = g_registrations; registration != nullptr;
+       registration = registration->next) {
+    if (registration->name != name) continue;
     if (!DescriptionResource::Load(this, registration)) return nullptr;
     return CResource::FindByName(name);
   }
@@ -120,7 +122,10 @@ DescriptionSet* GetProgramDescriptionSet()
 
 DescriptionRegistration* FindDescriptionRegistration(int32 id)
 {
-  return RegistrationOf(RegistryFind(id, REGISTRYTYPE_DESCRIPTION));
+  for (DescriptionRegistration* registration = g_registrations; registration != nullptr;
+       registration = registration->next)
+    if (registration->id == id) return registration;
+  return nullptr;
 }
 
 bool RegisterDescription(int32 id, const String& name, GeResource* resource)
@@ -136,7 +141,10 @@ bool RegisterDescription(int32 id, const String& name, GeResource* resource)
     delete registration;
     return false;
   }
-  registration->next = g_registrations;
-  g_registrations = registration;
+  if (g_lastRegistration != nullptr)
+    g_lastRegistration->next = registration;
+  else
+    g_registrations = registration;
+  g_lastRegistration = registration;
   return true;
 }

@@ -124,7 +124,7 @@ struct DescriptionRegistration
   String name;
   GeResource* resource = nullptr; // whose folders hold the files
   int32 state = 0;
-  DescriptionRegistration* next = nullptr; // the list of registrations that the set deletes
+  DescriptionRegistration* next = nullptr; // the next in registration order
 };
 
 // One loaded description: its element tree, its own strings and its symbols.
