@@ -30,6 +30,7 @@ constexpr int32 DTYPE_SUBCONTAINER = PARAMETER_DTYPE_CONTAINER;
 
 UserParameterEditor g_userParameterEditor = nullptr;
 ScriptLinkRebinder g_scriptLinkRebinder = nullptr;
+UndoRecorder g_undoRecorder = nullptr;
 
 String& DefaultName()
 {
@@ -429,6 +430,7 @@ bool BaseList2D::Message(int32 id, void* data)
     if (IsUserParameter(*parameter)) {
       userData_.RemoveData(parameter->GetLevel(1).id);
       RemoveParameterData(settings_, *parameter);
+      RemoveTracksOf(*parameter);
     }
   } else if (id == MSG_EDIT_USERDATA && data != nullptr && g_userParameterEditor != nullptr) {
     const auto* parameter = static_cast<const ParameterId*>(data);
@@ -492,6 +494,24 @@ void BaseList2D::Remove()
 
 void SetUserParameterEditor(UserParameterEditor editor) { g_userParameterEditor = editor; }
 void SetScriptLinkRebinder(ScriptLinkRebinder rebinder) { g_scriptLinkRebinder = rebinder; }
+void SetUndoRecorder(UndoRecorder recorder) { g_undoRecorder = recorder; }
+
+void BaseList2D::RemoveTracksOf(const ParameterId& id)
+{
+  BaseDocument* document = GetDocument();
+  ListNode* track = tracks_.GetFirst();
+  while (track != nullptr) {
+    ListNode* next = track->GetNext();
+    auto* element = dynamic_cast<BaseList2D*>(track);
+    const ParameterId* animated = element != nullptr ? element->GetAnimatedParameter() : nullptr;
+    if (animated != nullptr && id.IsPartOf(*animated)) {
+      if (g_undoRecorder != nullptr && document != nullptr) g_undoRecorder(document, UNDO_TRACK_DEL, element);
+      track->Remove();
+      delete track;
+    }
+    track = next;
+  }
+}
 
 bool BaseList2D::CopyData(Atom* destination, int32 flags, AliasTable* translator)
 {

@@ -85,6 +85,13 @@ void SetScriptLinkRebinder(ScriptLinkRebinder rebinder);
 
 class BaseList2D;
 
+// The undo type of a deleted track.
+constexpr int32 UNDO_TRACK_DEL = 21;
+// Records an undo entry of the type for an element of the document before the element changes or goes.
+// Installed by the documents' undo buffers; without one nothing is recorded.
+using UndoRecorder = bool (*)(BaseDocument* document, int32 type, BaseList2D* element);
+void SetUndoRecorder(UndoRecorder recorder);
+
 // Walks an element's user parameters in order: each step answers the next description and its id.
 class UserParameterBrowser
 {
@@ -140,6 +147,8 @@ public:
   void InsertTrack(ListNode* track, ListNode* predecessor);
   void InsertTrackLast(ListNode* track) { tracks_.InsertLast(track); }
   ListNode* FindTrack(int32 type) const;
+  // The parameter a track animates; null for every element that is not a track.
+  virtual const ParameterId* GetAnimatedParameter() const { return nullptr; }
 
   // Per-parameter flags of the description GUI; setting a flag other than 0 makes the table.
   void FreeParameterFlags() { parameterFlags_.reset(); }
@@ -220,6 +229,8 @@ private:
   bool ReadFields(HyperFile* file, int32 level);
   bool ReadTracks(HyperFile* file);
   void RemoveOverride(const ParameterId& id);
+  // Deletes every track that animates the parameter or a part of it, each after an undo entry.
+  void RemoveTracksOf(const ParameterId& id);
 
   BaseContainer userData_;
   GeListHead tracks_;

@@ -9,6 +9,18 @@
 #include "scene/base_list2d.h"
 #include "scene/hyper_file.h"
 
+bool PluginLayer::GetPluginIcon(IconData* icon) const
+{
+  if (icon == nullptr) return false;
+  // The plug-in whose name the element shows is the one whose icon it shows.
+  const PluginRecord* last = records_.empty() ? nullptr : &records_.back();
+  if (last != nullptr && last->plugin != nullptr && !last->missing && last->plugin->icon.bmp != nullptr) {
+    *icon = last->plugin->icon;
+    return true;
+  }
+  return GetIcon(icon);
+}
+
 namespace {
 
 // Registry types whose entries are NodePlugin records.

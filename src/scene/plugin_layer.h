@@ -94,6 +94,7 @@ struct NodePlugin
   String name;      // the registered name, shown when an element has none of its own
   BaseList2D* (*allocElement)() = nullptr; // the class's allocator; null for plug-in data only
   NodeData* (*allocData)() = nullptr;      // the plug-in data it attaches; null for plain classes
+  IconData icon;                           // the icon it was registered with; no bitmap: none
 };
 
 // The registry types that hold node classes and node plug-ins, searched in this order.
@@ -145,6 +146,8 @@ public:
   virtual String GetPluginDisplayName() const;
   virtual bool GetIcon(IconData* icon) const;
   virtual String GetExtraText() const { return String(); }
+  // The icon the editors show: the registered plug-in's own, else GetIcon's.
+  virtual bool GetPluginIcon(IconData* icon) const;
   // Set by the classes of plug-in elements, whose script links are rebound when they move in a tree.
   virtual bool GetPluginFlag() const { return false; }
 

@@ -1,9 +1,11 @@
 // What the plug-in layer gives a named element: attaching a scene hook, the plug-in's say on the
-// document and the sub-lists, icons and names, editing user parameters and the script-link hook.
+// document and the sub-lists, icons and names, editing and removing user parameters (with the tracks
+// that animate them) and the script-link hook; scene-hook nodes and their lookup in a document.
 #include <gtest/gtest.h>
 
 #include "element_test_classes.h"
 #include "resource/description_resource.h"
+#include "scene/scene_hook.h"
 
 using namespace element_test;
 
@@ -53,6 +55,7 @@ protected:
   {
     SetUserParameterEditor(nullptr);
     SetScriptLinkRebinder(nullptr);
+    SetUndoRecorder(nullptr);
     SetWorldIconBitmap(nullptr);
     ElementTest::TearDown();
   }
@@ -133,6 +136,140 @@ TEST_F(PluginServicesTest, IconsDisplayNamesAndExtraText)
   EXPECT_EQ(hooked.GetPluginDisplayName().GetCStringCopy(), "Hook") << "the plug-in's name, not the element's";
   EXPECT_TRUE(plain.GetExtraText().IsEmpty());
   SetDefaultElementName(String());
+}
+
+TEST_F(PluginServicesTest, ThePluginIconIsTheRegisteredOneElseTheDefault)
+{
+  auto* world = reinterpret_cast<BaseBitmap*>(this);
+  auto* own = reinterpret_cast<BaseBitmap*>(&hook);
+  SetWorldIconBitmap(world);
+  Item plain, hooked;
+  ASSERT_TRUE(PluginLayer::Attach(&hooked, &hook));
+  IconData icon;
+  ASSERT_TRUE(hooked.GetPluginIcon(&icon));
+  EXPECT_EQ(icon.bmp, world) << "a plug-in registered without an icon shows the default";
+  hook.icon = IconData(own, 0, 0, 32, 32);
+  ASSERT_TRUE(hooked.GetPluginIcon(&icon));
+  EXPECT_EQ(icon.bmp, own);
+  EXPECT_EQ(icon.w, 32);
+  ASSERT_TRUE(plain.GetPluginIcon(&icon));
+  EXPECT_EQ(icon.bmp, world);
+  EXPECT_FALSE(plain.GetPluginIcon(nullptr));
+}
+
+// A document stand-in: an element whose scene-hook list it reports among its sub-lists.
+class HookOwner : public Item
+{
+public:
+  int32 GetSubLists(SubListRecord* table, int32 capacity) override
+  {
+    const int32 count = Item::GetSubLists(table, capacity);
+    if (count < capacity) {
+      table[count].head = &hooks;
+      table[count].type = NODE_TYPE_SCENEHOOK;
+    }
+    return count + 1;
+  }
+  GeListHead hooks;
+};
+
+TEST_F(PluginServicesTest, SceneHooksAreMadeFromTheirRegistrationAndFoundByPluginId)
+{
+  NodePlugin second = hook;
+  second.id = TYPE_HOOK + 1;
+  Register(REGISTRYTYPE_SCENEHOOK, &second);
+  HookOwner document;
+  SceneHookNode* first = NewSceneHook(&hook);
+  SceneHookNode* other = NewSceneHook(&second);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(first->GetHookId(), TYPE_HOOK);
+  EXPECT_TRUE(first->IsInstanceOf(NODE_TYPE_SCENEHOOK));
+  EXPECT_TRUE(first->IsInstanceOf(NODE_TYPE_BASELIST2D));
+  document.hooks.InsertLast(first);
+  document.hooks.InsertLast(other);
+  EXPECT_EQ(FindSceneHook(&document, TYPE_HOOK), first);
+  EXPECT_EQ(FindSceneHook(&document, TYPE_HOOK + 1), other);
+  EXPECT_EQ(FindSceneHook(&document, TYPE_HOOK + 2), nullptr);
+  EXPECT_EQ(FindSceneHook(nullptr, TYPE_HOOK), nullptr);
+  Item noHooks;
+  EXPECT_EQ(FindSceneHook(&noHooks, TYPE_HOOK), nullptr);
+
+  // A clone carries a hook of the same plug-in.
+  auto* clone = dynamic_cast<SceneHookNode*>(first->GetClone(0, nullptr));
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(clone->GetHookId(), TYPE_HOOK);
+  EXPECT_NE(dynamic_cast<HookData*>(clone->GetNodeData()), nullptr);
+  delete clone;
+
+  NodePlugin unregistered = hook;
+  unregistered.id = TYPE_HOOK + 5;
+  EXPECT_EQ(NewSceneHook(&unregistered), nullptr);
+  EXPECT_EQ(NewSceneHook(nullptr), nullptr);
+}
+
+// A track that animates a parameter given to it.
+class AnimatingTrack : public Track
+{
+public:
+  explicit AnimatingTrack(const ParameterId& id) : animated(id) {}
+  const ParameterId* GetAnimatedParameter() const override { return &animated; }
+  ParameterId animated;
+};
+
+struct RecordedUndo
+{
+  BaseDocument* document;
+  int32 type;
+  BaseList2D* element;
+};
+std::vector<RecordedUndo> g_undos;
+bool RecordUndo(BaseDocument* document, int32 type, BaseList2D* element)
+{
+  g_undos.push_back({document, type, element});
+  return true;
+}
+
+TEST_F(PluginServicesTest, RemovingAUserParameterDeletesTheTracksThatAnimateIt)
+{
+  Item node;
+  BaseContainer description;
+  ASSERT_TRUE(BaseList2D::NewUserParameterDescription(DA_VECTOR, String("Offset"), &description));
+  ParameterId removed, kept;
+  ASSERT_TRUE(node.AddUserParameter(description, &removed));
+  ASSERT_TRUE(node.AddUserParameter(description, &kept));
+  ParameterId component = removed;
+  ASSERT_TRUE(component.PushLevel(ParameterIdLevel(1001, DA_REAL)));
+  auto* whole = new AnimatingTrack(removed);
+  auto* part = new AnimatingTrack(component);
+  auto* other = new AnimatingTrack(kept);
+  auto* plain = new Track;
+  for (ListNode* track : std::initializer_list<ListNode*>{whole, plain, part, other}) node.InsertTrackLast(track);
+
+  static char stand_in;
+  HookData::answerDocument = true;
+  HookData::theDocument = reinterpret_cast<BaseDocument*>(&stand_in);
+  ASSERT_TRUE(PluginLayer::Attach(&node, &hook));
+  g_undos.clear();
+  SetUndoRecorder(RecordUndo);
+  EXPECT_TRUE(node.Message(MSG_REMOVE_USERDATA, &removed));
+
+  std::vector<ListNode*> left;
+  for (ListNode* track = node.GetFirstTrack(); track != nullptr; track = track->GetNext()) left.push_back(track);
+  EXPECT_EQ(left, (std::vector<ListNode*>{plain, other}));
+  ASSERT_EQ(g_undos.size(), 2u);
+  EXPECT_EQ(g_undos[0].type, UNDO_TRACK_DEL);
+  EXPECT_EQ(g_undos[0].document, HookData::theDocument);
+  EXPECT_EQ(g_undos[0].element, whole);
+  EXPECT_EQ(g_undos[1].element, part);
+
+  // Outside a document the tracks go all the same, without undo entries.
+  HookData::answerDocument = false;
+  g_undos.clear();
+  EXPECT_TRUE(node.Message(MSG_REMOVE_USERDATA, &kept));
+  EXPECT_EQ(node.GetFirstTrack(), plain);
+  EXPECT_EQ(plain->GetNext(), nullptr);
+  EXPECT_TRUE(g_undos.empty());
 }
 
 // What the editor last saw, and whether it confirms.
