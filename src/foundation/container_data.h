@@ -91,7 +91,12 @@ public:
   void InitReal(Real value);
   void InitRealFromDouble(LReal value);
   void InitVector(const Vector& value);
-  bool InitType(int32 type) { return SetType(type); }
+  // The type's default payload in place of whatever the value held.
+  bool InitType(int32 type)
+  {
+    Free();
+    return SetType(type);
+  }
   // A value of a custom type copied from an instance of that type; empty when the copy fails.
   bool InitCustomData(int32 type, const void* source);
   void InitCopy(const ContainerData& other) { other.CopyTo(this, nullptr); }

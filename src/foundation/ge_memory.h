@@ -35,6 +35,19 @@
 // the process's end rather than returned while such destructors may still touch their blocks.
 #pragma once
 
+// Builds with the address sanitizer leave operator new and delete to it, so that it watches every
+// object for overruns, use after free and leaks; MemAlloc keeps its own heap.
+#if defined(__SANITIZE_ADDRESS__)
+#define GE_MEMORY_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GE_MEMORY_SANITIZED 1
+#endif
+#endif
+#ifndef GE_MEMORY_SANITIZED
+#define GE_MEMORY_SANITIZED 0
+#endif
+
 #include <cstddef>
 
 #include "foundation/ge_types.h"

@@ -6,6 +6,8 @@
 
 #include "foundation/ge_memory.h"
 
+#if !GE_MEMORY_SANITIZED
+
 namespace {
 
 constexpr const char* NEW_SOURCE = "operator new";
@@ -127,3 +129,5 @@ void operator delete[](void* pointer, std::align_val_t alignment, const std::not
 {
   ReleaseAligned(pointer, std::size_t(alignment));
 }
+
+#endif // !GE_MEMORY_SANITIZED

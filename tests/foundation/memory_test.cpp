@@ -169,6 +169,7 @@ TEST(MemoryAlloc, StatisticsGoToTheDebugSink)
 
 TEST(MemoryNew, AllFormsGoThroughTheAllocator)
 {
+  if (GE_MEMORY_SANITIZED) GTEST_SKIP() << "the sanitizer serves operator new in this build";
   struct alignas(64) Wide {
     char bytes[100];
   };

@@ -29,6 +29,7 @@ TEST(DebugConsoleDeathTest, SilentWithoutTheSwitch)
 
 TEST(DebugConsoleDeathTest, SwitchFileInTheWorkingFolderTurnsTheTraceOn)
 {
+  if (GE_MEMORY_SANITIZED) GTEST_SKIP() << "objects made before main do not reach the allocator in this build";
   // The switch is decided at the allocator's start, before main: run this test program again in a
   // folder that holds the file.
   char folder[] = "/tmp/hlv-debug-XXXXXX";

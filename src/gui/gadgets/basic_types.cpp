@@ -60,12 +60,12 @@ constexpr Real COLOR_STEP_DEFAULT = 0.01f;
 const ResourceDataTypeKeyword LINK_PROPERTIES[] = {{1, DESC_BASICTYPE_FLAG, "HIDE_ICON"}, {0, 0, nullptr}};
 const ResourceDataTypeKeyword FILENAME_PROPERTIES[] = {{1, DESC_BASICTYPE_FLAG, "DIRECTORY"}, {0, 0, nullptr}};
 
-// Type objects live in blocks that name this file, so that a leak report says whose they are.
+// The registrations delete the type objects they own, so they are made with new (std::nothrow): null
+// when memory runs out, which then fails the registration.
 template <class T, class... Args>
 T* NewTypeObject(Args&&... args)
 {
-  void* block = MemAlloc(int32(sizeof(T)), __LINE__, __FILE__);
-  return block != nullptr ? new (block) T(std::forward<Args>(args)...) : nullptr;
+  return new (std::nothrow) T(std::forward<Args>(args)...);
 }
 
 // Defaults
