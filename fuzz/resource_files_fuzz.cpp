@@ -13,6 +13,7 @@
 
 #include "foundation/base_container.h"
 #include "gui/gadgets/basic_types.h"
+#include "plugin/plugin_registrations.h"
 #include "resource/command_resource.h"
 #include "resource/description.h"
 #include "resource/description_resource.h"
@@ -100,6 +101,16 @@ Fixture* Setup()
   fixture->dialogs = DialogResourceSet::Create(&fixture->symbols, fixture->folders.resource,
                                                fixture->folders.strings);
   if (fixture->dialogs == nullptr) std::abort();
+  // What the fixture registered goes before the registry itself does at the end of the run.
+  std::atexit([] {
+    delete g_fixture->dialogs;
+    CommandResourceEnd();
+    FreeBasicTypes();
+    FreeTypeRegistrations();
+    std::filesystem::remove_all(g_fixture->root);
+    delete g_fixture;
+    g_fixture = nullptr;
+  });
   return fixture;
 }
 
