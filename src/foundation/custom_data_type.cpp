@@ -202,7 +202,8 @@ void FreeAll(DataTypeTable<Record>& table, int32 registryType)
     delete record->name;
     delete record->type;
   }
-  table.records.clear();
+  // The buffer goes too: the leak report at the end of a run counts what the tables still hold.
+  std::vector<std::unique_ptr<Record>>().swap(table.records);
 }
 } // namespace
 
