@@ -16,15 +16,10 @@ class GeListHead;
 class String;
 struct ResourceDataTypeRecord;
 
-// Ids of the user-parameter part of a description: {700, 5, 0} followed by {index, kind, 0}; the group
-// that shows them is {700, 1, 0}.
-constexpr int32 DESCID_USERDATA = 700;
+// The user parameters of a node appear under {700, 5, 0} followed by {index, kind, 0}, in the group
+// {700, 1, 0} (700 is the node's PARAMETER_USERDATA).
 // The flag of a filled description in the answers of description operations.
 constexpr int32 DESCFLAGS_DESC_LOADED = 2;
-// Values of ELEM_ANIMATE.
-constexpr int32 ELEM_ANIMATE_OFF = 0;
-constexpr int32 ELEM_ANIMATE_ON = 1;
-constexpr int32 ELEM_ANIMATE_MIXED = 2;
 // The base descriptions of the node families: nodes whose type has no description of its own get the
 // one of their family, and every named node at least that of 110050.
 constexpr int32 DESCRIPTION_OBJECT_BASE = 5155;

@@ -362,11 +362,11 @@ ItemResult ParseAnim(Block& block)
 {
   std::string word;
   if (!ScanIdent(block.parser, &word)) return ITEM_FAILED;
-  int32 animate = 0;
+  int32 animate = ELEM_ANIMATE_OFF;
   if (word == "ON")
-    animate = 1;
+    animate = ELEM_ANIMATE_ON;
   else if (word == "MIX")
-    animate = 2;
+    animate = ELEM_ANIMATE_MIXED;
   else if (word != "OFF")
     return ITEM_FAILED;
   return block.Settings().SetInt(ELEM_ANIMATE, animate) ? ITEM_NEEDS_SEMICOLON : ITEM_FAILED;

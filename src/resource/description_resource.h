@@ -73,6 +73,11 @@ enum : int32
   ELEM_ITERATOR = 61,
 };
 
+// Values of ELEM_ANIMATE.
+constexpr int32 ELEM_ANIMATE_OFF = 0;
+constexpr int32 ELEM_ANIMATE_ON = 1;
+constexpr int32 ELEM_ANIMATE_MIXED = 2;
+
 // Unit codes of ELEM_UNIT.
 constexpr int32 DESCUNIT_REAL = int32(GeFourCC("frea"));
 constexpr int32 DESCUNIT_PERCENT = int32(GeFourCC("fpct"));
