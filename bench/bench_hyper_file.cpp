@@ -9,7 +9,7 @@
 #include "foundation/ge_filename.h"
 #include "foundation/ge_string.h"
 #include "foundation/ge_vector.h"
-#include "scene/hyper_file.h"
+#include "foundation/hyper_file.h"
 
 namespace
 {

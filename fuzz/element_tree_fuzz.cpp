@@ -11,7 +11,7 @@
 #include "foundation/ge_registry.h"
 #include "scene/alias_link.h"
 #include "scene/base_list4d.h"
-#include "scene/hyper_file.h"
+#include "foundation/hyper_file.h"
 #include "scene/load_context.h"
 
 namespace

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "animation/base_time.h"
+#include "foundation/base_time.h"
 #include "foundation/base_container.h"
 #include "foundation/ge_filename.h"
 #include "foundation/ge_matrix.h"
 #include "foundation/ge_string.h"
-#include "scene/hyper_file.h"
+#include "foundation/hyper_file.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "animation/base_time.h"
+#include "foundation/base_time.h"
 #include "foundation/ge_convert.h"
 #include "foundation/ge_filename.h"
 #include "foundation/ge_string.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "animation/base_time.h"
+#include "foundation/base_time.h"
 #include "foundation/base_container.h"
 #include "foundation/container_link.h"
 #include "foundation/custom_data_type.h"
@@ -16,7 +16,7 @@
 #include "foundation/ge_string.h"
 #include "foundation/ge_matrix.h"
 #include "foundation/marker.h"
-#include "scene/hyper_file.h"
+#include "foundation/hyper_file.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "scene/hyper_file.h"
+#include "foundation/hyper_file.h"
 
 namespace
 {

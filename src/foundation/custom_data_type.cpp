@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "animation/base_time.h"
+#include "foundation/base_time.h"
 #include "foundation/container_data.h"
 #include "foundation/ge_filename.h"
 #include "foundation/ge_matrix.h"

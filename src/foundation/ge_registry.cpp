@@ -8,7 +8,7 @@
 #include <new>
 
 #include "foundation/ge_debug_sink.h"
-#include "scene/ge_list_head.h"
+#include "foundation/ge_list_head.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "foundation/ge_types.h"
-#include "scene/list_node.h"
+#include "foundation/list_node.h"
 
 // Registry types with a fixed meaning.
 enum : int32

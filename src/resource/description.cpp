@@ -11,9 +11,9 @@
 #include "foundation/ge_string.h"
 #include "gui/gadgets/description_entry.h"
 #include "resource/description_resource.h"
-#include "scene/atom.h"
+#include "foundation/atom.h"
 #include "scene/atom_array.h"
-#include "scene/ge_list_head.h"
+#include "foundation/ge_list_head.h"
 
 namespace {
 

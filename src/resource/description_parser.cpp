@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "animation/base_time.h"
+#include "foundation/base_time.h"
 #include "foundation/base_container.h"
 #include "foundation/container_data.h"
 #include "foundation/custom_data_type.h"

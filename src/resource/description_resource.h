@@ -13,7 +13,7 @@
 #include "resource/commands.h"
 #include "resource/resource_set.h"
 #include "resource/symbol_table.h"
-#include "scene/list_node.h"
+#include "foundation/list_node.h"
 
 class GeResource;
 class DescriptionSet;

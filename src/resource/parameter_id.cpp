@@ -5,8 +5,8 @@
 
 #include "foundation/custom_data_type.h"
 #include "foundation/ge_string.h"
-#include "scene/atom.h"
-#include "scene/hyper_file.h"
+#include "foundation/atom.h"
+#include "foundation/hyper_file.h"
 
 const ParameterIdLevel ParameterId::emptyLevel_{};
 

@@ -12,7 +12,7 @@
 #include "foundation/ge_string.h"
 #include "plugin/graph_view_host.h"
 #include "resource/ge_load_string.h"
-#include "scene/hyper_file.h"
+#include "foundation/hyper_file.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "foundation/ge_alias_table.h"
 #include "scene/base_list2d.h"
-#include "scene/hyper_file.h"
+#include "foundation/hyper_file.h"
 #include "scene/load_context.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "animation/base_time.h"
+#include "foundation/base_time.h"
 #include "foundation/custom_data_type.h"
 #include "foundation/ge_debug_sink.h"
 #include "foundation/ge_registry.h"
@@ -14,7 +14,7 @@
 #include "resource/ge_load_string.h"
 #include "scene/alias_link.h"
 #include "scene/atom_array.h"
-#include "scene/hyper_file.h"
+#include "foundation/hyper_file.h"
 #include "scene/load_context.h"
 #include "scene/typed_container.h"
 

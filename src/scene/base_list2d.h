@@ -12,7 +12,7 @@
 #include "foundation/ge_string.h"
 #include "foundation/marker.h"
 #include "resource/parameter_id.h"
-#include "scene/ge_list_head.h"
+#include "foundation/ge_list_head.h"
 #include "scene/plugin_layer.h"
 
 class AliasIdentity;

@@ -2,7 +2,7 @@
 #include "scene/base_list4d.h"
 
 #include "foundation/ge_alias_table.h"
-#include "scene/hyper_file.h"
+#include "foundation/hyper_file.h"
 
 bool BaseList4D::Write(HyperFile* file)
 {

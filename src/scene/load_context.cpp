@@ -4,7 +4,7 @@
 #include "scene/load_context.h"
 
 #include "foundation/ge_alias_table.h"
-#include "scene/hyper_file.h"
+#include "foundation/hyper_file.h"
 
 LoadContext::LoadContext()
 {

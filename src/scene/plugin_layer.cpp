@@ -5,9 +5,9 @@
 
 #include "foundation/ge_memory.h"
 #include "foundation/ge_registry.h"
-#include "scene/atom.h"
+#include "foundation/atom.h"
 #include "scene/base_list2d.h"
-#include "scene/hyper_file.h"
+#include "foundation/hyper_file.h"
 
 bool PluginLayer::GetPluginIcon(IconData* icon) const
 {

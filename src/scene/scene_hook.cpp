@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "scene/ge_list_head.h"
+#include "foundation/ge_list_head.h"
 
 Atom* SceneHookNode::GetClone(int32 flags, AliasTable* translator)
 {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "animation/base_time.h"
+#include "foundation/base_time.h"
 #include "foundation/base_container.h"
 #include "foundation/ge_debug_sink.h"
 #include "foundation/ge_filename.h"

@@ -9,7 +9,7 @@
 #include "gui/gadgets/description_entry.h"
 #include "scene/atom_array.h"
 #include "scene/base_list2d.h"
-#include "scene/ge_list_head.h"
+#include "foundation/ge_list_head.h"
 
 using namespace description_test;
 

@@ -17,7 +17,7 @@
 #include "resource/description_resource.h"
 #include "resource/resource_test_folder.h"
 #include "resource/string_table.h"
-#include "animation/base_time.h"
+#include "foundation/base_time.h"
 
 // A resource record whose folders are the test's.
 class TestFolderResource : public GeResource

@@ -7,7 +7,7 @@
 #include "foundation/custom_data_type.h"
 #include "foundation/ge_filename.h"
 #include "resource/parameter_id.h"
-#include "scene/hyper_file.h"
+#include "foundation/hyper_file.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "animation/base_time.h"
+#include "foundation/base_time.h"
 #include "element_test_classes.h"
 #include "foundation/base_container.h"
 #include "foundation/ge_vector.h"

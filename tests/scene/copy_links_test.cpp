@@ -6,7 +6,7 @@
 
 #include "foundation/ge_alias_table.h"
 #include "foundation/ge_smart_link.h"
-#include "scene/ge_list_head.h"
+#include "foundation/ge_list_head.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "foundation/ge_filename.h"
-#include "scene/hyper_file.h"
-#include "scene/list_node.h"
+#include "foundation/hyper_file.h"
+#include "foundation/list_node.h"
 
 namespace {
 

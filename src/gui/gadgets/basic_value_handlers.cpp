@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "animation/base_time.h"
+#include "foundation/base_time.h"
 #include "foundation/base_container.h"
 #include "foundation/ge_filename.h"
 #include "foundation/ge_matrix.h"
@@ -14,7 +14,7 @@
 #include "resource/description_resource.h"
 #include "resource/parameter_id.h"
 #include "scene/alias_link.h"
-#include "scene/hyper_file.h"
+#include "foundation/hyper_file.h"
 
 namespace {
 

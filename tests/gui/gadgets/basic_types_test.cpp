@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "animation/base_time.h"
+#include "foundation/base_time.h"
 #include "foundation/base_container.h"
 #include "foundation/container_data.h"
 #include "foundation/custom_data_type.h"
@@ -21,7 +21,7 @@
 #include "plugin/plugin_registrations.h"
 #include "resource/description_resource.h"
 #include "resource/module_register.h"
-#include "scene/hyper_file.h"
+#include "foundation/hyper_file.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "animation/base_time.h"
+#include "foundation/base_time.h"
 #include "foundation/base_container.h"
 #include "foundation/container_data.h"
 #include "foundation/custom_data_type.h"
@@ -24,7 +24,7 @@
 #include "resource/parameter_id.h"
 #include "scene/alias_link.h"
 #include "scene/element_test_classes.h"
-#include "scene/hyper_file.h"
+#include "foundation/hyper_file.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Links, insertion, removal and the message walk of the node tree.
-#include "scene/list_node.h"
+#include "foundation/list_node.h"
 
 #include <new>
 
-#include "scene/ge_list_head.h"
+#include "foundation/ge_list_head.h"
 
 ListNode::~ListNode()
 {

@@ -3,7 +3,7 @@
 // Every value is encoded into a small buffer and handed to the file layer in one write; reading takes
 // the payload in one read after checking that the file still holds it. Counts read from the file are
 // checked against the bytes that remain before anything is allocated or skipped.
-#include "scene/hyper_file.h"
+#include "foundation/hyper_file.h"
 
 #include <cmath>
 #include <cstring>
@@ -11,8 +11,8 @@
 #include <new>
 #include <utility>
 
-#include "animation/base_time.h"
-#include "bitmap/ge_bitmap_io.h"
+#include "foundation/base_time.h"
+#include "foundation/ge_bitmap_io.h"
 #include "foundation/base_container.h"
 #include "foundation/ge_base_file.h"
 #include "foundation/ge_filename.h"

@@ -1,7 +1,7 @@
 // Normalisation, arithmetic and comparison of BaseTime. The cross products of arithmetic and comparison
 // are formed in double: the product of two 24-bit float mantissas is exact there, so only the final
 // store into the 32-bit fields rounds (results beyond 2^24 lose exactness before reduction).
-#include "animation/base_time.h"
+#include "foundation/base_time.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "scene/pool_list.h"
+#include "foundation/pool_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Growth and copying of pool lists. Sizes are checked in 64 bits before a block is made, so that a huge
 // count is a refusal, never a short block.
-#include "scene/pool_list.h"
+#include "foundation/pool_list.h"
 
 #include <cstring>
 #include <limits>

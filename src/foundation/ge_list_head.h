@@ -3,7 +3,7 @@
 // is always the root of its tree and is never linked into another list.
 #pragma once
 
-#include "scene/list_node.h"
+#include "foundation/list_node.h"
 
 class GeListHead : public ListNode
 {

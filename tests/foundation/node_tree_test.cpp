@@ -1,5 +1,5 @@
-#include "scene/ge_list_head.h"
-#include "scene/list_node.h"
+#include "foundation/ge_list_head.h"
+#include "foundation/list_node.h"
 
 #include <gtest/gtest.h>
 

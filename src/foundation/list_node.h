@@ -4,7 +4,7 @@
 // owns its children: deleting a node deletes its whole subtree.
 #pragma once
 
-#include "scene/atom.h"
+#include "foundation/atom.h"
 
 class BaseDocument;
 class GeListHead;

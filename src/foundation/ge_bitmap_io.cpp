@@ -1,5 +1,5 @@
 // The bitmap services hook of the chunked file.
-#include "bitmap/ge_bitmap_io.h"
+#include "foundation/ge_bitmap_io.h"
 
 #include <atomic>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "animation/base_time.h"
-#include "bitmap/ge_bitmap_io.h"
+#include "foundation/base_time.h"
+#include "foundation/ge_bitmap_io.h"
 #include "foundation/base_container.h"
 #include "foundation/container_link.h"
 #include "foundation/custom_data_type.h"
@@ -17,7 +17,7 @@
 #include "foundation/ge_matrix.h"
 #include "foundation/ge_string.h"
 #include "foundation/marker.h"
-#include "scene/hyper_file.h"
+#include "foundation/hyper_file.h"
 
 namespace
 {

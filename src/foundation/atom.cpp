@@ -1,8 +1,8 @@
 // The base behaviour of every scene element.
-#include "scene/atom.h"
+#include "foundation/atom.h"
 
 #include "foundation/ge_alias_table.h"
-#include "scene/hyper_file.h"
+#include "foundation/hyper_file.h"
 
 bool Atom::Write(HyperFile*)
 {

@@ -1,12 +1,12 @@
 // Insertion and copying of lists.
-#include "scene/ge_list_head.h"
+#include "foundation/ge_list_head.h"
 
 #include <new>
 
 #include "foundation/ge_debug_sink.h"
 #include "scene/base_list2d.h"
 #include "scene/element_conversion.h"
-#include "scene/hyper_file.h"
+#include "foundation/hyper_file.h"
 #include "scene/plugin_layer.h"
 
 void GeListHead::Insert(ListNode* node, ListNode* parent, ListNode* predecessor)

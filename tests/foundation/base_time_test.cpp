@@ -1,4 +1,4 @@
-#include "animation/base_time.h"
+#include "foundation/base_time.h"
 
 #include <gtest/gtest.h>
 
