@@ -5,6 +5,9 @@
 
 #include "foundation/list_node.h"
 
+// The chunk of a list of elements.
+constexpr int32 CHUNK_LIST = 110100;
+
 class GeListHead : public ListNode
 {
 public:

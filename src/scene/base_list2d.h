@@ -33,7 +33,6 @@ enum : int32
 {
   CHUNK_TRACKS = 110109,
   CHUNK_BASELIST2D = 110050,
-  CHUNK_LIST = 110100,
 };
 
 // The file version from which chunk 110050 holds more than bits and colour.
