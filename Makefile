@@ -4,7 +4,7 @@ BUILD ?= build
 TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench tsan clean
+.PHONY: all deps configure build run test bench tsan format clean
 
 all: build
 
@@ -30,6 +30,10 @@ tsan: deps
 	cmake -S . -B $(BUILD)-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHALVANE_TSAN=ON -DHALVANE_BENCH=OFF
 	cmake --build $(BUILD)-tsan -j $(JOBS)
 	ctest --test-dir $(BUILD)-tsan --output-on-failure -j $(JOBS) -R 'Thread|Lock|Memory'
+
+# Formats the files changed against the main branch (tools/format --all formats the whole tree).
+format:
+	@tools/format
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-tsan
