@@ -3,13 +3,11 @@
 
 #include "foundation/base_container.h"
 
-namespace
-{
+namespace {
 BaseContainer MakeContainer()
 {
   BaseContainer bc(1);
-  for (int32 id = 1; id <= 20; ++id)
-  {
+  for (int32 id = 1; id <= 20; ++id) {
     if (id % 2)
       bc.SetInt(id, id);
     else
@@ -22,8 +20,7 @@ void BM_ContainerGetInt(benchmark::State& state)
 {
   BaseContainer bc = MakeContainer();
   int32 id = int32(state.range(0));
-  for (auto _ : state)
-    benchmark::DoNotOptimize(bc.GetInt(id));
+  for (auto _ : state) benchmark::DoNotOptimize(bc.GetInt(id));
 }
 BENCHMARK(BM_ContainerGetInt)->Arg(1)->Arg(11)->Arg(19);
 
@@ -32,8 +29,7 @@ void BM_ContainerSetFloat(benchmark::State& state)
   BaseContainer bc = MakeContainer();
   int32 id = int32(state.range(0));
   Real value = 0.0f;
-  for (auto _ : state)
-  {
+  for (auto _ : state) {
     bc.SetFloat(id, value);
     value += 1.0f;
   }
@@ -44,8 +40,7 @@ BENCHMARK(BM_ContainerSetFloat)->Arg(2)->Arg(12)->Arg(20);
 void BM_ContainerGetData(benchmark::State& state)
 {
   BaseContainer bc = MakeContainer();
-  for (auto _ : state)
-    benchmark::DoNotOptimize(bc.GetData(20));
+  for (auto _ : state) benchmark::DoNotOptimize(bc.GetData(20));
 }
 BENCHMARK(BM_ContainerGetData);
 } // namespace

@@ -56,7 +56,8 @@ Fixture& Setup()
   static Fixture fixture;
   static const bool ready = [] {
     const char* base = std::getenv("HALVANE_BENCH_DIR");
-    fixture.folder = std::string(base ? base : "/tmp") + "/halvane-bench-description-" + std::to_string(getpid());
+    fixture.folder =
+      std::string(base ? base : "/tmp") + "/halvane-bench-description-" + std::to_string(getpid());
     std::filesystem::create_directories(fixture.folder + "/description");
     std::filesystem::create_directories(fixture.folder + "/strings/description");
     std::string symbols = "enum\n{\n  Dbench = " + std::to_string(DESCRIPTION_ID) + ",\n";

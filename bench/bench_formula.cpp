@@ -44,6 +44,6 @@ void BM_StringParseToLong(benchmark::State& state)
 }
 BENCHMARK(BM_StringParseToLong);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

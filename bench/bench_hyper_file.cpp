@@ -11,19 +11,16 @@
 #include "foundation/ge_vector.h"
 #include "foundation/hyper_file.h"
 
-namespace
-{
+namespace {
 constexpr int32 IDENT = int32(GeFourCC("HLV6"));
 constexpr int32 VALUES = 1000000;
 
 // Longs, reals, vectors, bools and short strings, in chunks of 100 values.
 bool WriteMixed(HyperFile& hf, const String& text)
 {
-  for (int32 i = 0; i < VALUES; i += 100)
-  {
+  for (int32 i = 0; i < VALUES; i += 100) {
     hf.WriteChunkStart(1000, 1);
-    for (int32 k = 0; k < 98; k += 4)
-    {
+    for (int32 k = 0; k < 98; k += 4) {
       hf.WriteInt(i + k);
       hf.WriteFloat(Real(k) * 0.5f);
       hf.WriteVector(Vector(1.0f, Real(k), 3.0f));
@@ -46,12 +43,10 @@ bool ReadMixed(HyperFile& hf)
   String s;
   uchar type;
   int32 id, level;
-  for (int32 i = 0; i < VALUES; i += 100)
-  {
+  for (int32 i = 0; i < VALUES; i += 100) {
     hf.ReadValueType(&type);
     hf.ReadChunkStart(&id, &level);
-    for (int32 k = 0; k < 98; k += 4)
-    {
+    for (int32 k = 0; k < 98; k += 4) {
       hf.ReadInt(&l);
       hf.ReadFloat(&r);
       hf.ReadVector(&v);
@@ -83,8 +78,7 @@ std::vector<uchar> MakeFile()
 void BM_HyperFileWrite(benchmark::State& state)
 {
   String text("material");
-  for (auto _ : state)
-  {
+  for (auto _ : state) {
     MemoryFileBuffer buffer;
     Filename name;
     name.SetMemoryWrite(&buffer);
@@ -100,8 +94,7 @@ BENCHMARK(BM_HyperFileWrite)->Unit(benchmark::kMillisecond);
 void BM_HyperFileRead(benchmark::State& state)
 {
   std::vector<uchar> bytes = MakeFile();
-  for (auto _ : state)
-  {
+  for (auto _ : state) {
     Filename name;
     name.SetMemoryRead(bytes.data(), int32(bytes.size()));
     HyperFile hf;
@@ -117,16 +110,14 @@ BENCHMARK(BM_HyperFileRead)->Unit(benchmark::kMillisecond);
 void BM_PlainBufferedWrite(benchmark::State& state)
 {
   std::vector<uchar> bytes = MakeFile();
-  for (auto _ : state)
-  {
+  for (auto _ : state) {
     MemoryFileBuffer buffer;
     Filename name;
     name.SetMemoryWrite(&buffer);
     BaseFile file;
     file.Open(name, GE_WRITE, FILE_NODIALOG);
     // Typical value sizes: 5-byte longs, reals and bools-with-type, 13-byte vectors.
-    for (size_t at = 0; at < bytes.size();)
-    {
+    for (size_t at = 0; at < bytes.size();) {
       size_t step = bytes.size() - at < 5 ? bytes.size() - at : 5;
       file.WriteBytes(bytes.data() + at, int32(step));
       at += step;
@@ -141,14 +132,12 @@ void BM_PlainBufferedRead(benchmark::State& state)
 {
   std::vector<uchar> bytes = MakeFile();
   std::vector<uchar> sink(16);
-  for (auto _ : state)
-  {
+  for (auto _ : state) {
     Filename name;
     name.SetMemoryRead(bytes.data(), int32(bytes.size()));
     BaseFile file;
     file.Open(name, GE_READ, FILE_NODIALOG);
-    for (size_t at = 0; at < bytes.size();)
-    {
+    for (size_t at = 0; at < bytes.size();) {
       size_t step = bytes.size() - at < 5 ? bytes.size() - at : 5;
       file.ReadBytes(sink.data(), int32(step));
       at += step;
@@ -164,9 +153,10 @@ BENCHMARK(BM_PlainBufferedRead)->Unit(benchmark::kMillisecond);
 void BM_HyperFileWriteDisk(benchmark::State& state)
 {
   String text("material");
-  Filename name(std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp").append("/bench_hyper_file.hlv").c_str());
-  for (auto _ : state)
-  {
+  Filename name(std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp")
+                  .append("/bench_hyper_file.hlv")
+                  .c_str());
+  for (auto _ : state) {
     HyperFile hf;
     hf.Open(IDENT, name, HYPERFILE_WRITE);
     benchmark::DoNotOptimize(WriteMixed(hf, text));
@@ -178,13 +168,12 @@ BENCHMARK(BM_HyperFileWriteDisk)->Unit(benchmark::kMillisecond);
 void BM_PlainWriteDisk(benchmark::State& state)
 {
   std::vector<uchar> bytes = MakeFile();
-  Filename name(std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp").append("/bench_plain.bin").c_str());
-  for (auto _ : state)
-  {
+  Filename name(
+    std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp").append("/bench_plain.bin").c_str());
+  for (auto _ : state) {
     BaseFile file;
     file.Open(name, GE_WRITE, FILE_NODIALOG);
-    for (size_t at = 0; at < bytes.size();)
-    {
+    for (size_t at = 0; at < bytes.size();) {
       size_t step = bytes.size() - at < 5 ? bytes.size() - at : 5;
       file.WriteBytes(bytes.data() + at, int32(step));
       at += step;

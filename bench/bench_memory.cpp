@@ -47,7 +47,7 @@ void BM_MallocFreeUncleared(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * BATCH);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_MemAllocFree);
 BENCHMARK(BM_MallocFree);

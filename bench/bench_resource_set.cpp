@@ -4,14 +4,12 @@
 
 #include "resource/resource_set.h"
 
-namespace
-{
+namespace {
 void FillSet(CResource& set, int32 count)
 {
-  for (int32 i = 0; i < count; ++i)
-  {
+  for (int32 i = 0; i < count; ++i) {
     auto* object = new CResourceObject;
-    object->SetId((i * 7919) % count);   // not in id order
+    object->SetId((i * 7919) % count); // not in id order
     object->SetName(String::FromLong(i));
     set.AddObject(object);
   }
@@ -20,8 +18,7 @@ void FillSet(CResource& set, int32 count)
 void BM_ResourceSetFillAndFirstLookup(benchmark::State& state)
 {
   const int32 count = int32(state.range(0));
-  for (auto _ : state)
-  {
+  for (auto _ : state) {
     CResource set;
     FillSet(set, count);
     benchmark::DoNotOptimize(set.FindById(count / 2));
@@ -35,8 +32,7 @@ void BM_ResourceSetFindById(benchmark::State& state)
   CResource set;
   FillSet(set, int32(state.range(0)));
   int32 id = 0;
-  for (auto _ : state)
-  {
+  for (auto _ : state) {
     benchmark::DoNotOptimize(set.FindById(id));
     id = (id + 1) % int32(state.range(0));
   }
@@ -48,8 +44,7 @@ void BM_ResourceSetFindByName(benchmark::State& state)
   CResource set;
   FillSet(set, 10000);
   const String name = String::FromLong(4321);
-  for (auto _ : state)
-    benchmark::DoNotOptimize(set.FindByName(name));
+  for (auto _ : state) benchmark::DoNotOptimize(set.FindByName(name));
 }
 BENCHMARK(BM_ResourceSetFindByName);
 } // namespace

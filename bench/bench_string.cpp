@@ -14,7 +14,11 @@ const std::string& Text(int64_t length)
   static std::string shortText = "Cube.1";
   static std::string longText = [] {
     std::string text;
-    while (text.size() < 4096) text += "Gr\xFC\xDF" "e aus der Stra\xDF" "e, 12,5 \x80 pro St\xFC" "ck; ";
+    while (text.size() < 4096)
+      text += "Gr\xFC\xDF"
+              "e aus der Stra\xDF"
+              "e, 12,5 \x80 pro St\xFC"
+              "ck; ";
     return text;
   }();
   return length <= 16 ? shortText : longText;
@@ -22,8 +26,10 @@ const std::string& Text(int64_t length)
 
 void CodePage(bool tables)
 {
-  if (tables) GeInitCodePage();
-  else GeFreeCodePage();
+  if (tables)
+    GeInitCodePage();
+  else
+    GeFreeCodePage();
 }
 
 void BM_SetCString(benchmark::State& state)
@@ -74,13 +80,13 @@ void BM_Utf8RoundTrip(benchmark::State& state)
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(utf8.size()));
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_SetCString)->ArgsProduct({{6, 4096}, {0, 1}})->ArgNames({"bytes", "tables"});
 BENCHMARK(BM_ConstructFromCString)->Arg(6)->Arg(4096)->ArgName("bytes");
 BENCHMARK(BM_GetCString)
-    ->ArgsProduct({{6, 4096}, {1}, {GE_XBIT, GE_8BIT, GE_7BITHEX}})
-    ->ArgNames({"bytes", "tables", "encoding"});
+  ->ArgsProduct({{6, 4096}, {1}, {GE_XBIT, GE_8BIT, GE_7BITHEX}})
+  ->ArgNames({"bytes", "tables", "encoding"});
 BENCHMARK(BM_Utf8RoundTrip)->Arg(6)->Arg(4096)->ArgName("bytes");
 
 BENCHMARK_MAIN();

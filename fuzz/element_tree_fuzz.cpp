@@ -9,13 +9,12 @@
 #include "foundation/container_link.h"
 #include "foundation/ge_filename.h"
 #include "foundation/ge_registry.h"
+#include "foundation/hyper_file.h"
 #include "scene/alias_link.h"
 #include "scene/base_list4d.h"
-#include "foundation/hyper_file.h"
 #include "scene/load_context.h"
 
-namespace
-{
+namespace {
 constexpr int32 IDENT = int32(GeFourCC("HLV6"));
 constexpr int32 TYPE_ITEM = 5155; // read as objects are
 constexpr int32 TYPE_PLUGIN = 900200;
@@ -61,8 +60,7 @@ NodePlugin g_item, g_track, g_provisional, g_plugin;
 void RegisterClasses()
 {
   static bool done = false;
-  if (done)
-    return;
+  if (done) return;
   done = true;
   InstallAliasLinks();
   g_item.id = TYPE_ITEM;
@@ -86,8 +84,7 @@ void WriteBack(GeListHead& list)
   Filename name;
   name.SetMemoryWrite(&buffer);
   HyperFile out;
-  if (out.Open(IDENT, name, HYPERFILE_WRITE))
-  {
+  if (out.Open(IDENT, name, HYPERFILE_WRITE)) {
     list.Write(&out);
     out.Close();
   }
@@ -98,8 +95,7 @@ void WriteBack(GeListHead& list)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   RegisterClasses();
-  if (size < 1 || size > (1u << 20))
-    return 0;
+  if (size < 1 || size > (1u << 20)) return 0;
   // The first byte picks the file version: old files take the conversion paths.
   std::vector<uchar> bytes(data + 1, data + size);
   const int32 version = (data[0] & 1) != 0 ? 7499 : 8000;
@@ -109,24 +105,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Filename name;
     name.SetMemoryRead(bytes.data(), int32(bytes.size()));
     HyperFile hf;
-    if (!hf.Open(IDENT, name, HYPERFILE_READ))
-      return 0;
+    if (!hf.Open(IDENT, name, HYPERFILE_READ)) return 0;
     hf.SetFileVersion(version);
     LoadContext context;
     context.Attach(&hf);
     uchar type = 0;
     int32 id = 0, level = 0;
-    const bool ok = hf.ReadValueType(&type) && type == HYPERFILE_CHUNK_START && hf.ReadChunkStart(&id, &level) &&
-                    list.Read(&hf, id, level) && hf.GetError() == 0;
-    if (ok)
-      context.Finish();
+    const bool ok = hf.ReadValueType(&type) && type == HYPERFILE_CHUNK_START &&
+                    hf.ReadChunkStart(&id, &level) && list.Read(&hf, id, level) && hf.GetError() == 0;
+    if (ok) context.Finish();
     LoadContext::Detach(&hf);
     hf.Close();
   }
   GeListHead* copy = static_cast<GeListHead*>(list.GetClone(0, nullptr));
   WriteBack(list);
-  if (copy != nullptr)
-  {
+  if (copy != nullptr) {
     WriteBack(*copy);
     delete copy;
   }

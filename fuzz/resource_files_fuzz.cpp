@@ -22,8 +22,7 @@
 #include "resource/symbol_table.h"
 #include "system/ge_message_box.h"
 
-namespace
-{
+namespace {
 constexpr int32 ID_FUZZED = 1;
 constexpr int32 ID_INCLUDED = 2;
 
@@ -98,8 +97,8 @@ Fixture* Setup()
     std::abort();
   for (const char* name : {"DLG_FUZZ", "IDC_A", "IDC_B", "IDS_A", "IDS_B"})
     fixture->symbols.Add(String(name), int32(fixture->symbols.GetCount() + 10));
-  fixture->dialogs = DialogResourceSet::Create(&fixture->symbols, fixture->folders.resource,
-                                               fixture->folders.strings);
+  fixture->dialogs =
+    DialogResourceSet::Create(&fixture->symbols, fixture->folders.resource, fixture->folders.strings);
   if (fixture->dialogs == nullptr) std::abort();
   // What the fixture registered goes before the registry itself does at the end of the run.
   std::atexit([] {

@@ -52,7 +52,8 @@ int main(int argc, char** argv)
   g_standIn = hooks;
   hooks.loadStringTables = [] {
     if (SelectLanguage(nullptr)) return true;
-    std::fprintf(stderr, "halvane: no language found in %s\n", GeGetResourcePath().GetFullString().GetUtf8().c_str());
+    std::fprintf(stderr, "halvane: no language found in %s\n",
+                 GeGetResourcePath().GetFullString().GetUtf8().c_str());
     return false;
   };
   hooks.mainStartUp = StartUp;

@@ -4,15 +4,9 @@
 #include "foundation/ge_alias_table.h"
 #include "foundation/hyper_file.h"
 
-bool Atom::Write(HyperFile*)
-{
-  return true;
-}
+bool Atom::Write(HyperFile*) { return true; }
 
-bool Atom::Read(HyperFile*, int32, int32)
-{
-  return false;
-}
+bool Atom::Read(HyperFile*, int32, int32) { return false; }
 
 bool Atom::WriteObject(HyperFile* file)
 {
@@ -63,7 +57,8 @@ bool Atom::ReadElements(HyperFile* file)
 bool Atom::CopyTo(Atom* destination, int32 flags, AliasTable* translator)
 {
   if (destination == nullptr) return false;
-  if (translator != nullptr || (flags & COPY_NO_TRANSLATION) != 0) return CopyData(destination, flags, translator);
+  if (translator != nullptr || (flags & COPY_NO_TRANSLATION) != 0)
+    return CopyData(destination, flags, translator);
 
   AliasTable* table = nullptr;
   if (!AliasTable::Alloc(&table)) return false;
@@ -74,25 +69,13 @@ bool Atom::CopyTo(Atom* destination, int32 flags, AliasTable* translator)
   return ok;
 }
 
-Atom* Atom::GetClone(int32, AliasTable*)
-{
-  return nullptr;
-}
+Atom* Atom::GetClone(int32, AliasTable*) { return nullptr; }
 
-bool Atom::Message(int32, void*)
-{
-  return true;
-}
+bool Atom::Message(int32, void*) { return true; }
 
-bool Atom::GetParameter(const ParameterId&, ContainerData&, int32)
-{
-  return false;
-}
+bool Atom::GetParameter(const ParameterId&, ContainerData&, int32) { return false; }
 
-bool Atom::SetParameter(const ParameterId&, const ContainerData&, int32)
-{
-  return false;
-}
+bool Atom::SetParameter(const ParameterId&, const ContainerData&, int32) { return false; }
 
 bool Atom::SetAnimatedParameter(const ParameterId&, const ContainerData&, const ContainerData&, Real, int32)
 {
@@ -104,12 +87,6 @@ bool Atom::GetAnimatedParameter(const ParameterId&, ContainerData&, ContainerDat
   return true;
 }
 
-bool Atom::GetParameterEnabling(const ParameterId&, const ContainerData&, int32, const void*)
-{
-  return true;
-}
+bool Atom::GetParameterEnabling(const ParameterId&, const ContainerData&, int32, const void*) { return true; }
 
-bool Atom::CopyData(Atom*, int32, AliasTable*)
-{
-  return true;
-}
+bool Atom::CopyData(Atom*, int32, AliasTable*) { return true; }

@@ -77,18 +77,23 @@ public:
   // no class takes is skipped whole. Data that ends before the chunk end is an error (-104).
   bool ReadElements(HyperFile* file);
 
-  virtual bool GetDescription(Description* description, int32 flags) { (void)description; return (flags & 2) != 0; }
+  virtual bool GetDescription(Description* description, int32 flags)
+  {
+    (void)description;
+    return (flags & 2) != 0;
+  }
   virtual bool GetParameter(const ParameterId& id, ContainerData& value, int32 flags);
   virtual bool SetParameter(const ParameterId& id, const ContainerData& value, int32 flags);
   virtual BaseContainer* GetDataInstance() { return nullptr; }
   // A value with an animation override: the override and its weight (0 removes the override).
-  virtual bool SetAnimatedParameter(const ParameterId& id, const ContainerData& value, const ContainerData& override,
-                                    Real weight, int32 flags);
-  virtual bool GetAnimatedParameter(const ParameterId& id, ContainerData& value, ContainerData& override, Real& weight,
-                                    int32 flags);
+  virtual bool SetAnimatedParameter(const ParameterId& id, const ContainerData& value,
+                                    const ContainerData& override, Real weight, int32 flags);
+  virtual bool GetAnimatedParameter(const ParameterId& id, ContainerData& value, ContainerData& override,
+                                    Real& weight, int32 flags);
   // Whether the parameter can be edited now; the further argument is the caller's (a description
   // container for the plug-in callbacks).
-  virtual bool GetParameterEnabling(const ParameterId& id, const ContainerData& value, int32 flags, const void* further);
+  virtual bool GetParameterEnabling(const ParameterId& id, const ContainerData& value, int32 flags,
+                                    const void* further);
 
 protected:
   // The class's own copy, behind the front CopyTo. The base copies nothing and succeeds.

@@ -8,8 +8,8 @@
 #include "foundation/base_time.h"
 #include "foundation/ge_convert.h"
 #include "foundation/ge_filename.h"
-#include "foundation/ge_string.h"
 #include "foundation/ge_matrix.h"
+#include "foundation/ge_string.h"
 #include "foundation/marker.h"
 #include "system/ge_spin_lock.h"
 
@@ -26,12 +26,8 @@ private:
   int32* word_;
 };
 
-namespace
-{
-int32 StoredId(int32 id)
-{
-  return id < 0 ? -1 : id;
-}
+namespace {
+int32 StoredId(int32 id) { return id < 0 ? -1 : id; }
 
 int32 FloatBits(Real value)
 {
@@ -50,14 +46,13 @@ const ContainerData& EmptyValue()
 // components within 8 units of their float bit pattern count as unchanged.
 bool ChangesEntry(const ContainerData& entry, const ContainerData& value)
 {
-  switch (entry.GetType())
-  {
+  switch (entry.GetType()) {
     case DA_REAL: return !MemCompareBits(FloatBits(entry.GetReal()), FloatBits(value.GetReal()));
-    case DA_VECTOR:
-    {
+    case DA_VECTOR: {
       const Vector& a = entry.GetVector();
       const Vector& b = value.GetVector();
-      return !MemCompareBits(FloatBits(a.x), FloatBits(b.x)) || !MemCompareBits(FloatBits(a.y), FloatBits(b.y)) ||
+      return !MemCompareBits(FloatBits(a.x), FloatBits(b.x)) ||
+             !MemCompareBits(FloatBits(a.y), FloatBits(b.y)) ||
              !MemCompareBits(FloatBits(a.z), FloatBits(b.z));
     }
     default: return !entry.IsEqual(value);
@@ -76,8 +71,7 @@ BaseContainer::BaseContainer(const BaseContainer& source)
 void BaseContainer::FlushAllLocked()
 {
   ContainerNode* node = first_;
-  while (node)
-  {
+  while (node) {
     ContainerNode* next = node->next;
     delete node;
     ++dirty_;
@@ -108,18 +102,15 @@ ContainerNode* BaseContainer::FindNode(int32 id) const
 {
   id = StoredId(id);
   for (ContainerNode* node = first_; node; node = node->next)
-    if (node->id == id)
-      return node;
+    if (node->id == id) return node;
   return nullptr;
 }
 
 ContainerNode* BaseContainer::NodeAt(int32 position) const
 {
-  if (position < 0)
-    return nullptr;
+  if (position < 0) return nullptr;
   ContainerNode* node = first_;
-  for (; node && position > 0; --position)
-    node = node->next;
+  for (; node && position > 0; --position) node = node->next;
   return node;
 }
 
@@ -129,8 +120,7 @@ void BaseContainer::Unlink(ContainerNode* previous, ContainerNode* node)
     previous->next = node->next;
   else
     first_ = node->next;
-  if (last_ == node)
-    last_ = previous;
+  if (last_ == node) last_ = previous;
   delete node;
   ++dirty_;
 }
@@ -138,8 +128,7 @@ void BaseContainer::Unlink(ContainerNode* previous, ContainerNode* node)
 bool BaseContainer::InsData(int32 id, const ContainerData& value)
 {
   ContainerNode* node = new (std::nothrow) ContainerNode;
-  if (!node)
-    return false;
+  if (!node) return false;
   node->id = StoredId(id);
   value.CopyTo(&node->value, nullptr);
   ContainerLock lock(this);
@@ -150,13 +139,11 @@ bool BaseContainer::InsData(int32 id, const ContainerData& value)
 BaseContainer* BaseContainer::InsContainer(int32 id, const BaseContainer& container)
 {
   ContainerNode* node = new (std::nothrow) ContainerNode;
-  if (!node)
-    return nullptr;
+  if (!node) return nullptr;
   node->id = StoredId(id);
   node->value = ContainerData(container);
   BaseContainer* stored = node->value.GetType() == DA_CONTAINER ? node->value.GetContainer() : nullptr;
-  if (!stored)
-  {
+  if (!stored) {
     delete node;
     return nullptr;
   }
@@ -169,11 +156,9 @@ bool BaseContainer::SetData(int32 id, const ContainerData& value)
 {
   ContainerLock lock(this);
   ContainerNode* node = FindNode(id);
-  if (!node)
-  {
+  if (!node) {
     node = new (std::nothrow) ContainerNode;
-    if (!node)
-      return false;
+    if (!node) return false;
     node->id = StoredId(id);
     value.CopyTo(&node->value, nullptr);
     Append(node);
@@ -182,8 +167,7 @@ bool BaseContainer::SetData(int32 id, const ContainerData& value)
   ContainerData& entry = node->value;
   int32 entryType = entry.GetType();
   int32 valueType = value.GetType();
-  if (entryType != valueType)
-  {
+  if (entryType != valueType) {
     ++dirty_;
     // A real entry stays a real and a long entry a long: settings keep their kind.
     if (entryType == DA_REAL && valueType == DA_LONG)
@@ -194,8 +178,7 @@ bool BaseContainer::SetData(int32 id, const ContainerData& value)
       value.CopyTo(&entry, nullptr);
     return true;
   }
-  if (ChangesEntry(entry, value))
-    ++dirty_;
+  if (ChangesEntry(entry, value)) ++dirty_;
   value.CopyTo(&entry, nullptr);
   return true;
 }
@@ -220,8 +203,7 @@ int32 BaseContainer::FindIndex(int32 id) const
   id = StoredId(id);
   int32 position = 0;
   for (ContainerNode* node = first_; node; node = node->next, ++position)
-    if (node->id == id)
-      return position;
+    if (node->id == id) return position;
   return -1;
 }
 
@@ -243,8 +225,7 @@ int32 BaseContainer::GetCount() const
 {
   ContainerLock lock(this);
   int32 count = 0;
-  for (ContainerNode* node = first_; node; node = node->next)
-    ++count;
+  for (ContainerNode* node = first_; node; node = node->next) ++count;
   return count;
 }
 
@@ -253,10 +234,8 @@ bool BaseContainer::RemoveData(int32 id)
   ContainerLock lock(this);
   id = StoredId(id);
   ContainerNode* previous = nullptr;
-  for (ContainerNode* node = first_; node; previous = node, node = node->next)
-  {
-    if (node->id == id)
-    {
+  for (ContainerNode* node = first_; node; previous = node, node = node->next) {
+    if (node->id == id) {
       Unlink(previous, node);
       return true;
     }
@@ -267,17 +246,14 @@ bool BaseContainer::RemoveData(int32 id)
 bool BaseContainer::RemoveIndex(int32 position)
 {
   ContainerLock lock(this);
-  if (position < 0)
-    return false;
+  if (position < 0) return false;
   ContainerNode* previous = nullptr;
   ContainerNode* node = first_;
-  for (; node && position > 0; --position)
-  {
+  for (; node && position > 0; --position) {
     previous = node;
     node = node->next;
   }
-  if (!node)
-    return false;
+  if (!node) return false;
   Unlink(previous, node);
   return true;
 }
@@ -285,17 +261,14 @@ bool BaseContainer::RemoveIndex(int32 position)
 void BaseContainer::CopyNodesTo(BaseContainer* destination, int32 flags, AliasTable* table) const
 {
   (void)flags;
-  if (!destination || destination == this)
-    return;
+  if (!destination || destination == this) return;
   ContainerLock source(this);
   ContainerLock target(destination);
   destination->id_ = id_;
   destination->FlushAllLocked();
-  for (ContainerNode* node = first_; node; node = node->next)
-  {
+  for (ContainerNode* node = first_; node; node = node->next) {
     ContainerNode* copy = new (std::nothrow) ContainerNode;
-    if (!copy)
-      continue; // an entry whose node cannot be allocated is skipped
+    if (!copy) continue; // an entry whose node cannot be allocated is skipped
     copy->id = node->id;
     node->value.CopyTo(&copy->value, table);
     destination->Append(copy);
@@ -306,38 +279,32 @@ void BaseContainer::CopyNodesTo(BaseContainer* destination, int32 flags, AliasTa
 BaseContainer* BaseContainer::GetClone(int32 flags, AliasTable* table) const
 {
   BaseContainer* clone = new (std::nothrow) BaseContainer;
-  if (!clone)
-    return nullptr;
+  if (!clone) return nullptr;
   CopyNodesTo(clone, flags, table);
   return clone;
 }
 
 void BaseContainer::MergeFrom(const BaseContainer& other)
 {
-  if (&other == this)
-    return;
+  if (&other == this) return;
   ContainerBrowser browser(&other);
   int32 id;
   ContainerData* value;
-  while (browser.GetNext(&id, &value))
-    SetData(id, *value);
+  while (browser.GetNext(&id, &value)) SetData(id, *value);
 }
 
 bool BaseContainer::IsEqual(const BaseContainer& a, const BaseContainer& b)
 {
-  if (&a == &b)
-    return true;
+  if (&a == &b) return true;
   // Locked in address order, so that two threads comparing the same pair never wait for each other.
   const BaseContainer* low = &a < &b ? &a : &b;
   const BaseContainer* high = &a < &b ? &b : &a;
   ContainerLock first(low);
   ContainerLock second(high);
-  if (a.id_ != b.id_)
-    return false;
+  if (a.id_ != b.id_) return false;
   const ContainerNode* x = a.first_;
   const ContainerNode* y = b.first_;
-  for (; x && y; x = x->next, y = y->next)
-  {
+  for (; x && y; x = x->next, y = y->next) {
     if (x->id != y->id || x->value.GetType() != y->value.GetType() || !x->value.IsEqual(y->value))
       return false;
   }
@@ -384,10 +351,7 @@ Real BaseContainer::GetFloat(int32 id, Real preset) const
   return node ? node->value.GetReal() : preset;
 }
 
-Vector BaseContainer::GetVector(int32 id) const
-{
-  return GetVector(id, Vector(0.0f, 0.0f, 0.0f));
-}
+Vector BaseContainer::GetVector(int32 id) const { return GetVector(id, Vector(0.0f, 0.0f, 0.0f)); }
 
 Vector BaseContainer::GetVector(int32 id, const Vector& preset) const
 {
@@ -403,10 +367,7 @@ Matrix BaseContainer::GetMatrix(int32 id) const
   return node ? node->value.GetMatrix() : Matrix();
 }
 
-String BaseContainer::GetString(int32 id) const
-{
-  return GetString(id, String());
-}
+String BaseContainer::GetString(int32 id) const { return GetString(id, String()); }
 
 String BaseContainer::GetString(int32 id, const String& preset) const
 {
@@ -422,10 +383,7 @@ Filename BaseContainer::GetFilename(int32 id) const
   return node ? node->value.GetFilename() : Filename();
 }
 
-BaseTime BaseContainer::GetTime(int32 id) const
-{
-  return GetTime(id, BaseTime());
-}
+BaseTime BaseContainer::GetTime(int32 id) const { return GetTime(id, BaseTime()); }
 
 BaseTime BaseContainer::GetTime(int32 id, const BaseTime& preset) const
 {
@@ -443,19 +401,16 @@ Marker BaseContainer::GetMarker(int32 id) const
 
 void BaseContainer::GetContainer(int32 id, BaseContainer* out) const
 {
-  if (!out || out == this)
-    return;
+  if (!out || out == this) return;
   BaseContainer* stored = nullptr;
   {
     ContainerLock lock(this);
     ContainerNode* node = FindNode(id);
-    if (node && node->value.GetType() == DA_CONTAINER)
-      stored = node->value.GetContainer();
+    if (node && node->value.GetType() == DA_CONTAINER) stored = node->value.GetContainer();
   }
   if (stored)
     stored->CopyNodesTo(out, 0, nullptr);
-  else
-  {
+  else {
     out->FlushAll();
     out->SetId(-1);
   }
@@ -482,50 +437,25 @@ BaseList2D* BaseContainer::GetLink(int32 id, const BaseDocument* document, int32
   return node ? node->value.GetLink(document, type) : nullptr;
 }
 
-bool BaseContainer::SetInt(int32 id, int32 value)
-{
-  return SetData(id, ContainerData(value));
-}
+bool BaseContainer::SetInt(int32 id, int32 value) { return SetData(id, ContainerData(value)); }
 
-bool BaseContainer::SetFloat(int32 id, Real value)
-{
-  return SetData(id, ContainerData(value));
-}
+bool BaseContainer::SetFloat(int32 id, Real value) { return SetData(id, ContainerData(value)); }
 
-bool BaseContainer::SetVector(int32 id, const Vector& value)
-{
-  return SetData(id, ContainerData(value));
-}
+bool BaseContainer::SetVector(int32 id, const Vector& value) { return SetData(id, ContainerData(value)); }
 
-bool BaseContainer::SetMatrix(int32 id, const Matrix& value)
-{
-  return SetData(id, ContainerData(value));
-}
+bool BaseContainer::SetMatrix(int32 id, const Matrix& value) { return SetData(id, ContainerData(value)); }
 
-bool BaseContainer::SetString(int32 id, const String& value)
-{
-  return SetData(id, ContainerData(value));
-}
+bool BaseContainer::SetString(int32 id, const String& value) { return SetData(id, ContainerData(value)); }
 
-bool BaseContainer::SetFilename(int32 id, const Filename& value)
-{
-  return SetData(id, ContainerData(value));
-}
+bool BaseContainer::SetFilename(int32 id, const Filename& value) { return SetData(id, ContainerData(value)); }
 
-bool BaseContainer::SetTime(int32 id, const BaseTime& value)
-{
-  return SetData(id, ContainerData(value));
-}
+bool BaseContainer::SetTime(int32 id, const BaseTime& value) { return SetData(id, ContainerData(value)); }
 
-bool BaseContainer::SetMarker(int32 id, const Marker& value)
-{
-  return SetData(id, ContainerData(value));
-}
+bool BaseContainer::SetMarker(int32 id, const Marker& value) { return SetData(id, ContainerData(value)); }
 
 bool BaseContainer::SetContainer(int32 id, const BaseContainer& value)
 {
-  if (&value == this)
-  {
+  if (&value == this) {
     BaseContainer copy(value);
     return SetData(id, ContainerData(copy));
   }
@@ -534,15 +464,15 @@ bool BaseContainer::SetContainer(int32 id, const BaseContainer& value)
 
 // ContainerBrowser
 
-ContainerBrowser::ContainerBrowser(const BaseContainer* container) : container_(const_cast<BaseContainer*>(container))
+ContainerBrowser::ContainerBrowser(const BaseContainer* container)
+    : container_(const_cast<BaseContainer*>(container))
 {
   Reset();
 }
 
 void ContainerBrowser::Reset()
 {
-  if (!container_)
-  {
+  if (!container_) {
     current_ = nullptr;
     return;
   }
@@ -552,15 +482,11 @@ void ContainerBrowser::Reset()
 
 bool ContainerBrowser::GetNext(int32* id, ContainerData** value)
 {
-  if (!container_)
-    return false;
+  if (!container_) return false;
   ContainerLock lock(container_);
-  if (!current_)
-    return false;
-  if (id)
-    *id = current_->id;
-  if (value)
-    *value = &current_->value;
+  if (!current_) return false;
+  if (id) *id = current_->id;
+  if (value) *value = &current_->value;
   current_ = current_->next;
   return true;
 }

@@ -22,8 +22,7 @@ public:
   BaseContainer(const BaseContainer& source); // the source's id and a copy of each entry
   BaseContainer& operator=(const BaseContainer& source)
   {
-    if (&source != this)
-      CopyFrom(source);
+    if (&source != this) CopyFrom(source);
     return *this;
   }
   ~BaseContainer() { FlushAll(); }
@@ -46,8 +45,8 @@ public:
   // The stored value itself, null when missing.
   ContainerData* GetDataPointer(int32 id);
 
-  int32 FindIndex(int32 id) const;            // -1 when missing
-  int32 GetIndexId(int32 position) const;     // -1 when out of range
+  int32 FindIndex(int32 id) const;             // -1 when missing
+  int32 GetIndexId(int32 position) const;      // -1 when out of range
   ContainerData* GetIndexData(int32 position); // null when out of range
   int32 GetCount() const;
   bool RemoveData(int32 id);

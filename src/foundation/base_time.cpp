@@ -75,10 +75,7 @@ void BaseTime::SetSecond(Real seconds)
   Reduce(std::floor(LReal(milliseconds + 0.5f)), 1000.0);
 }
 
-Real BaseTime::GetSecond() const
-{
-  return nominator_ * (1.0f / denominator_);
-}
+Real BaseTime::GetSecond() const { return nominator_ * (1.0f / denominator_); }
 
 int32 BaseTime::GetFrame(Real fps) const
 {
@@ -89,7 +86,7 @@ int32 BaseTime::GetFrame(Real fps) const
 void BaseTime::Quantize(Real fps)
 {
   const LReal f =
-      std::floor(std::floor(LReal(nominator_) * LReal(fps)) * (1.0 / std::floor(LReal(denominator_))));
+    std::floor(std::floor(LReal(nominator_) * LReal(fps)) * (1.0 / std::floor(LReal(denominator_))));
   Reduce(f, std::floor(LReal(fps)));
 }
 
@@ -139,10 +136,7 @@ bool BaseTime::IsEQ(const BaseTime& a, const BaseTime& b)
   return c.x == c.y;
 }
 
-bool BaseTime::IsNE(const BaseTime& a, const BaseTime& b)
-{
-  return !IsEQ(a, b);
-}
+bool BaseTime::IsNE(const BaseTime& a, const BaseTime& b) { return !IsEQ(a, b); }
 
 bool BaseTime::IsLT(const BaseTime& a, const BaseTime& b)
 {
@@ -158,12 +152,6 @@ bool BaseTime::IsLE(const BaseTime& a, const BaseTime& b)
   return c.x <= c.y;
 }
 
-bool BaseTime::IsGT(const BaseTime& a, const BaseTime& b)
-{
-  return !IsLE(a, b);
-}
+bool BaseTime::IsGT(const BaseTime& a, const BaseTime& b) { return !IsLE(a, b); }
 
-bool BaseTime::IsGE(const BaseTime& a, const BaseTime& b)
-{
-  return !IsLT(a, b);
-}
+bool BaseTime::IsGE(const BaseTime& a, const BaseTime& b) { return !IsLT(a, b); }

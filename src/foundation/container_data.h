@@ -34,8 +34,8 @@ enum : int32
   DA_CONTAINER = 132,
   DA_ALIASLINK = 133,
   DA_MARKER = 256,
-  DA_ALIEN = 257,            // a custom value read while its type was not registered, kept as raw bytes
-  DA_CUSTOMDATATYPE = 1000000, // first id of the custom data types
+  DA_ALIEN = 257,                // a custom value read while its type was not registered, kept as raw bytes
+  DA_CUSTOMDATATYPE = 1000000,   // first id of the custom data types
   DA_LONG_ALTERNATE = 400006001, // accepted as a long
 };
 
@@ -77,7 +77,7 @@ public:
   explicit ContainerData(const BaseTime& value);
   explicit ContainerData(const MemoryBlock& value);
   explicit ContainerData(const Marker& value);
-  explicit ContainerData(const ContainerLink& link); // a clone of the link
+  explicit ContainerData(const ContainerLink& link);  // a clone of the link
   explicit ContainerData(const BaseContainer& value); // a deep copy
   ContainerData(const ContainerData& other) { InitCopy(other); }
   ContainerData& operator=(const ContainerData& other)

@@ -7,8 +7,7 @@
 
 #include "foundation/hyper_file.h"
 
-namespace
-{
+namespace {
 std::atomic<ContainerLinkFactory> g_linkFactory{nullptr};
 
 // "alias2" followed by the 8-byte key.
@@ -16,23 +15,16 @@ constexpr int32 LINK_FORM_SIZE = 14;
 constexpr char LINK_FORM_TAG[6] = {'a', 'l', 'i', 'a', 's', '2'};
 } // namespace
 
-void SetContainerLinkFactory(ContainerLinkFactory factory)
-{
-  g_linkFactory.store(factory);
-}
+void SetContainerLinkFactory(ContainerLinkFactory factory) { g_linkFactory.store(factory); }
 
 ContainerLink* NewContainerLink()
 {
   ContainerLinkFactory factory = g_linkFactory.load();
-  if (factory)
-    return factory();
+  if (factory) return factory();
   return new (std::nothrow) ContainerKeyLink;
 }
 
-ContainerKeyLink::ContainerKeyLink(const uchar key[8])
-{
-  std::memcpy(key_, key, sizeof key_);
-}
+ContainerKeyLink::ContainerKeyLink(const uchar key[8]) { std::memcpy(key_, key, sizeof key_); }
 
 ContainerLink* ContainerKeyLink::GetClone(AliasTable* table) const
 {
@@ -52,8 +44,7 @@ bool ContainerKeyLink::Read(HyperFile* file)
 {
   void* data = nullptr;
   int32 size = 0;
-  if (!file->ReadMemory(&data, &size))
-    return false;
+  if (!file->ReadMemory(&data, &size)) return false;
   // Only the 14-byte form names a key; anything else is an empty link.
   std::memset(key_, 0, sizeof key_);
   if (size == LINK_FORM_SIZE && std::memcmp(data, LINK_FORM_TAG, sizeof LINK_FORM_TAG) == 0)

@@ -16,14 +16,12 @@
 #include "foundation/ge_vector.h"
 #include "resource/resource_data_graph.h"
 
-namespace
-{
+namespace {
 // The built-in value kinds under whose ids the program's own types register: their values stay
 // built-in container values. Any other id below the custom range could not be stored at all.
 bool IsBuiltInValueKind(int32 id)
 {
-  switch (id)
-  {
+  switch (id) {
     case DA_LONG:
     case DA_REAL:
     case DA_TIME:
@@ -39,10 +37,7 @@ bool IsBuiltInValueKind(int32 id)
   }
 }
 
-bool OffersToGraph(int32 info)
-{
-  return (info & (DATATYPE_INFO_NOGRAPH | DATATYPE_INFO_NOGRAPH_ALT)) == 0;
-}
+bool OffersToGraph(int32 info) { return (info & (DATATYPE_INFO_NOGRAPH | DATATYPE_INFO_NOGRAPH_ALT)) == 0; }
 
 // The resource data type that every custom data type brings along: the same id, symbol, keywords and
 // defaults, so that descriptions can name the type itself. It asks the registry for the custom type on
@@ -65,8 +60,7 @@ public:
   }
   void FillDefaults(BaseContainer* settings) override
   {
-    if (CustomDataType* type = Type())
-      type->FillDefaults(settings);
+    if (CustomDataType* type = Type()) type->FillDefaults(settings);
   }
   int32 GetDescriptionFlags() const override
   {
@@ -114,11 +108,11 @@ DataTypeTable<ResourceDataTypeRecord>& ResourceTypes()
 template <typename Record>
 const Record* Find(DataTypeTable<Record>& table, int32 registryType, int32 id)
 {
-  if (table.sorted)
-  {
+  if (table.sorted) {
     auto begin = table.sorted->begin();
     auto end = table.sorted->end();
-    auto found = std::lower_bound(begin, end, id, [](const TableEntry<Record>& e, int32 key) { return e.id < key; });
+    auto found =
+      std::lower_bound(begin, end, id, [](const TableEntry<Record>& e, int32 key) { return e.id < key; });
     return found != end && found->id == id ? found->record : nullptr;
   }
   RegistryEntry* entry = RegistryFind(id, registryType);
@@ -131,17 +125,13 @@ bool Build(DataTypeTable<Record>& table, int32 registryType)
   delete table.sorted;
   table.sorted = nullptr;
   auto* sorted = new (std::nothrow) std::vector<TableEntry<Record>>;
-  if (!sorted)
-    return false;
-  try
-  {
+  if (!sorted) return false;
+  try {
     RegistryEntry* cursor = nullptr;
-    for (RegistryEntry* entry = RegistryGetFirst(registryType, &cursor); entry; entry = RegistryGetNext(&cursor))
-      if (entry->GetData())
-        sorted->push_back({entry->GetId(), static_cast<const Record*>(entry->GetData())});
-  }
-  catch (const std::bad_alloc&)
-  {
+    for (RegistryEntry* entry = RegistryGetFirst(registryType, &cursor); entry;
+         entry = RegistryGetNext(&cursor))
+      if (entry->GetData()) sorted->push_back({entry->GetId(), static_cast<const Record*>(entry->GetData())});
+  } catch (const std::bad_alloc&) {
     delete sorted;
     return false; // lookups keep going through the registry
   }
@@ -154,39 +144,30 @@ template <typename Record, typename Type>
 bool Register(DataTypeTable<Record>& table, int32 registryType, const String& name, int32 info, Type* type,
               int32 version)
 {
-  if (!type)
-    return false;
+  if (!type) return false;
   int32 id = type->GetId();
-  if (id == 0 || RegistryFind(id, registryType))
-    return false;
+  if (id == 0 || RegistryFind(id, registryType)) return false;
   std::unique_ptr<Record> record(new (std::nothrow) Record);
-  if (!record)
-    return false;
+  if (!record) return false;
   record->id = id;
   record->version = version;
   record->info = info;
   record->name = new (std::nothrow) String(name);
   record->type = type;
-  if (!record->name)
-    return false;
-  try
-  {
+  if (!record->name) return false;
+  try {
     table.records.reserve(table.records.size() + 1);
-  }
-  catch (const std::bad_alloc&)
-  {
+  } catch (const std::bad_alloc&) {
     delete record->name;
     return false;
   }
-  if (!RegistryAdd(id, registryType, record.get()))
-  {
+  if (!RegistryAdd(id, registryType, record.get())) {
     delete record->name;
     return false;
   }
   table.records.push_back(std::move(record));
   // A table built before this registration would not know the type.
-  if (table.sorted)
-    Build(table, registryType);
+  if (table.sorted) Build(table, registryType);
   return true;
 }
 
@@ -195,8 +176,7 @@ void FreeAll(DataTypeTable<Record>& table, int32 registryType)
 {
   delete table.sorted;
   table.sorted = nullptr;
-  for (auto& record : table.records)
-  {
+  for (auto& record : table.records) {
     ForgetGraphRegistrations(record.get());
     RegistryRemove(record->id, registryType);
     delete record->name;
@@ -209,34 +189,28 @@ void FreeAll(DataTypeTable<Record>& table, int32 registryType)
 
 bool RegisterCustomDataTypePlugin(const String& name, int32 info, CustomDataType* type, int32 version)
 {
-  if (!type)
-    return false;
+  if (!type) return false;
   const int32 id = type->GetId();
-  if (id < DA_CUSTOMDATATYPE && !IsBuiltInValueKind(id))
-    return false;
-  if (!Register(CustomTypes(), REGISTRYTYPE_CUSTOMDATATYPE, name, info, type, version))
-    return false;
+  if (id < DA_CUSTOMDATATYPE && !IsBuiltInValueKind(id)) return false;
+  if (!Register(CustomTypes(), REGISTRYTYPE_CUSTOMDATATYPE, name, info, type, version)) return false;
   // A resource data type registered before under the id stays; the type then goes without its own.
-  if (!RegistryFind(id, REGISTRYTYPE_RESOURCEDATATYPE))
-  {
+  if (!RegistryFind(id, REGISTRYTYPE_RESOURCEDATATYPE)) {
     auto* own = new (std::nothrow) OwnResourceDataType(id, info);
     if (own && !Register(ResourceTypes(), REGISTRYTYPE_RESOURCEDATATYPE, name, info, own, version))
       delete own;
   }
-  if (OffersToGraph(info))
-    RegisterCustomValueType(id);
+  if (OffersToGraph(info)) RegisterCustomValueType(id);
   return true;
 }
 
 bool RegisterResourceDataTypePlugin(const String& name, int32 info, ResourceDataType* type, int32 version)
 {
-  if (!Register(ResourceTypes(), REGISTRYTYPE_RESOURCEDATATYPE, name, info, type, version))
-    return false;
-  if (OffersToGraph(info))
-  {
+  if (!Register(ResourceTypes(), REGISTRYTYPE_RESOURCEDATATYPE, name, info, type, version)) return false;
+  if (OffersToGraph(info)) {
     // The node graph knows the base by its value-type id.
     const CustomDataTypeRecord* base = FindCustomDataTypePlugin(type->GetBaseType());
-    RegisterResourceDataType(type->GetId(), base && base->type ? base->type->GetValueTypeId() : type->GetBaseType());
+    RegisterResourceDataType(type->GetId(),
+                             base && base->type ? base->type->GetValueTypeId() : type->GetBaseType());
   }
   return true;
 }
@@ -244,8 +218,7 @@ bool RegisterResourceDataTypePlugin(const String& name, int32 info, ResourceData
 int32 GetResourceDataTypeBase(int32 id)
 {
   const ResourceDataTypeRecord* record = FindResourceDataTypePlugin(id);
-  if (record && record->type)
-    return record->type->GetBaseType();
+  if (record && record->type) return record->type->GetBaseType();
   return FindCustomDataTypePlugin(id) ? id : 0;
 }
 
@@ -282,10 +255,8 @@ void FreeCustomDataTypes()
 
 int32 CustomDataType::ConvertFromRaw(int32 type, const void* raw, ContainerData& out)
 {
-  if (type != GetId() || raw == nullptr)
-    return 2;
-  switch (type)
-  {
+  if (type != GetId() || raw == nullptr) return 2;
+  switch (type) {
     case DA_LONG: out = ContainerData(*static_cast<const int32*>(raw)); break;
     case DA_REAL: out = ContainerData(*static_cast<const Real*>(raw)); break;
     case DA_TIME: out = ContainerData(*static_cast<const BaseTime*>(raw)); break;
@@ -296,8 +267,7 @@ int32 CustomDataType::ConvertFromRaw(int32 type, const void* raw, ContainerData&
     default:
       // Kinds without a typed constructor of a raw value (blocks, containers, links) are left to the
       // type's own operation.
-      if (type < DA_CUSTOMDATATYPE || !out.InitCustomData(type, raw))
-      {
+      if (type < DA_CUSTOMDATATYPE || !out.InitCustomData(type, raw)) {
         out.Free();
         return 2;
       }

@@ -96,11 +96,26 @@ public:
   // The node-graph value bridge. The engine defines what the arguments carry; these defaults treat an
   // argument as a value of this type and handle nothing else (2 = not handled).
   virtual int32 GetGraphFlags() const { return 0; }
-  virtual bool GraphSet(void* value, const void* argument) { return argument != nullptr && CopyData(argument, value, nullptr); }
+  virtual bool GraphSet(void* value, const void* argument)
+  {
+    return argument != nullptr && CopyData(argument, value, nullptr);
+  }
   virtual bool GraphFill(void* value, const void* argument) { return GraphSet(value, argument); }
-  virtual int32 GraphOperationA(void* argument) { (void)argument; return 0; }
-  virtual int32 GraphOperationB(void* argument) { (void)argument; return 0; }
-  virtual int32 GraphObjectOperation(void* argument) { (void)argument; return 0; }
+  virtual int32 GraphOperationA(void* argument)
+  {
+    (void)argument;
+    return 0;
+  }
+  virtual int32 GraphOperationB(void* argument)
+  {
+    (void)argument;
+    return 0;
+  }
+  virtual int32 GraphObjectOperation(void* argument)
+  {
+    (void)argument;
+    return 0;
+  }
   // This type's value into element index of an array of another value type.
   virtual int32 GraphConvertTo(int32 type, const void* value, GraphValueArray* array, int32 index)
   {
@@ -132,8 +147,7 @@ struct CustomDataTypeRecord
   void* Alloc() const { return type->AllocData(); }
   void Free(void* data) const
   {
-    if (data)
-      type->FreeData(data);
+    if (data) type->FreeData(data);
   }
   bool Copy(const void* source, void* destination, AliasTable* table) const
   {
@@ -186,9 +200,9 @@ struct ResourceDataTypeRecord
 // Bits of the info word of a registration.
 enum : int32
 {
-  DATATYPE_INFO_SUBPARAMETERS = 1,       // the parameter editor offers to expand the value
-  DATATYPE_INFO_NOGRAPH = 8,             // not offered to the node-graph bridge
-  DATATYPE_INFO_REPLACEGADGET = 16,      // the sub-parameters replace the value's own gadget
+  DATATYPE_INFO_SUBPARAMETERS = 1,        // the parameter editor offers to expand the value
+  DATATYPE_INFO_NOGRAPH = 8,              // not offered to the node-graph bridge
+  DATATYPE_INFO_REPLACEGADGET = 16,       // the sub-parameters replace the value's own gadget
   DATATYPE_INFO_NOGRAPH_ALT = 0x20000000, // not offered to the node-graph bridge either
 };
 

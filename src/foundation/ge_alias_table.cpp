@@ -68,10 +68,7 @@ AliasTable::~AliasTable()
   delete impl_;
 }
 
-int32 AliasTable::GetCount() const
-{
-  return int32(impl_->records.size());
-}
+int32 AliasTable::GetCount() const { return int32(impl_->records.size()); }
 
 AliasRecord* AliasTable::Require(const uchar key[8])
 {

@@ -52,7 +52,8 @@ int32 BaseFile::Misuse(const char* what, int32 line)
   return FILEERROR_INVALID;
 }
 
-bool BaseFile::Open(const Filename& name, int32 mode, int32 dialog, int32 order, int32 /*type*/, int32 /*creator*/)
+bool BaseFile::Open(const Filename& name, int32 mode, int32 dialog, int32 order, int32 /*type*/,
+                    int32 /*creator*/)
 {
   Close();
   mode_ = mode;
@@ -153,7 +154,8 @@ bool BaseFile::Close()
   const int64 elapsed = NowMilliseconds() - open_time_;
   if (elapsed > BASEFILE_SLOW_MS) {
     char text[64];
-    std::snprintf(text, sizeof text, "FILE_TIME %d,%d,%d", int(elapsed), int(g_transfers.load()), int(g_seeks.load()));
+    std::snprintf(text, sizeof text, "FILE_TIME %d,%d,%d", int(elapsed), int(g_transfers.load()),
+                  int(g_seeks.load()));
     GeDebugSink(text, __LINE__, __FILE__);
   }
   int32 code = FILEERROR_NONE;

@@ -125,28 +125,30 @@ private:
   bool WriteToMemory(const uchar* buffer, int32 n);
   void EndFile(bool keep);
   void ShowError(int32 code);
-  template <typename T> int32 ReadValue(T* value);
-  template <typename T> bool WriteValue(T value);
+  template <typename T>
+  int32 ReadValue(T* value);
+  template <typename T>
+  bool WriteValue(T value);
 
-  SystemFile* file_ = nullptr;     // the disk file while open on disk
-  Filename name_;                  // the file opened last
-  bool memory_ = false;            // reading or writing memory instead of a disk file
+  SystemFile* file_ = nullptr; // the disk file while open on disk
+  Filename name_;              // the file opened last
+  bool memory_ = false;        // reading or writing memory instead of a disk file
   bool open_ = false;
   int32 dialog_ = FILE_NODIALOG;
   int32 error_ = FILEERROR_NONE;
   int32 order_ = GE_MOTOROLA;
   int32 mode_ = GE_READ;
   const uchar* memory_source_ = nullptr;
-  uchar* memory_data_ = nullptr;   // the block being written to memory
+  uchar* memory_data_ = nullptr; // the block being written to memory
   MemoryFileBuffer* memory_target_ = nullptr;
   int64 memory_size_ = 0;
   int64 memory_capacity_ = BASEFILE_MEMORY_START_CAPACITY;
-  int64 length_ = -1;              // a disk file being read, once measured
+  int64 length_ = -1; // a disk file being read, once measured
   int64 position_ = 0;
   uchar* cache_ = nullptr;
   int32 cache_size_ = 0;
-  int64 cache_start_ = -1;         // file position of the cache's first byte, -1 when empty
-  int32 cache_fill_ = 0;           // reading: valid bytes; writing: bytes not yet on disk
-  int64 file_position_ = 0;        // where the last transfer ended, to count seeks
-  int64 open_time_ = 0;            // milliseconds
+  int64 cache_start_ = -1;  // file position of the cache's first byte, -1 when empty
+  int32 cache_fill_ = 0;    // reading: valid bytes; writing: bytes not yet on disk
+  int64 file_position_ = 0; // where the last transfer ended, to count seeks
+  int64 open_time_ = 0;     // milliseconds
 };

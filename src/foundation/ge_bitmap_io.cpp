@@ -3,17 +3,10 @@
 
 #include <atomic>
 
-namespace
-{
+namespace {
 std::atomic<GeBitmapIo*> g_bitmapIo{nullptr};
 }
 
-void GeSetBitmapIo(GeBitmapIo* io)
-{
-  g_bitmapIo.store(io);
-}
+void GeSetBitmapIo(GeBitmapIo* io) { g_bitmapIo.store(io); }
 
-GeBitmapIo* GeGetBitmapIo()
-{
-  return g_bitmapIo.load();
-}
+GeBitmapIo* GeGetBitmapIo() { return g_bitmapIo.load(); }

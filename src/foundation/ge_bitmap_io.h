@@ -16,7 +16,8 @@ public:
   // 0 for an empty bitmap.
   virtual int32 GetWidth(const BaseBitmap* bitmap) = 0;
   // Image results: 1 success, -2 unsupported, -3 no memory, -4 disk or codec error.
-  virtual int32 Save(BaseBitmap* bitmap, const Filename& name, int32 format, const BaseContainer& settings) = 0;
+  virtual int32 Save(BaseBitmap* bitmap, const Filename& name, int32 format,
+                     const BaseContainer& settings) = 0;
   // Frees the bitmap's old image and loads the file; 1 on success.
   virtual int32 Load(BaseBitmap* bitmap, const Filename& name) = 0;
 };

@@ -23,12 +23,10 @@ int32 g_percentCode = 0;
 
 // Windows-1252 bytes 128-159; 0 where the code page has no character.
 constexpr uint16 WINDOWS_1252_HIGH[32] = {
-  0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+  0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+  0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+  0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
-
 
 bool ReadWholeFile(const std::string& path, std::vector<char>* content)
 {
@@ -36,7 +34,8 @@ bool ReadWholeFile(const std::string& path, std::vector<char>* content)
   if (!file) return false;
   char block[65536];
   size_t n;
-  while ((n = std::fread(block, 1, sizeof block, file)) > 0) content->insert(content->end(), block, block + n);
+  while ((n = std::fread(block, 1, sizeof block, file)) > 0)
+    content->insert(content->end(), block, block + n);
   const bool ok = !std::ferror(file);
   std::fclose(file);
   return ok;
@@ -95,7 +94,7 @@ void ReadCodePageLine(const char* line, uint16* characterTable, uint16* byteCode
   if (code < 128 || byteCodeTable[character] == 0) byteCodeTable[character] = uint16(code);
 }
 
-}  // namespace
+} // namespace
 
 uint16 GeWindows1252Character(uchar byte)
 {
@@ -134,7 +133,8 @@ bool GeLoadCodePageFile(uint16* characterTable, uint16* byteCodeTable, const cha
   while (n < got && n < 31 && uchar(head[n]) >= 32) n++;
   const std::string language(head, n);
   // The name becomes part of a path: one that could leave the resource folder is refused.
-  if (language.empty() || language.find_first_of("/\\") != std::string::npos || language == "..") return false;
+  if (language.empty() || language.find_first_of("/\\") != std::string::npos || language == "..")
+    return false;
 
   std::vector<char> content;
   if (!ReadWholeFile(folder + "resource/strings_" + language + "/" + fileName, &content)) return false;
@@ -179,10 +179,7 @@ void GeFreeCodePage()
   GeFree(g_byteCodeTable);
 }
 
-int32 GeCharToByteCode(uint16 character)
-{
-  return g_byteCodeTable ? g_byteCodeTable[character] : 32;
-}
+int32 GeCharToByteCode(uint16 character) { return g_byteCodeTable ? g_byteCodeTable[character] : 32; }
 
 const uint16* GeGetCharacterTable() { return g_characterTable; }
 const uint16* GeGetByteCodeTable() { return g_byteCodeTable; }

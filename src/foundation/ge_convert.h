@@ -15,7 +15,8 @@ constexpr Int GeSaturate(LReal value)
   if (value != value) return 0;
   // The limits of 64-bit types are not exact doubles: compare against powers of two, which are.
   constexpr LReal low = LReal(std::numeric_limits<Int>::min());
-  constexpr LReal high = std::numeric_limits<Int>::is_signed ? -low : 2.0 * (LReal(std::numeric_limits<Int>::max() / 2) + 1.0);
+  constexpr LReal high =
+    std::numeric_limits<Int>::is_signed ? -low : 2.0 * (LReal(std::numeric_limits<Int>::max() / 2) + 1.0);
   if (value <= low) return std::numeric_limits<Int>::min();
   if (value >= high) return std::numeric_limits<Int>::max();
   return Int(value);

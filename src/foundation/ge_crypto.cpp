@@ -21,7 +21,10 @@ constexpr std::array<uint32, 256> MakeCrcTable()
 
 constexpr std::array<uint32, 256> CRC_TABLE = MakeCrcTable();
 
-uint32 ReadBig(const uint8* p) { return (uint32(p[0]) << 24) | (uint32(p[1]) << 16) | (uint32(p[2]) << 8) | p[3]; }
+uint32 ReadBig(const uint8* p)
+{
+  return (uint32(p[0]) << 24) | (uint32(p[1]) << 16) | (uint32(p[2]) << 8) | p[3];
+}
 
 void WriteBig(uint8* p, uint32 v)
 {
@@ -41,7 +44,7 @@ bool IsPermutation(const BlockCipherKeyOrder& order)
   return seen == 0x1FFFEu;
 }
 
-}  // namespace
+} // namespace
 
 void Crc32::Update(const uint8* data, int32 count)
 {

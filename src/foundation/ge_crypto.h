@@ -10,7 +10,8 @@
 
 #include "foundation/ge_types.h"
 
-class Crc32 {
+class Crc32
+{
 public:
   void Reset() { crc_ = 0xFFFFFFFFu; }
   void Update(const uint8* data, int32 count);
@@ -25,18 +26,22 @@ private:
 // P17 still ends each of them). Every compiled script file ever written depends on this order: it must
 // never change.
 using BlockCipherKeyOrder = std::array<uint8, 16>;
-inline constexpr BlockCipherKeyOrder BLOCKCIPHER_KEY_ORDER = {1, 8, 15, 6, 13, 4, 11, 2, 9, 16, 7, 14, 5, 12, 3, 10};
+inline constexpr BlockCipherKeyOrder BLOCKCIPHER_KEY_ORDER = {1, 8,  15, 6,  13, 4,  11, 2,
+                                                              9, 16, 7,  14, 5,  12, 3,  10};
 // The plain order; with it the cipher is the published one (useful for checking against its vectors).
-inline constexpr BlockCipherKeyOrder BLOCKCIPHER_PLAIN_KEY_ORDER = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+inline constexpr BlockCipherKeyOrder BLOCKCIPHER_PLAIN_KEY_ORDER = {1, 2,  3,  4,  5,  6,  7,  8,
+                                                                    9, 10, 11, 12, 13, 14, 15, 16};
 
-class BlockCipher {
+class BlockCipher
+{
 public:
   // Null when the key is empty, the order is no permutation of 1-16 or memory runs out.
   static std::unique_ptr<BlockCipher> Create(const uint8* key, int32 keyLength, int32 chaining,
                                              const BlockCipherKeyOrder& order = BLOCKCIPHER_KEY_ORDER);
 
   // The key schedule, then ResetChain. False (the cipher unchanged) for an empty key or a bad order.
-  bool Init(const uint8* key, int32 keyLength, int32 chaining, const BlockCipherKeyOrder& order = BLOCKCIPHER_KEY_ORDER);
+  bool Init(const uint8* key, int32 keyLength, int32 chaining,
+            const BlockCipherKeyOrder& order = BLOCKCIPHER_KEY_ORDER);
   // With chaining on, restarts the chain: the CRC is reset and fed the 18 subkeys, high byte first.
   void ResetChain();
   void EncryptBlock(uint8 block[8]);

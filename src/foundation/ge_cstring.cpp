@@ -21,12 +21,9 @@ constexpr uchar WIN_BYTES[7] = {196, 214, 220, 228, 246, 252, 223};
 
 int32 Sign(int value) { return value < 0 ? -1 : value > 0 ? 1 : 0; }
 
-}  // namespace
+} // namespace
 
-int32 CStringLength(const char* text)
-{
-  return text ? int32(std::strlen(text)) : 0;
-}
+int32 CStringLength(const char* text) { return text ? int32(std::strlen(text)) : 0; }
 
 void CStringCopy(char* destination, const char* source)
 {
@@ -57,10 +54,7 @@ void CStringCopyPart(char* buffer, const char* source, int32 offset, int32 n)
   buffer[copied] = 0;
 }
 
-int32 CStringCompare(const char* a, const char* b)
-{
-  return Sign(std::strcmp(a ? a : "", b ? b : ""));
-}
+int32 CStringCompare(const char* a, const char* b) { return Sign(std::strcmp(a ? a : "", b ? b : "")); }
 
 int32 CStringCompareNoCase(const char* a, const char* b)
 {
@@ -74,10 +68,7 @@ int32 CStringCompareNoCase(const char* a, const char* b)
   return 0;
 }
 
-char CStringUpperChar(char c)
-{
-  return c >= 'a' && c <= 'z' ? char(c - 32) : c;
-}
+char CStringUpperChar(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
 
 void CStringToUpper(char* text)
 {
@@ -106,8 +97,10 @@ bool CStringToReal(const char* text, float* value)
   char* end;
   const double number = std::strtod(text, &end);
   if (end == text) return false;
-  if (std::isfinite(number) && std::fabs(number) > FLT_MAX) *value = number < 0 ? -FLT_MAX : FLT_MAX;
-  else *value = float(number);
+  if (std::isfinite(number) && std::fabs(number) > FLT_MAX)
+    *value = number < 0 ? -FLT_MAX : FLT_MAX;
+  else
+    *value = float(number);
   return true;
 }
 

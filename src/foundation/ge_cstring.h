@@ -19,9 +19,9 @@ void CStringAppend(char* destination, const char* source);
 // At most n characters from source + offset, then always a terminator (at the start for n < 0);
 // an offset beyond the end of source copies nothing.
 void CStringCopyPart(char* buffer, const char* source, int32 offset, int32 n);
-int32 CStringCompare(const char* a, const char* b);         // -1, 0, 1
-int32 CStringCompareNoCase(const char* a, const char* b);   // -1, 0, 1; 'a'-'z' as 'A'-'Z'
-char CStringUpperChar(char c);                               // 'a'-'z' only
+int32 CStringCompare(const char* a, const char* b);       // -1, 0, 1
+int32 CStringCompareNoCase(const char* a, const char* b); // -1, 0, 1; 'a'-'z' as 'A'-'Z'
+char CStringUpperChar(char c);                            // 'a'-'z' only
 void CStringToUpper(char* text);
 // False unless the text starts with a number; the value is then read in base 10, saturated.
 bool CStringToLong(const char* text, int32* value);

@@ -10,7 +10,8 @@ std::atomic<GeDebugObserver> g_observer{nullptr};
 
 void GeDebugSink(const char* text, int32 line, const char* file)
 {
-  if (GeDebugObserver observer = g_observer.load(std::memory_order_acquire)) observer(text ? text : "", line, file);
+  if (GeDebugObserver observer = g_observer.load(std::memory_order_acquire))
+    observer(text ? text : "", line, file);
 }
 
 void GeDebugSink(int32 value, int32 line, const char* file)

@@ -5,10 +5,12 @@
 
 #include "foundation/ge_types.h"
 
-class EdgeHash {
+class EdgeHash
+{
 public:
   // An entry stores the point indices plus one, so a cleared entry matches no edge.
-  struct Entry {
+  struct Entry
+  {
     int32 lo;
     int32 hi;
     int32 tag;

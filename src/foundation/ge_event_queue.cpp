@@ -52,20 +52,11 @@ void ClearLocked()
 
 } // namespace
 
-int32 GeEventNextSerial()
-{
-  return g_serial.fetch_add(1);
-}
+int32 GeEventNextSerial() { return g_serial.fetch_add(1); }
 
-int32 GeEventGetLastPostedSerial()
-{
-  return g_lastPosted.load();
-}
+int32 GeEventGetLastPostedSerial() { return g_lastPosted.load(); }
 
-bool GeEventIsEnabled()
-{
-  return g_enabled.load();
-}
+bool GeEventIsEnabled() { return g_enabled.load(); }
 
 void GeEventEnable(bool on)
 {
@@ -79,15 +70,9 @@ void GeEventClear()
   ClearLocked();
 }
 
-void GeEventSetDeferredDeletions(GeEventDeferredDeletions hook)
-{
-  g_deferredDeletions.store(hook);
-}
+void GeEventSetDeferredDeletions(GeEventDeferredDeletions hook) { g_deferredDeletions.store(hook); }
 
-void GeEventSetEditorMethod(GeEventEditorMethod hook)
-{
-  g_editorMethod.store(hook);
-}
+void GeEventSetEditorMethod(GeEventEditorMethod hook) { g_editorMethod.store(hook); }
 
 void GeEventAddMessage(int32 id, void* object, int32 parameter)
 {
@@ -117,7 +102,8 @@ void GeEventAddRedraw(int32 flags)
     g_queue.redrawPending = true;
     g_queue.redrawFlags = flags;
   } else {
-    g_queue.redrawFlags = ((flags & REDRAW_ACCUMULATED) | g_queue.redrawFlags) & ~(~flags & REDRAW_REQUIRED_BY_ALL);
+    g_queue.redrawFlags =
+      ((flags & REDRAW_ACCUMULATED) | g_queue.redrawFlags) & ~(~flags & REDRAW_REQUIRED_BY_ALL);
   }
 }
 
@@ -141,7 +127,8 @@ void GeEventDispatch()
   for (int32& h : highest) h = -1;
   for (int32 i = 0; i < taken.count; ++i) {
     const int32 id = taken.entries[i].id;
-    if (id >= 0 && id < GROUPED_IDS && id % GROUP_SIZE > highest[id / GROUP_SIZE]) highest[id / GROUP_SIZE] = id % GROUP_SIZE;
+    if (id >= 0 && id < GROUPED_IDS && id % GROUP_SIZE > highest[id / GROUP_SIZE])
+      highest[id / GROUP_SIZE] = id % GROUP_SIZE;
   }
   auto delivered = [&](const EventMessage& e) {
     return e.id < 0 || e.id >= GROUPED_IDS || e.id % GROUP_SIZE == highest[e.id / GROUP_SIZE];
@@ -154,12 +141,16 @@ void GeEventDispatch()
   for (int32 i = 0; i < taken.count; ++i) {
     const EventMessage& e = taken.entries[i];
     if (!delivered(e)) continue;
-    for (RegistryEntry* r = RegistryGetFirst(REGISTRYTYPE_EVENT_RECEIVER, &cursor); r != nullptr; r = RegistryGetNext(&cursor))
-      if (auto* receiver = static_cast<GeEventReceiver*>(r->GetData())) receiver->Event(e.id, serial, e.object, e.parameter);
+    for (RegistryEntry* r = RegistryGetFirst(REGISTRYTYPE_EVENT_RECEIVER, &cursor); r != nullptr;
+         r = RegistryGetNext(&cursor))
+      if (auto* receiver = static_cast<GeEventReceiver*>(r->GetData()))
+        receiver->Event(e.id, serial, e.object, e.parameter);
   }
   if (taken.redrawPending) {
-    for (RegistryEntry* r = RegistryGetFirst(REGISTRYTYPE_EVENT_RECEIVER, &cursor); r != nullptr; r = RegistryGetNext(&cursor))
-      if (auto* receiver = static_cast<GeEventReceiver*>(r->GetData())) receiver->Event(EVMSG_DOCUMENTCHANGED, serial, redrawObject, 0);
+    for (RegistryEntry* r = RegistryGetFirst(REGISTRYTYPE_EVENT_RECEIVER, &cursor); r != nullptr;
+         r = RegistryGetNext(&cursor))
+      if (auto* receiver = static_cast<GeEventReceiver*>(r->GetData()))
+        receiver->Event(EVMSG_DOCUMENTCHANGED, serial, redrawObject, 0);
   }
 
   if (GeEventEditorMethod editor = g_editorMethod.load()) {

@@ -49,7 +49,7 @@ bool Faulted(double result, double a, double b = 0)
   return std::isfinite(a) && std::isfinite(b) && !std::isfinite(result);
 }
 
-}  // namespace
+} // namespace
 
 int32 FormulaBitInteger(double value)
 {
@@ -100,8 +100,10 @@ bool FormulaEvaluator<Value>::Run(const uint16* text, int32 length, int32 base, 
 template <typename Value>
 Value FormulaEvaluator<Value>::TokenValue() const
 {
-  if constexpr (std::is_same_v<Value, Real>) return lexer_.Number();
-  else return lexer_.Integer();
+  if constexpr (std::is_same_v<Value, Real>)
+    return lexer_.Number();
+  else
+    return lexer_.Integer();
 }
 
 template <typename Value>
@@ -160,7 +162,7 @@ bool FormulaEvaluator<Value>::ParseGroup(Value* value)
       if (token_ != FORMULA_OPEN) {
         lexer_.SetError(FORMULA_ERROR_SYNTAX);
       } else {
-        Reduce(FORMULA_FUNCTION);  // evaluates the argument and applies the function at once
+        Reduce(FORMULA_FUNCTION); // evaluates the argument and applies the function at once
         token_ = lexer_.NextToken();
       }
     } else if (token == FORMULA_NUMBER) {
@@ -170,7 +172,7 @@ bool FormulaEvaluator<Value>::ParseGroup(Value* value)
       if constexpr (std::is_same_v<Value, Real>) Push(FORMULA_NUMBER, lexer_.VariableValue(lexer_.Integer()));
       token_ = lexer_.NextToken();
     } else if (IsUnit(token)) {
-      Reduce(token);  // converts the number before it at once
+      Reduce(token); // converts the number before it at once
       token_ = lexer_.NextToken();
     } else if (token == FORMULA_OPEN) {
       Value inner = 0;
@@ -180,18 +182,22 @@ bool FormulaEvaluator<Value>::ParseGroup(Value* value)
         Push(FORMULA_NUMBER, inner);
         token_ = lexer_.NextToken();
       } else {
-        lexer_.SetError(FORMULA_ERROR_BALANCE);  // only blanks after the "("
+        lexer_.SetError(FORMULA_ERROR_BALANCE); // only blanks after the "("
       }
     } else if (token == FORMULA_CLOSE) {
       // A ")" closes a group that holds a value above its marker; in the outermost group, or right
       // after its own "(", it is out of balance.
       if (top_ != marker) ApplyDown();
-      if (top_ == marker || top_ <= 1) lexer_.ReplaceError(FORMULA_ERROR_BALANCE);
-      else finished = true;
+      if (top_ == marker || top_ <= 1)
+        lexer_.ReplaceError(FORMULA_ERROR_BALANCE);
+      else
+        finished = true;
     } else if (token == FORMULA_END || token == FORMULA_UNRECOGNISED) {
       // The group ends here; whatever follows an unrecognised character is not read.
-      if (top_ == marker) lexer_.SetError(FORMULA_ERROR_SYNTAX);
-      else ApplyDown();
+      if (top_ == marker)
+        lexer_.SetError(FORMULA_ERROR_SYNTAX);
+      else
+        ApplyDown();
       finished = true;
     } else {
       lexer_.SetError(FORMULA_ERROR_SYNTAX);
@@ -204,7 +210,7 @@ bool FormulaEvaluator<Value>::ParseGroup(Value* value)
     return false;
   }
   const Entry result = Pop();
-  Pop();  // the group's marker
+  Pop(); // the group's marker
   if (result.kind != FORMULA_NUMBER) {
     lexer_.SetError(FORMULA_ERROR_SYNTAX);
     top_ = -1;
@@ -230,7 +236,9 @@ void FormulaEvaluator<Value>::Reduce(int32 op)
 template <typename Value>
 void FormulaEvaluator<Value>::ApplyDown()
 {
-  for (int32 op = top_ == 0 ? token_ : Below(); op != FORMULA_GROUP_MARKER && lexer_.Error() == 0; op = Below()) Apply(op);
+  for (int32 op = top_ == 0 ? token_ : Below(); op != FORMULA_GROUP_MARKER && lexer_.Error() == 0;
+       op = Below())
+    Apply(op);
 }
 
 template <typename Value>
@@ -307,7 +315,9 @@ void FormulaEvaluator<Value>::ApplyBinary(int32 op, Value a, Value b)
       case FORMULA_LESS_EQUAL: r = a <= b; break;
       case FORMULA_NOT_EQUAL: r = a != b; break;
       case FORMULA_EQUAL: r = a == b; break;
-      case FORMULA_SHIFT_LEFT: r = Real(int32(uint32(FormulaBitInteger(a)) << (FormulaBitInteger(b) & 31))); break;
+      case FORMULA_SHIFT_LEFT:
+        r = Real(int32(uint32(FormulaBitInteger(a)) << (FormulaBitInteger(b) & 31)));
+        break;
       case FORMULA_SHIFT_RIGHT: r = Real(FormulaBitInteger(a) >> (FormulaBitInteger(b) & 31)); break;
       case FORMULA_BIT_AND: r = Real(FormulaBitInteger(a) & FormulaBitInteger(b)); break;
       case FORMULA_BIT_OR: r = Real(FormulaBitInteger(a) | FormulaBitInteger(b)); break;
@@ -371,7 +381,7 @@ void FormulaEvaluator<Value>::ApplyBinary(int32 op, Value a, Value b)
           lexer_.SetRangeFault();
           return;
         }
-        r = int32(std::fmod(double(a), double(b)));  // |result| < |b|: always in range
+        r = int32(std::fmod(double(a), double(b))); // |result| < |b|: always in range
         break;
       case FORMULA_POWER: {
         const double p = std::pow(double(a), double(b));
@@ -428,18 +438,28 @@ bool FormulaEvaluator<Value>::ApplyFunction(int32 id, Value x, Value* result)
     Real r = 0;
     switch (id) {
       case FORMULA_ACOS: r = angle(x >= 1 ? 0.0f : x <= -1 ? PI_REAL : Real(std::acos(double(x)))); break;
-      case FORMULA_ASIN: r = angle(x >= 1 ? HALF_PI_REAL : x <= -1 ? -HALF_PI_REAL : Real(std::asin(double(x)))); break;
+      case FORMULA_ASIN:
+        r = angle(x >= 1 ? HALF_PI_REAL : x <= -1 ? -HALF_PI_REAL : Real(std::asin(double(x))));
+        break;
       case FORMULA_ATAN: r = angle(Real(std::atan(double(x)))); break;
-      case FORMULA_COSH: { const Real a = argument(x); r = ranged(std::cosh(double(a)), a); break; }
+      case FORMULA_COSH: {
+        const Real a = argument(x);
+        r = ranged(std::cosh(double(a)), a);
+        break;
+      }
       case FORMULA_COS: r = periodic(std::cos, argument(x)); break;
       case FORMULA_EXP: r = ranged(std::exp(double(x)), x); break;
       case FORMULA_LOG10: r = logarithm(std::log10, x); break;
       case FORMULA_LOG: r = logarithm(std::log, x); break;
       case FORMULA_POW10: r = ranged(std::pow(10.0, double(x)), x); break;
       case FORMULA_ROUND: r = Real(GeSaturateInt32(double(x) + 0.5)); break;
-      case FORMULA_SINH: { const Real a = argument(x); r = ranged(std::sinh(double(a)), a); break; }
+      case FORMULA_SINH: {
+        const Real a = argument(x);
+        r = ranged(std::sinh(double(a)), a);
+        break;
+      }
       case FORMULA_SIN: r = periodic(std::sin, argument(x)); break;
-      case FORMULA_SQRT: r = Real(std::sqrt(double(x))); break;  // NaN for a negative x, not an error
+      case FORMULA_SQRT: r = Real(std::sqrt(double(x))); break; // NaN for a negative x, not an error
       case FORMULA_SQR: r = x * x; break;
       case FORMULA_TANH: r = Real(std::tanh(double(argument(x)))); break;
       case FORMULA_TAN: r = periodic(std::tan, argument(x)); break;
@@ -463,8 +483,8 @@ bool RealFormulaEvaluator::Evaluate(const uint16* text, int32 length, int32* err
   return Run(text, length, base, error, result);
 }
 
-bool LongFormulaEvaluator::Evaluate(const uint16* text, int32 length, int32* error, int32* result, int32 option,
-                                    int32 base)
+bool LongFormulaEvaluator::Evaluate(const uint16* text, int32 length, int32* error, int32* result,
+                                    int32 option, int32 base)
 {
   option_ = option;
   return Run(text, length, base, error, result);

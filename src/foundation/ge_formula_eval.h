@@ -16,18 +16,21 @@ constexpr int32 FORMULA_STACK_SIZE = 40;
 constexpr int32 FORMULA_TEXT_LIMIT = 2047;
 
 // Angle modes of the real evaluator; any other value acts as radians.
-enum FormulaAngleMode : int32 {
+enum FormulaAngleMode : int32
+{
   FORMULA_DEGREES = 0,
   FORMULA_RADIANS = 1,
   FORMULA_GRADS = 2,
 };
 
 template <typename Value>
-class FormulaEvaluator {
+class FormulaEvaluator
+{
 protected:
   explicit FormulaEvaluator(bool integer) : lexer_(integer) {}
 
-  struct Entry {
+  struct Entry
+  {
     int32 kind;  // a token code, FORMULA_GROUP_MARKER or FORMULA_NUMBER
     Value value; // a number, or the id of a function entry
   };
@@ -36,8 +39,8 @@ protected:
   bool Run(const uint16* text, int32 length, int32 base, int32* error, Value* result);
 
   FormulaLexer lexer_;
-  int32 unit_ = FORMULA_UNIT_NONE;       // real only
-  int32 angleMode_ = FORMULA_DEGREES;    // real only
+  int32 unit_ = FORMULA_UNIT_NONE;    // real only
+  int32 angleMode_ = FORMULA_DEGREES; // real only
 
 private:
   bool ParseGroup(Value* value);
@@ -58,7 +61,8 @@ private:
   uint16 text_[FORMULA_TEXT_LIMIT + 1] = {};
 };
 
-class RealFormulaEvaluator : public FormulaEvaluator<Real> {
+class RealFormulaEvaluator : public FormulaEvaluator<Real>
+{
 public:
   RealFormulaEvaluator() : FormulaEvaluator<Real>(false) {}
 
@@ -68,15 +72,20 @@ public:
   // neither pointer may be null.
   bool Evaluate(const uint16* text, int32 length, int32* error, Real* result, int32 unit = FORMULA_UNIT_NONE,
                 int32 angleMode = FORMULA_DEGREES, int32 base = 10);
-  bool AddVariable(const uint16* name, int32 length, Real* value) { return lexer_.AddVariable(name, length, value); }
+  bool AddVariable(const uint16* name, int32 length, Real* value)
+  {
+    return lexer_.AddVariable(name, length, value);
+  }
 };
 
-class LongFormulaEvaluator : public FormulaEvaluator<int32> {
+class LongFormulaEvaluator : public FormulaEvaluator<int32>
+{
 public:
   LongFormulaEvaluator() : FormulaEvaluator<int32>(true) {}
 
   // option is kept and has no effect (every caller passes 0).
-  bool Evaluate(const uint16* text, int32 length, int32* error, int32* result, int32 option = 0, int32 base = 10);
+  bool Evaluate(const uint16* text, int32 length, int32* error, int32* result, int32 option = 0,
+                int32 base = 10);
 
 private:
   int32 option_ = 0;

@@ -16,25 +16,27 @@ const Real FORMULA_UNIT_FACTORS[FORMULA_UNIT_COUNT] = {
 
 namespace {
 
-struct Keyword {
+struct Keyword
+{
   const char* text;
   int32 token;
 };
 
 // In trial order; the integer evaluator stops after "==" (it has no units).
 constexpr Keyword KEYWORDS[] = {
-  {"SHL", FORMULA_SHIFT_LEFT}, {"SHR", FORMULA_SHIFT_RIGHT}, {"AND", FORMULA_BIT_AND}, {"OR", FORMULA_BIT_OR},
-  {"XOR", FORMULA_BIT_XOR}, {"NOT", FORMULA_COMPLEMENT}, {"MOD", FORMULA_REMAINDER},
-  {"&&", FORMULA_LOGICAL_AND}, {"||", FORMULA_LOGICAL_OR}, {">=", FORMULA_GREATER_EQUAL},
-  {"<=", FORMULA_LESS_EQUAL}, {"!=", FORMULA_NOT_EQUAL}, {"==", FORMULA_EQUAL},
-  {"KM", 24 + FORMULA_UNIT_KM}, {"CM", 24 + FORMULA_UNIT_CM}, {"MM", 24 + FORMULA_UNIT_MM},
-  {"UM", 24 + FORMULA_UNIT_UM}, {"NM", 24 + FORMULA_UNIT_NM}, {"MI", 24 + FORMULA_UNIT_MI},
-  {"M", 24 + FORMULA_UNIT_M}, {"YD", 24 + FORMULA_UNIT_YD}, {"FT", 24 + FORMULA_UNIT_FT},
-  {"IN", 24 + FORMULA_UNIT_IN},
+  {"SHL", FORMULA_SHIFT_LEFT},   {"SHR", FORMULA_SHIFT_RIGHT}, {"AND", FORMULA_BIT_AND},
+  {"OR", FORMULA_BIT_OR},        {"XOR", FORMULA_BIT_XOR},     {"NOT", FORMULA_COMPLEMENT},
+  {"MOD", FORMULA_REMAINDER},    {"&&", FORMULA_LOGICAL_AND},  {"||", FORMULA_LOGICAL_OR},
+  {">=", FORMULA_GREATER_EQUAL}, {"<=", FORMULA_LESS_EQUAL},   {"!=", FORMULA_NOT_EQUAL},
+  {"==", FORMULA_EQUAL},         {"KM", 24 + FORMULA_UNIT_KM}, {"CM", 24 + FORMULA_UNIT_CM},
+  {"MM", 24 + FORMULA_UNIT_MM},  {"UM", 24 + FORMULA_UNIT_UM}, {"NM", 24 + FORMULA_UNIT_NM},
+  {"MI", 24 + FORMULA_UNIT_MI},  {"M", 24 + FORMULA_UNIT_M},   {"YD", 24 + FORMULA_UNIT_YD},
+  {"FT", 24 + FORMULA_UNIT_FT},  {"IN", 24 + FORMULA_UNIT_IN},
 };
 constexpr int32 INTEGER_KEYWORD_COUNT = 13;
 
-struct FunctionName {
+struct FunctionName
+{
   const char* text;
   int32 id;
 };
@@ -42,11 +44,11 @@ struct FunctionName {
 // Tried in this order among the names of the identifier's first letter: "LOG10" before "LOG", so
 // 'LOG2(' calls LOG; "COSH" before "COS".
 constexpr FunctionName FUNCTIONS[] = {
-  {"ABS", FORMULA_ABS}, {"ACOS", FORMULA_ACOS}, {"ASIN", FORMULA_ASIN}, {"ATAN", FORMULA_ATAN},
-  {"COSH", FORMULA_COSH}, {"COS", FORMULA_COS}, {"EXP", FORMULA_EXP}, {"LOG10", FORMULA_LOG10},
-  {"LOG", FORMULA_LOG}, {"POW10", FORMULA_POW10}, {"ROUND", FORMULA_ROUND}, {"SINH", FORMULA_SINH},
-  {"SIN", FORMULA_SIN}, {"SQRT", FORMULA_SQRT}, {"SQR", FORMULA_SQR}, {"TANH", FORMULA_TANH},
-  {"TAN", FORMULA_TAN}, {"TRUNC", FORMULA_TRUNC},
+  {"ABS", FORMULA_ABS},   {"ACOS", FORMULA_ACOS},   {"ASIN", FORMULA_ASIN},   {"ATAN", FORMULA_ATAN},
+  {"COSH", FORMULA_COSH}, {"COS", FORMULA_COS},     {"EXP", FORMULA_EXP},     {"LOG10", FORMULA_LOG10},
+  {"LOG", FORMULA_LOG},   {"POW10", FORMULA_POW10}, {"ROUND", FORMULA_ROUND}, {"SINH", FORMULA_SINH},
+  {"SIN", FORMULA_SIN},   {"SQRT", FORMULA_SQRT},   {"SQR", FORMULA_SQR},     {"TANH", FORMULA_TANH},
+  {"TAN", FORMULA_TAN},   {"TRUNC", FORMULA_TRUNC},
 };
 
 constexpr Real FORMULA_E = 2.7182817f;
@@ -106,7 +108,7 @@ uint32 ScanUnsigned(const uint16* text, int32 base, const uint16** end, bool* ov
   return negative ? 0u - uint32(value) : uint32(value);
 }
 
-}  // namespace
+} // namespace
 
 void FormulaLexer::Start(const uint16* text, int32 base)
 {
@@ -148,7 +150,7 @@ int32 FormulaLexer::NextToken()
   const uint16 c = *cursor_++;
   switch (c) {
     case 0:
-      --cursor_;  // stay on the terminator: every later call answers the end again
+      --cursor_; // stay on the terminator: every later call answers the end again
       return FORMULA_END;
     case '&': {
       int32 base = 0;
@@ -175,7 +177,8 @@ int32 FormulaLexer::NextToken()
   }
 
   --cursor_;
-  if (IsDigit(c) || (c == '.' && !integer_)) return (base_ == 10 && !integer_) ? ReadDecimal() : ReadInBase(base_, false);
+  if (IsDigit(c) || (c == '.' && !integer_))
+    return (base_ == 10 && !integer_) ? ReadDecimal() : ReadInBase(base_, false);
   if (c >= 'A' && c <= 'F' && base_ != 10) return ReadInBase(base_, false);
 
   // Names: variables come before the constants, so a variable named E hides Euler's number.
@@ -210,7 +213,7 @@ int32 FormulaLexer::ReadDecimal()
     ++p;
     while (IsDigit(*p)) ++p, ++digits;
   }
-  if (digits == 0) {  // a lone "."
+  if (digits == 0) { // a lone "."
     SetError(FORMULA_ERROR_SYNTAX);
     return FORMULA_UNRECOGNISED;
   }
@@ -245,7 +248,7 @@ int32 FormulaLexer::ReadDecimal()
     SetError(FORMULA_ERROR_RANGE);
     return FORMULA_UNRECOGNISED;
   }
-  if (result.ec != std::errc() || value == 9e18) {  // 9e18 has always been refused as malformed
+  if (result.ec != std::errc() || value == 9e18) { // 9e18 has always been refused as malformed
     SetError(FORMULA_ERROR_SYNTAX);
     return FORMULA_UNRECOGNISED;
   }

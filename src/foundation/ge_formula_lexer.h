@@ -9,8 +9,9 @@
 #include "foundation/ge_types.h"
 
 // Token codes. The order of the operator codes is the precedence scheme of the evaluators.
-enum FormulaToken : int32 {
-  FORMULA_GROUP_MARKER = -1,  // stack only: opens a group
+enum FormulaToken : int32
+{
+  FORMULA_GROUP_MARKER = -1, // stack only: opens a group
   FORMULA_LOGICAL_AND = 1,
   FORMULA_LOGICAL_OR = 2,
   FORMULA_GREATER = 3,
@@ -30,24 +31,33 @@ enum FormulaToken : int32 {
   FORMULA_DIVIDE = 17,
   FORMULA_REMAINDER = 18,
   FORMULA_POWER = 19,
-  FORMULA_NEGATE = 20,        // a "-" where an operand is expected; never produced by the lexer
+  FORMULA_NEGATE = 20, // a "-" where an operand is expected; never produced by the lexer
   FORMULA_COMPLEMENT = 21,
-  FORMULA_FUNCTION = 22,      // value: the function id
+  FORMULA_FUNCTION = 22, // value: the function id
   FORMULA_NUMBER = 23,
-  FORMULA_VARIABLE = 24,      // value: the variable's index
-  FORMULA_UNIT_FIRST = 25,    // 25-34: units, code - 24 is the unit index
+  FORMULA_VARIABLE = 24,   // value: the variable's index
+  FORMULA_UNIT_FIRST = 25, // 25-34: units, code - 24 is the unit index
   FORMULA_UNIT_LAST = 34,
   FORMULA_OPEN = 35,
   FORMULA_CLOSE = 36,
   FORMULA_END = 37,
-  FORMULA_UNRECOGNISED = 38,  // also answered while an error is pending
+  FORMULA_UNRECOGNISED = 38, // also answered while an error is pending
 };
 
 // Units of length; the index is also the unit argument of an evaluation (0: no conversion).
-enum FormulaUnit : int32 {
+enum FormulaUnit : int32
+{
   FORMULA_UNIT_NONE = 0,
-  FORMULA_UNIT_KM, FORMULA_UNIT_M, FORMULA_UNIT_CM, FORMULA_UNIT_MM, FORMULA_UNIT_UM, FORMULA_UNIT_NM,
-  FORMULA_UNIT_MI, FORMULA_UNIT_YD, FORMULA_UNIT_FT, FORMULA_UNIT_IN,
+  FORMULA_UNIT_KM,
+  FORMULA_UNIT_M,
+  FORMULA_UNIT_CM,
+  FORMULA_UNIT_MM,
+  FORMULA_UNIT_UM,
+  FORMULA_UNIT_NM,
+  FORMULA_UNIT_MI,
+  FORMULA_UNIT_YD,
+  FORMULA_UNIT_FT,
+  FORMULA_UNIT_IN,
   FORMULA_UNIT_COUNT,
 };
 
@@ -55,28 +65,46 @@ enum FormulaUnit : int32 {
 extern const Real FORMULA_UNIT_FACTORS[FORMULA_UNIT_COUNT];
 
 // Function ids.
-enum FormulaFunction : int32 {
-  FORMULA_ACOS = 1, FORMULA_ASIN, FORMULA_ATAN, FORMULA_COSH, FORMULA_COS, FORMULA_EXP, FORMULA_LOG10,
-  FORMULA_LOG, FORMULA_POW10, FORMULA_ROUND, FORMULA_SINH, FORMULA_SIN, FORMULA_SQRT, FORMULA_SQR,
-  FORMULA_TANH, FORMULA_TAN, FORMULA_TRUNC, FORMULA_ABS,
+enum FormulaFunction : int32
+{
+  FORMULA_ACOS = 1,
+  FORMULA_ASIN,
+  FORMULA_ATAN,
+  FORMULA_COSH,
+  FORMULA_COS,
+  FORMULA_EXP,
+  FORMULA_LOG10,
+  FORMULA_LOG,
+  FORMULA_POW10,
+  FORMULA_ROUND,
+  FORMULA_SINH,
+  FORMULA_SIN,
+  FORMULA_SQRT,
+  FORMULA_SQR,
+  FORMULA_TANH,
+  FORMULA_TAN,
+  FORMULA_TRUNC,
+  FORMULA_ABS,
 };
 
 // Error codes of an evaluation, 0 = none. Codes 4 and 8 to 11 are never set.
-enum FormulaError : int32 {
+enum FormulaError : int32
+{
   FORMULA_OK = 0,
-  FORMULA_ERROR_SYNTAX = 1,        // missing operand, two operands in a row, bad literal, empty result
-  FORMULA_ERROR_DIVISION = 2,      // "/" by 0
-  FORMULA_ERROR_NO_OPERAND = 3,    // negation, complement or unit with no number to act on
-  FORMULA_ERROR_BALANCE = 5,       // ")" in the outermost group, "(" at the end, "()"
-  FORMULA_ERROR_RANGE = 6,         // a domain, pole or range error of the arithmetic, a literal out of range
-  FORMULA_ERROR_STACK_FULL = 7,    // more than FORMULA_STACK_SIZE entries
-  FORMULA_ERROR_OPERAND = 12,      // a binary operator with an operand that is not a number
+  FORMULA_ERROR_SYNTAX = 1,     // missing operand, two operands in a row, bad literal, empty result
+  FORMULA_ERROR_DIVISION = 2,   // "/" by 0
+  FORMULA_ERROR_NO_OPERAND = 3, // negation, complement or unit with no number to act on
+  FORMULA_ERROR_BALANCE = 5,    // ")" in the outermost group, "(" at the end, "()"
+  FORMULA_ERROR_RANGE = 6,      // a domain, pole or range error of the arithmetic, a literal out of range
+  FORMULA_ERROR_STACK_FULL = 7, // more than FORMULA_STACK_SIZE entries
+  FORMULA_ERROR_OPERAND = 12,   // a binary operator with an operand that is not a number
 };
 
 constexpr int32 FORMULA_MAX_VARIABLES = 10;
 constexpr int32 FORMULA_VARIABLE_NAME_LENGTH = 15;
 
-class FormulaLexer {
+class FormulaLexer
+{
 public:
   // integer: the reduced token set of the integer evaluator.
   explicit FormulaLexer(bool integer) : integer_(integer) {}
@@ -90,7 +118,10 @@ public:
 
   // The first error code wins; ReplaceError is for the codes that take precedence over earlier ones.
   int32 Error() const { return error_; }
-  void SetError(int32 code) { if (error_ == 0) error_ = code; }
+  void SetError(int32 code)
+  {
+    if (error_ == 0) error_ = code;
+  }
   void ReplaceError(int32 code) { error_ = code; }
   // The arithmetic reported a domain, pole or range error (the evaluation then fails with code 6).
   bool RangeFault() const { return rangeFault_; }
@@ -107,7 +138,8 @@ public:
   Real VariableValue(int32 index) const { return *variables_[index].value; }
 
 private:
-  struct Variable {
+  struct Variable
+  {
     uint16 name[FORMULA_VARIABLE_NAME_LENGTH + 1];
     Real* value;
   };

@@ -59,6 +59,7 @@ bool GeListHead::Read(HyperFile* file, int32 id, int32 level)
     file->SkipToEndChunk();
     return true;
   }
-  if (!ReadElements(file) && file->GetError() == HYPERFILE_ERROR_NONE) file->SetError(HYPERFILE_ERROR_PASTEND);
+  if (!ReadElements(file) && file->GetError() == HYPERFILE_ERROR_NONE)
+    file->SetError(HYPERFILE_ERROR_PASTEND);
   return true;
 }

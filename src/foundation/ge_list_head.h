@@ -17,7 +17,10 @@ public:
   ~GeListHead() override = default;
 
   int32 GetType() const override { return NODE_TYPE_LISTHEAD; }
-  bool IsInstanceOf(int32 type) const override { return type == NODE_TYPE_LISTHEAD || type == NODE_TYPE_ATOM; }
+  bool IsInstanceOf(int32 type) const override
+  {
+    return type == NODE_TYPE_LISTHEAD || type == NODE_TYPE_ATOM;
+  }
 
   ListNode* InsertBefore(ListNode*) override { return nullptr; }
   ListNode* InsertAfter(ListNode*) override { return nullptr; }
@@ -36,7 +39,10 @@ public:
   // After the predecessor when one is given (through its virtual InsertAfter, so that element classes
   // can react), else first under the parent, else first in the list.
   void Insert(ListNode* node, ListNode* parent, ListNode* predecessor);
-  void InsertLast(ListNode* node) { if (node != nullptr) node->InsertUnderLast(this); }
+  void InsertLast(ListNode* node)
+  {
+    if (node != nullptr) node->InsertUnderLast(this);
+  }
   void FlushAll() { FreeChildren(); }
 
   // The list chunk (110100, level 0) with one element chunk per element; nothing for an empty list.

@@ -50,7 +50,8 @@ Matrix& Matrix::Invert(Matrix& result, const Matrix& m)
   const Vector& a = m.v1;
   const Vector& b = m.v2;
   const Vector& c = m.v3;
-  const Real d = a.x * (b.y * c.z - b.z * c.y) + b.x * (c.y * a.z - c.z * a.y) + c.x * (b.z * a.y - b.y * a.z);
+  const Real d =
+    a.x * (b.y * c.z - b.z * c.y) + b.x * (c.y * a.z - c.z * a.y) + c.x * (b.z * a.y - b.y * a.z);
   if (d == 0.0f) {
     result = Matrix();
     return result;

@@ -14,7 +14,8 @@ struct Matrix
 
   constexpr Matrix() = default; // the identity
   constexpr Matrix(const Vector& o, const Vector& a1, const Vector& a2, const Vector& a3)
-      : off(o), v1(a1), v2(a2), v3(a3) {}
+      : off(o), v1(a1), v2(a2), v3(a3)
+  {}
 
   // The transform that applies b first and then a. The result may not be one of the operands'
   // storage only when it is distinct: the operands are read completely before it is written.
@@ -22,7 +23,10 @@ struct Matrix
   // The inverse transform, or the identity when the determinant of the 3x3 part is exactly 0.
   static Matrix& Invert(Matrix& result, const Matrix& m);
 
-  constexpr bool operator==(const Matrix& o) const { return off == o.off && v1 == o.v1 && v2 == o.v2 && v3 == o.v3; }
+  constexpr bool operator==(const Matrix& o) const
+  {
+    return off == o.off && v1 == o.v1 && v2 == o.v2 && v3 == o.v3;
+  }
 };
 
 struct LMatrix
@@ -34,9 +38,13 @@ struct LMatrix
 
   constexpr LMatrix() = default;
   constexpr LMatrix(const LVector& o, const LVector& a1, const LVector& a2, const LVector& a3)
-      : off(o), v1(a1), v2(a2), v3(a3) {}
+      : off(o), v1(a1), v2(a2), v3(a3)
+  {}
 
-  constexpr bool operator==(const LMatrix& o) const { return off == o.off && v1 == o.v1 && v2 == o.v2 && v3 == o.v3; }
+  constexpr bool operator==(const LMatrix& o) const
+  {
+    return off == o.off && v1 == o.v1 && v2 == o.v2 && v3 == o.v3;
+  }
 };
 
 static_assert(sizeof(Matrix) == 48 && sizeof(LMatrix) == 96, "matrices are stored as four plain vectors");

@@ -21,9 +21,11 @@ constexpr const char* MEMORY_SOURCE = "ge_memory.cpp";
 
 // The owner header in front of every heap block. While the block is free (in a chunk's free list or a
 // thread cache) the second word links to the next free block; while it is in use it holds the tag.
-struct BlockHeader {
-  HeapChunk* owner;  // null for a large block
-  union {
+struct BlockHeader
+{
+  HeapChunk* owner; // null for a large block
+  union
+  {
     BlockHeader* nextFree;
     uint64 tag;
   };
@@ -32,10 +34,11 @@ static_assert(sizeof(BlockHeader) == SizeClassHeap::HEADER_SIZE);
 
 constexpr uint64 TAG_PLAIN = 0;
 
-}  // namespace
+} // namespace
 
 // A chunk of one class: the header, then n blocks of the class size.
-struct alignas(16) HeapChunk {
+struct alignas(16) HeapChunk
+{
   HeapChunk* previous;
   HeapChunk* next;
   BlockHeader* firstFree;
@@ -55,11 +58,12 @@ constexpr uchar SLACK_BYTE = 0xBB;
 // block is guarded (it stays when a free clears the markers, so a second free is still recognised),
 // and the second marker catches an underrun. The reserved bytes are filled with the slack byte, so that
 // an underrun of up to 16 bytes still reads as a guarded block.
-struct MemDebugHeader {
+struct MemDebugHeader
+{
   uint32 startMarker;
   uint32 sizeWord;
-  MemDebugHeader* previous;  // newer block, or UNLISTED
-  MemDebugHeader* next;      // older block, or UNLISTED
+  MemDebugHeader* previous; // newer block, or UNLISTED
+  MemDebugHeader* next;     // older block, or UNLISTED
   int32 line;
   char file[16];
   uchar reserved[12];
@@ -68,11 +72,11 @@ struct MemDebugHeader {
 };
 static_assert(sizeof(MemDebugHeader) == 64, "the data after the guard header must stay 16-byte aligned");
 
-constexpr uint32 GUARD_ID = 0x47524431;  // 'GRD1'
+constexpr uint32 GUARD_ID = 0x47524431; // 'GRD1'
 constexpr uint64 UNDERRUN_WORD = 0xBBBBBBBBBBBBBBBBull;
 constexpr int32 DEBUG_TRAILER = 8;
-constexpr int32 DEBUG_OVERHEAD = int32(sizeof(MemDebugHeader)) + DEBUG_TRAILER;  // 72
-constexpr int32 SIZED_OVERHEAD = 16;  // the header of MemoryPool::AllocSized
+constexpr int32 DEBUG_OVERHEAD = int32(sizeof(MemDebugHeader)) + DEBUG_TRAILER; // 72
+constexpr int32 SIZED_OVERHEAD = 16; // the header of MemoryPool::AllocSized
 MemDebugHeader* const UNLISTED = reinterpret_cast<MemDebugHeader*>(~uintptr_t(0));
 
 // The class sizes: first 16, step 16, the step doubling after classes 4, 8, 16, 24, 32, 48 and 64
@@ -125,10 +129,16 @@ constexpr int32 CacheLimit(int32 cls)
   return limit < 4 ? 4 : (limit > 64 ? 64 : limit);
 }
 
-enum : int32 { STATE_NOT_STARTED = 0, STATE_RUNNING = 1, STATE_SHUT_DOWN = 2 };
+enum : int32
+{
+  STATE_NOT_STARTED = 0,
+  STATE_RUNNING = 1,
+  STATE_SHUT_DOWN = 2
+};
 
 // Never destroyed: static destructors running at exit still free through it.
-union HeapHolder {
+union HeapHolder
+{
   SizeClassHeap heap;
   constexpr HeapHolder() : heap() {}
   ~HeapHolder() {}
@@ -145,10 +155,11 @@ int64 g_requested = 0;
 int64 g_allocated = 0;
 int64 g_systemBlocks = 0;
 
-struct ThreadCache {
+struct ThreadCache
+{
   BlockHeader* head[CACHED_CLASSES];
   uint16 count[CACHED_CLASSES];
-  int32 state;  // 0 not yet registered, 1 live, 2 the thread is ending
+  int32 state; // 0 not yet registered, 1 live, 2 the thread is ending
 };
 constinit thread_local ThreadCache t_cache{};
 
@@ -282,7 +293,7 @@ void FreeGuardedLocked(BlockHeader* block)
     // block is reported below instead of being followed.
     const int32 total = SizeFromWord(header->sizeWord);
     const int64 capacity =
-        block->owner ? int64(CLASS_SIZES[block->owner->classIndex]) - SizeClassHeap::HEADER_SIZE : int64(total);
+      block->owner ? int64(CLASS_SIZES[block->owner->classIndex]) - SizeClassHeap::HEADER_SIZE : int64(total);
     if (SizeWordValid(header->sizeWord) && total >= DEBUG_OVERHEAD && total <= capacity) {
       uint32 endMarker;
       int32 requested;
@@ -328,7 +339,8 @@ void FlushClassLocked(ThreadCache& cache, int32 cls, int32 keep)
   }
 }
 
-struct CacheGuard {
+struct CacheGuard
+{
   ~CacheGuard()
   {
     ThreadCache& cache = t_cache;
@@ -342,7 +354,7 @@ struct CacheGuard {
 void* RefillAndAlloc(ThreadCache& cache, int32 cls, std::size_t size, int32 line, const char* file)
 {
   if (cache.state == 0) {
-    static thread_local CacheGuard guard;  // flushes this thread's cache when the thread ends
+    static thread_local CacheGuard guard; // flushes this thread's cache when the thread ends
     (void)guard;
     cache.state = 1;
   }
@@ -375,11 +387,14 @@ void* RefillAndAlloc(ThreadCache& cache, int32 cls, std::size_t size, int32 line
   return data;
 }
 
-}  // namespace
+} // namespace
 
 // --- SizeClassHeap ---
 
-int32 SizeClassHeap::ClassSize(int32 index) { return index >= 0 && index < CLASS_COUNT ? CLASS_SIZES[index] : 0; }
+int32 SizeClassHeap::ClassSize(int32 index)
+{
+  return index >= 0 && index < CLASS_COUNT ? CLASS_SIZES[index] : 0;
+}
 
 int32 SizeClassHeap::ClassIndex(int32 bytes)
 {
@@ -433,7 +448,8 @@ void* SizeClassHeap::Alloc(int32 size)
         auto* block = reinterpret_cast<BlockHeader*>(base + std::size_t(i) * std::size_t(blockSize));
         block->owner = chunk;
         block->nextFree =
-            i + 1 < count ? reinterpret_cast<BlockHeader*>(base + std::size_t(i + 1) * std::size_t(blockSize)) : nullptr;
+          i + 1 < count ? reinterpret_cast<BlockHeader*>(base + std::size_t(i + 1) * std::size_t(blockSize))
+                        : nullptr;
       }
       chunk->firstFree = reinterpret_cast<BlockHeader*>(base);
       chunk->previous = nullptr;
@@ -490,7 +506,8 @@ void SizeClassHeap::Statistics()
   std::snprintf(text, sizeof text, "%d KB allocated", int(g_allocated / 1024));
   GeDebugSink(text);
   const int64 hundredth = g_allocated / 100;
-  std::snprintf(text, sizeof text, "%d%% Slack", hundredth ? int((g_allocated - g_requested) / hundredth) : 0);
+  std::snprintf(text, sizeof text, "%d%% Slack",
+                hundredth ? int((g_allocated - g_requested) / hundredth) : 0);
   GeDebugSink(text);
   std::snprintf(text, sizeof text, "%d MAX_ALLOC", int(LARGEST_CLASS));
   GeDebugSink(text);
@@ -645,15 +662,17 @@ void MemStatistics()
 
 // --- MemoryPool ---
 
-struct PoolFreeRun {
+struct PoolFreeRun
+{
   int32 size;
   PoolFreeRun* next;
 };
 static_assert(sizeof(PoolFreeRun) == 16);
 
-struct alignas(16) PoolChunk {
+struct alignas(16) PoolChunk
+{
   uchar* data;
-  int32 remaining;  // not yet handed out, at the low end of the data
+  int32 remaining; // not yet handed out, at the low end of the data
   int32 total;
   PoolChunk* next;
 };

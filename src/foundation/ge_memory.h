@@ -77,7 +77,8 @@ inline void GeFree(T*& pointer)
 }
 
 // The abstract base of the heap and of the pools.
-class BlockAllocator {
+class BlockAllocator
+{
 public:
   virtual ~BlockAllocator() = default;
   virtual bool Init(int32 parameter) = 0;
@@ -92,7 +93,8 @@ struct HeapChunk;
 
 // The heap of 96 size classes carved out of large system blocks. The program has one instance, behind
 // MemAlloc; its operations expect the allocator's lock to be held.
-class SizeClassHeap : public BlockAllocator {
+class SizeClassHeap : public BlockAllocator
+{
 public:
   static constexpr int32 CLASS_COUNT = 96;
   static constexpr int32 HEADER_SIZE = 16;
@@ -101,16 +103,17 @@ public:
   constexpr SizeClassHeap() = default;
   bool Init(int32 parameter) override;
   void FreeAll() override;
-  void* Alloc(int32 size) override;  // size includes the owner header; answers the block address
+  void* Alloc(int32 size) override; // size includes the owner header; answers the block address
   void Free(void* block, int32 size) override;
   void Compact() override {}
   void Statistics() override;
   void FreeBlock(void* block);
 
   static int32 ClassSize(int32 index);
-  static int32 ClassIndex(int32 bytes);  // the first class of at least bytes, -1 when none
+  static int32 ClassIndex(int32 bytes); // the first class of at least bytes, -1 when none
 
-  struct ClassRecord {
+  struct ClassRecord
+  {
     int32 blockSize = 0;
     HeapChunk* first = nullptr;
     HeapChunk* current = nullptr;
@@ -121,7 +124,8 @@ public:
 struct PoolFreeRun;
 struct PoolChunk;
 
-class MemoryPool : public BlockAllocator {
+class MemoryPool : public BlockAllocator
+{
 public:
   static MemoryPool* Create(int32 chunkSize);
   static void Destroy(MemoryPool** pool);

@@ -47,7 +47,7 @@ void ReleaseAligned(void* pointer, std::size_t alignment)
     MemFreePtr(static_cast<void**>(pointer)[-1]);
 }
 
-}  // namespace
+} // namespace
 
 void* operator new(std::size_t size)
 {
@@ -108,7 +108,10 @@ void operator delete(void* pointer, std::size_t) noexcept { Release(pointer); }
 void operator delete[](void* pointer, std::size_t) noexcept { Release(pointer); }
 void operator delete(void* pointer, const std::nothrow_t&) noexcept { Release(pointer); }
 void operator delete[](void* pointer, const std::nothrow_t&) noexcept { Release(pointer); }
-void operator delete(void* pointer, std::align_val_t alignment) noexcept { ReleaseAligned(pointer, std::size_t(alignment)); }
+void operator delete(void* pointer, std::align_val_t alignment) noexcept
+{
+  ReleaseAligned(pointer, std::size_t(alignment));
+}
 void operator delete[](void* pointer, std::align_val_t alignment) noexcept
 {
   ReleaseAligned(pointer, std::size_t(alignment));

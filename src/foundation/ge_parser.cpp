@@ -16,13 +16,15 @@ bool FormulaParser::DefineVariable(const String& name, Real* value)
   return real_->AddVariable(name.GetCharacters(), name.GetLength(), value);
 }
 
-bool FormulaParser::EvalReal(const String& text, int32* error, Real* result, int32 unit, int32 angleMode, int32 base)
+bool FormulaParser::EvalReal(const String& text, int32* error, Real* result, int32 unit, int32 angleMode,
+                             int32 base)
 {
   if (!real_) real_.reset(new (std::nothrow) RealFormulaEvaluator);
   if (!real_) return false;
   int32 code = 0;
   Real value = 0;
-  const bool ok = real_->Evaluate(text.GetCharacters(), text.GetLength(), &code, &value, unit, angleMode, base);
+  const bool ok =
+    real_->Evaluate(text.GetCharacters(), text.GetLength(), &code, &value, unit, angleMode, base);
   if (error) *error = code;
   if (result) *result = value;
   return ok;

@@ -11,7 +11,8 @@ class String;
 class RealFormulaEvaluator;
 class LongFormulaEvaluator;
 
-class FormulaParser {
+class FormulaParser
+{
 public:
   FormulaParser();
   ~FormulaParser();
@@ -25,7 +26,8 @@ public:
   // Evaluates in 32-bit reals: unit is the unit of the result (FormulaUnit, 0 = lengths unconverted),
   // angleMode a FormulaAngleMode, base the base of plain literals (2-36). On failure false, *result 0
   // and the FormulaError in *error; when memory runs out, false with both outputs untouched.
-  bool EvalReal(const String& text, int32* error, Real* result, int32 unit = 0, int32 angleMode = 0, int32 base = 10);
+  bool EvalReal(const String& text, int32* error, Real* result, int32 unit = 0, int32 angleMode = 0,
+                int32 base = 10);
   // Evaluates in 32-bit signed integers; option is kept and has no effect (pass 0).
   bool EvalLong(const String& text, int32* error, int32* result, int32 option = 0, int32 base = 10);
 

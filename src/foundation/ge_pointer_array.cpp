@@ -14,7 +14,7 @@ void** AllocItems(int32 count)
 }
 void FreeItems(void**& items) { GeFree(items); }
 
-}  // namespace
+} // namespace
 
 PointerArray::~PointerArray() { Flush(); }
 
@@ -23,9 +23,12 @@ PointerArray::~PointerArray() { Flush(); }
 int32 PointerArray::NextCapacity(int32 capacity) const
 {
   int64 next;
-  if (capacity == 0) next = first_capacity_;
-  else if (growth_step_ == 0) next = int64(capacity) * 2;
-  else next = int64(capacity) + growth_step_;
+  if (capacity == 0)
+    next = first_capacity_;
+  else if (growth_step_ == 0)
+    next = int64(capacity) * 2;
+  else
+    next = int64(capacity) + growth_step_;
   if (next <= capacity || next > 0x7FFFFFFF) return 0;
   return int32(next);
 }

@@ -5,10 +5,12 @@
 
 #include "foundation/ge_types.h"
 
-class PointerArray {
+class PointerArray
+{
 public:
   explicit PointerArray(int32 first_capacity = 1, int32 growth_step = 0)
-    : first_capacity_(first_capacity), growth_step_(growth_step) {}
+      : first_capacity_(first_capacity), growth_step_(growth_step)
+  {}
   virtual ~PointerArray();
   PointerArray(const PointerArray&) = delete;
   PointerArray& operator=(const PointerArray&) = delete;

@@ -98,10 +98,7 @@ RegistryEntry* RegistryGetNext(RegistryEntry** cursor)
   return *cursor;
 }
 
-RegistryEntry* RegistryAdvance(RegistryEntry** cursor)
-{
-  return RegistryGetNext(cursor);
-}
+RegistryEntry* RegistryAdvance(RegistryEntry** cursor) { return RegistryGetNext(cursor); }
 
 RegistryEntry* RegistryGetLast(int32 type)
 {
@@ -109,10 +106,7 @@ RegistryEntry* RegistryGetLast(int32 type)
   return group != nullptr ? static_cast<RegistryEntry*>(group->GetDownLast()) : nullptr;
 }
 
-void RegistryFreeAll()
-{
-  Registry().FlushAll();
-}
+void RegistryFreeAll() { Registry().FlushAll(); }
 
 bool RegistryNewId(int32* id)
 {

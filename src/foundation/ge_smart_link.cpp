@@ -103,10 +103,7 @@ SmartLinkTarget* SmartLinkFindLiveTarget(uint32 serial)
   return hub->target;
 }
 
-SmartLinkTarget::~SmartLinkTarget()
-{
-  DropLinks();
-}
+SmartLinkTarget::~SmartLinkTarget() { DropLinks(); }
 
 SmartLinkHub* SmartLinkTarget::RequireHub()
 {
@@ -120,10 +117,7 @@ void SmartLinkTarget::DropLinks()
   hub_ = nullptr;
 }
 
-bool SmartLinkTarget::HasLinks() const
-{
-  return hub_ != nullptr && !hub_->links.IsEmpty();
-}
+bool SmartLinkTarget::HasLinks() const { return hub_ != nullptr && !hub_->links.IsEmpty(); }
 
 void SmartLinkTarget::GetKey(uchar key[8]) const
 {
@@ -164,10 +158,7 @@ void SmartLinkTarget::TakeLinks(SmartLinkTarget* other)
   DropLinks();
 }
 
-SmartLink::~SmartLink()
-{
-  delete node_;
-}
+SmartLink::~SmartLink() { delete node_; }
 
 SmartLink* SmartLink::GetClone() const
 {

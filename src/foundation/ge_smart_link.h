@@ -36,7 +36,10 @@ public:
   void UnlinkAll();
   bool IsEmpty() const { return front_.next == &back_; }
   LinkListNode* GetFirst() const { return IsEmpty() ? nullptr : front_.next; }
-  LinkListNode* GetNext(const LinkListNode* node) const { return node->next == &back_ ? nullptr : node->next; }
+  LinkListNode* GetNext(const LinkListNode* node) const
+  {
+    return node->next == &back_ ? nullptr : node->next;
+  }
 
 private:
   // Sentinels are plain links, never deleted on their own.

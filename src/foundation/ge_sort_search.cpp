@@ -25,7 +25,7 @@ void SwapElements(uchar* a, uchar* b, int32 size)
   }
 }
 
-}  // namespace
+} // namespace
 
 void SortSearch::SiftDown(uchar* base, int32 root, int32 count, int32 size)
 {
@@ -61,8 +61,10 @@ const void* SortSearch::Search(const void* key, const void* base, int32 count, i
   while (low <= high) {
     int32 middle = low + (high - low) / 2;
     const int32 c = Compare(key, bytes + int64(middle) * element_size);
-    if (c < 0) high = middle - 1;
-    else if (c > 0) low = middle + 1;
+    if (c < 0)
+      high = middle - 1;
+    else if (c > 0)
+      low = middle + 1;
     else {
       // Element 0 is known to differ, so stepping back ends at 1 at the latest.
       while (middle > 1 && Compare(key, bytes + int64(middle - 1) * element_size) == 0) --middle;

@@ -4,7 +4,8 @@
 
 #include "foundation/ge_types.h"
 
-class SortSearch {
+class SortSearch
+{
 public:
   virtual ~SortSearch() = default;
   // Negative when a sorts before b, 0 when they are equal, positive after.

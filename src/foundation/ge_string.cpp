@@ -25,15 +25,9 @@ uint16* AllocCharacters(int32 capacity)
   return static_cast<uint16*>(MemAllocSize(size_t(capacity) * sizeof(uint16), 0, nullptr));
 }
 
-void FreeCharacters(uint16* characters)
-{
-  MemFreePtr(characters);
-}
+void FreeCharacters(uint16* characters) { MemFreePtr(characters); }
 
-int32 RoundCapacity(int32 count)
-{
-  return (count + STRING_GROW_STEP - 1) & ~(STRING_GROW_STEP - 1);
-}
+int32 RoundCapacity(int32 count) { return (count + STRING_GROW_STEP - 1) & ~(STRING_GROW_STEP - 1); }
 
 uint16 AsciiUpper(uint16 c) { return c >= 'a' && c <= 'z' ? uint16(c - 32) : c; }
 uint16 AsciiLower(uint16 c) { return c >= 'A' && c <= 'Z' ? uint16(c + 32) : c; }
@@ -69,12 +63,9 @@ bool LooksLikeEscape(const uint16* characters, int32 left)
   return true;
 }
 
-}  // namespace
+} // namespace
 
-void GeStringKeepBuffers()
-{
-  g_keepBuffers.store(true, std::memory_order_relaxed);
-}
+void GeStringKeepBuffers() { g_keepBuffers.store(true, std::memory_order_relaxed); }
 
 // ---- StringCharRef ----
 
@@ -90,10 +81,7 @@ void StringCharRef::Set(uint16 character)
 
 // ---- construction and storage ----
 
-String::String(const String& other)
-{
-  Assign(other);
-}
+String::String(const String& other) { Assign(other); }
 
 String::String(String&& other) noexcept
     : capacity_(other.capacity_), length_(other.length_), characters_(other.characters_)
@@ -101,15 +89,9 @@ String::String(String&& other) noexcept
   other.InitEmpty();
 }
 
-String::String(const char* text)
-{
-  SetCString(text, -1, GE_XBIT);
-}
+String::String(const char* text) { SetCString(text, -1, GE_XBIT); }
 
-String::String(const char* text, int32 length, int32 encoding)
-{
-  SetCString(text, length, encoding);
-}
+String::String(const char* text, int32 length, int32 encoding) { SetCString(text, length, encoding); }
 
 String::~String()
 {
@@ -178,7 +160,7 @@ void String::Compact()
   if (capacity_ - length_ <= STRING_GROW_STEP) return;
   const int32 capacity = RoundCapacity(length_);
   uint16* characters = AllocCharacters(capacity);
-  if (!characters) return;   // the larger buffer stays: nothing is lost
+  if (!characters) return; // the larger buffer stays: nothing is lost
   std::memcpy(characters, characters_, size_t(length_) * sizeof(uint16));
   FreeCharacters(characters_);
   characters_ = characters;
@@ -194,7 +176,8 @@ bool String::Fill(int32 count, uint16 character)
   }
   // The character is taken as a code of the code page; one without a character there stays as it
   // is rather than becoming 0.
-  if (const uint16* table = GeGetCharacterTable(); table && table[character] != 0) character = table[character];
+  if (const uint16* table = GeGetCharacterTable(); table && table[character] != 0)
+    character = table[character];
   for (int32 i = 0; i < count; i++) characters_[i] = character;
   length_ = count;
   return true;
@@ -286,7 +269,7 @@ bool String::SetCString(const char* text, int32 length, int32 encoding)
     } else if ((character = table[byte]) != 0 || byte == 0 || i + 1 >= n) {
       i += 1;
     } else if ((character = table[(uint32(byte) << 8) | bytes[i + 1]]) != 0) {
-      i += 2;   // a two-byte code
+      i += 2; // a two-byte code
     } else {
       i += 1;
     }
@@ -303,8 +286,10 @@ int32 String::GetCStringLen(int32 encoding) const
     int32 n = 0;
     for (int32 i = 0; i < length_; i++) {
       const uint16 c = characters_[i];
-      if (c >= 128) n += codes ? 6 : 1;
-      else n += LooksLikeEscape(characters_ + i, length_ - i) ? 6 : 1;
+      if (c >= 128)
+        n += codes ? 6 : 1;
+      else
+        n += LooksLikeEscape(characters_ + i, length_ - i) ? 6 : 1;
     }
     return n;
   }
@@ -336,7 +321,8 @@ int32 String::GetCString(char* buffer, int32 size, int32 encoding) const
   int32 out = 0;
   for (int32 i = 0; i < length_ && out < room; i++) {
     const uint16 c = characters_[i];
-    if (encoding == GE_7BITHEX && (c >= 128 ? codes != nullptr : LooksLikeEscape(characters_ + i, length_ - i))) {
+    if (encoding == GE_7BITHEX &&
+        (c >= 128 ? codes != nullptr : LooksLikeEscape(characters_ + i, length_ - i))) {
       if (room - out >= 6) {
         static const char digits[] = "0123456789ABCDEF";
         buffer[out++] = '\\';
@@ -347,7 +333,7 @@ int32 String::GetCString(char* buffer, int32 size, int32 encoding) const
       }
     } else if (!codes || encoding == GE_7BITHEX) {
       buffer[out++] = c < 128 ? char(c) : '_';
-    } else {   // GE_XBIT
+    } else { // GE_XBIT
       const uint16 code = codes[c];
       if (code >= 256) {
         if (room - out >= 2) {
@@ -387,13 +373,17 @@ int32 DecodeUtf8(const uchar* text, int32 left, int32* used)
   int32 count;
   int32 value;
   uchar low = 0x80, high = 0xBF;
-  if (b0 >= 0xC2 && b0 <= 0xDF) { count = 2; value = b0 & 0x1F; }
-  else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    count = 3; value = b0 & 0x0F;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    count = 2;
+    value = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    count = 3;
+    value = b0 & 0x0F;
     if (b0 == 0xE0) low = 0xA0;
     if (b0 == 0xED) high = 0x9F;
   } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    count = 4; value = b0 & 0x07;
+    count = 4;
+    value = b0 & 0x07;
     if (b0 == 0xF0) low = 0x90;
     if (b0 == 0xF4) high = 0x8F;
   } else {
@@ -415,7 +405,7 @@ uint16 InvalidUtf8Byte(uchar byte)
   return c != 0 ? c : byte;
 }
 
-}  // namespace
+} // namespace
 
 bool String::SetUtf8(const char* text, int32 length)
 {
@@ -478,7 +468,7 @@ std::string String::GetUtf8() const
       value = 0x10000 + ((value - 0xD800) << 10) + (characters_[i + 1] - 0xDC00);
       i++;
     } else if (value >= 0xD800 && value <= 0xDFFF) {
-      value = 0xFFFD;   // a lone surrogate has no UTF-8 form
+      value = 0xFFFD; // a lone surrogate has no UTF-8 form
     }
     if (value < 0x800) {
       *out++ = char(0xC0 | (value >> 6));
@@ -503,16 +493,14 @@ String String::Concat(const String& a, const String& b)
   String result;
   if (result.Reserve(a.length_ + b.length_, false)) {
     if (a.length_) std::memcpy(result.characters_, a.characters_, size_t(a.length_) * sizeof(uint16));
-    if (b.length_) std::memcpy(result.characters_ + a.length_, b.characters_, size_t(b.length_) * sizeof(uint16));
+    if (b.length_)
+      std::memcpy(result.characters_ + a.length_, b.characters_, size_t(b.length_) * sizeof(uint16));
     result.length_ = a.length_ + b.length_;
   }
   return result;
 }
 
-bool String::Append(const String& other)
-{
-  return Insert(length_, other, 0, -1);
-}
+bool String::Append(const String& other) { return Insert(length_, other, 0, -1); }
 
 bool String::Append(uint16 character)
 {
@@ -534,7 +522,8 @@ bool String::Insert(int32 position, const String& other, int32 start, int32 end)
   }
   const int32 count = end - start;
   if (count > STRING_MAX_LENGTH - length_ || !Reserve(length_ + count, true)) return false;
-  std::memmove(characters_ + position + count, characters_ + position, size_t(length_ - position) * sizeof(uint16));
+  std::memmove(characters_ + position + count, characters_ + position,
+               size_t(length_ - position) * sizeof(uint16));
   std::memcpy(characters_ + position, other.characters_ + start, size_t(count) * sizeof(uint16));
   length_ += count;
   return true;
@@ -660,7 +649,7 @@ int32 CompareCharacters(const uint16* a, int32 lengthA, const uint16* b, int32 l
   return 0;
 }
 
-}  // namespace
+} // namespace
 
 bool String::IsEqual(const String& other) const
 {
@@ -670,7 +659,8 @@ bool String::IsEqual(const String& other) const
 
 int32 String::Compare(const String& other) const
 {
-  return CompareCharacters(characters_, length_, other.characters_, other.length_, [](uint16 c) { return c; });
+  return CompareCharacters(characters_, length_, other.characters_, other.length_,
+                           [](uint16 c) { return c; });
 }
 
 int32 String::CompareNoCase(const String& other) const
@@ -748,7 +738,8 @@ String String::FromReal(float value, int32 width, int32 precision, bool exponent
       if (cut == point + 1) cut = point;
       result.Delete(cut, end - cut);
     }
-    if (result.length_ == 2 && result.characters_[0] == '-' && result.characters_[1] == '0') result.Delete(0, 1);
+    if (result.length_ == 2 && result.characters_[0] == '-' && result.characters_[1] == '0')
+      result.Delete(0, 1);
   }
   return result;
 }

@@ -13,38 +13,48 @@
 #include "foundation/ge_types.h"
 
 // Encodings of 8-bit text.
-constexpr int32 GE_XBIT = 0;      // through the code page, two-byte codes allowed
-constexpr int32 GE_8BIT = 1;      // through the code page, one byte per character
-constexpr int32 GE_7BIT = 2;      // no code page, 7-bit
-constexpr int32 GE_7BITHEX = 3;   // 7-bit with "\uXXXX" escapes for everything else
+constexpr int32 GE_XBIT = 0;    // through the code page, two-byte codes allowed
+constexpr int32 GE_8BIT = 1;    // through the code page, one byte per character
+constexpr int32 GE_7BIT = 2;    // no code page, 7-bit
+constexpr int32 GE_7BITHEX = 3; // 7-bit with "\uXXXX" escapes for everything else
 
 class String;
 
 // One character of a String; the index is -1 when the position asked for lies outside the String.
-class StringCharRef {
+class StringCharRef
+{
 public:
   StringCharRef(String* string, int32 index) : string_(string), index_(index) {}
 
-  uint16 Get() const;                          // 0 when the index is outside
-  void Set(uint16 character);                  // stored only when the index is inside
+  uint16 Get() const;         // 0 when the index is outside
+  void Set(uint16 character); // stored only when the index is inside
   void Assign(const StringCharRef& other) { Set(other.Get()); }
 
   operator uint16() const { return Get(); }
-  StringCharRef& operator=(uint16 character) { Set(character); return *this; }
-  StringCharRef& operator=(const StringCharRef& other) { Assign(other); return *this; }
+  StringCharRef& operator=(uint16 character)
+  {
+    Set(character);
+    return *this;
+  }
+  StringCharRef& operator=(const StringCharRef& other)
+  {
+    Assign(other);
+    return *this;
+  }
 
 private:
   String* string_;
   int32 index_;
 };
 
-class String {
+class String
+{
 public:
   // Construction and assignment. A failed allocation leaves the String empty.
   String() = default;
   String(const String& other);
   String(String&& other) noexcept;
-  String(const char* text);                    // the whole C string, GE_XBIT
+  String(const char* text); // the whole C string, GE_XBIT
   String(const char* text, int32 length, int32 encoding);
   ~String();
 
@@ -52,9 +62,9 @@ public:
   String& operator=(String&& other) noexcept;
   String& operator=(const char* text);
 
-  void InitEmpty();                            // all words 0, without releasing (raw memory only)
+  void InitEmpty(); // all words 0, without releasing (raw memory only)
   void StringCopy(const String& other) { Assign(other); }
-  void FromCString(const char* text);          // clears, then the whole C string with GE_XBIT
+  void FromCString(const char* text); // clears, then the whole C string with GE_XBIT
   // Replaces the content with 8-bit text; length -1 means up to the terminator. A null text or a
   // length of 0 leaves the String unchanged. Returns false when the buffer cannot be allocated.
   bool SetCString(const char* text, int32 length = -1, int32 encoding = GE_XBIT);
@@ -63,7 +73,7 @@ public:
   bool Fill(int32 count, uint16 character);
   bool Assign(const String& other);
   bool SetUcBlock(const uint16* characters, int32 count);
-  int32 GetUcBlock(uint16* buffer, int32 count) const;   // copies min(count, length); returns it
+  int32 GetUcBlock(uint16* buffer, int32 count) const; // copies min(count, length); returns it
   void Free();
   void Compact();
 
@@ -77,7 +87,7 @@ public:
   int32 GetLength() const { return length_; }
   bool IsEmpty() const { return length_ == 0; }
   bool Content() const { return length_ != 0; }
-  const uint16* GetCharacters() const { return characters_; }   // null when empty; no terminator
+  const uint16* GetCharacters() const { return characters_; } // null when empty; no terminator
   StringCharRef At(int32 index) { return StringCharRef(this, index >= 0 && index < length_ ? index : -1); }
   StringCharRef operator[](int32 index) { return At(index); }
   uint16 operator[](int32 index) const { return index >= 0 && index < length_ ? characters_[index] : 0; }
@@ -93,10 +103,14 @@ public:
   String SubStr(int32 position, int32 count) const;
   String Left(int32 count) const { return SubStr(0, count); }
   String Right(int32 count) const;
-  String ToUpper() const;                      // characters below 128 only
+  String ToUpper() const; // characters below 128 only
   String ToLower() const;
 
-  String& operator+=(const String& other) { Append(other); return *this; }
+  String& operator+=(const String& other)
+  {
+    Append(other);
+    return *this;
+  }
   friend String operator+(const String& a, const String& b) { return Concat(a, b); }
 
   // Search: the position goes to *position (-1 when not found); true when found.
@@ -110,7 +124,7 @@ public:
   bool IsNotEqual(const String& other) const { return !IsEqual(other); }
   int32 Compare(const String& other) const;
   int32 CompareNoCase(const String& other) const;
-  int32 GetMatchScore(const String& other) const;   // 100000 when equal
+  int32 GetMatchScore(const String& other) const; // 100000 when equal
 
   friend bool operator==(const String& a, const String& b) { return a.IsEqual(b); }
   friend bool operator!=(const String& a, const String& b) { return !a.IsEqual(b); }
@@ -127,19 +141,19 @@ public:
   int32 ParseToLong(int32* error = nullptr) const;
 
   // Conversion to 8-bit text.
-  int32 GetCStringLen(int32 encoding = GE_XBIT) const;   // bytes GetCString writes, no terminator
+  int32 GetCStringLen(int32 encoding = GE_XBIT) const; // bytes GetCString writes, no terminator
   // Writes at most size - 1 bytes and a terminator; returns the bytes written; nothing for size <= 0.
   int32 GetCString(char* buffer, int32 size, int32 encoding = GE_XBIT) const;
   std::string GetCStringCopy(int32 encoding = GE_XBIT) const;
 
 private:
   friend class StringCharRef;
-  bool Reserve(int32 count, bool keep);        // capacity for count characters
+  bool Reserve(int32 count, bool keep); // capacity for count characters
 
-  int32 capacity_ = 0;                         // 0 or a multiple of 16
+  int32 capacity_ = 0; // 0 or a multiple of 16
   int32 length_ = 0;
   uint16* characters_ = nullptr;
-  int32 reserved_ = 0;                         // always 0
+  int32 reserved_ = 0; // always 0
 };
 
 // At the very end of the run, after which the allocator closes: later String destructors leave

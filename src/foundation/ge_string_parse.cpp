@@ -20,14 +20,15 @@ LongFormulaEvaluator& ThreadLongEvaluator()
   return evaluator;
 }
 
-}  // namespace
+} // namespace
 
 float String::ParseToReal(int32* error, int32 unit, int32 option, int32 base) const
 {
   int32 code = FORMULA_ERROR_SYNTAX;
   Real result = 0;
   // An empty text is no number here, although the evaluator reads it as 0.
-  if (!IsEmpty()) ThreadRealEvaluator().Evaluate(GetCharacters(), GetLength(), &code, &result, unit, option, base);
+  if (!IsEmpty())
+    ThreadRealEvaluator().Evaluate(GetCharacters(), GetLength(), &code, &result, unit, option, base);
   if (error) *error = code;
   return result;
 }

@@ -11,10 +11,10 @@
 #include <new>
 #include <utility>
 
-#include "foundation/base_time.h"
-#include "foundation/ge_bitmap_io.h"
 #include "foundation/base_container.h"
+#include "foundation/base_time.h"
 #include "foundation/ge_base_file.h"
+#include "foundation/ge_bitmap_io.h"
 #include "foundation/ge_filename.h"
 #include "foundation/ge_matrix.h"
 #include "foundation/ge_memory.h"
@@ -27,10 +27,7 @@ struct HyperFileMissingModule
   HyperFileMissingModule* next = nullptr;
 };
 
-int32 GetMissingModuleId(const HyperFileMissingModule* record)
-{
-  return record ? record->id : 0;
-}
+int32 GetMissingModuleId(const HyperFileMissingModule* record) { return record ? record->id : 0; }
 
 const String& GetMissingModuleName(const HyperFileMissingModule* record)
 {
@@ -43,8 +40,7 @@ const HyperFileMissingModule* GetNextMissingModule(const HyperFileMissingModule*
   return record ? record->next : nullptr;
 }
 
-namespace
-{
+namespace {
 constexpr int32 MAGIC_SCENE = int32(GeFourCC("HLV6"));
 constexpr int32 MAGIC_PAINT = int32(GeFourCC("HLVA"));
 // The same magics as other pieces of the program show them, with the bytes swapped in words.
@@ -85,8 +81,7 @@ inline uchar* PutWord(uchar* out, uint16 value)
 
 inline uchar* PutReal(uchar* out, Real value)
 {
-  if (!std::isfinite(value))
-    value = 0.0f;
+  if (!std::isfinite(value)) value = 0.0f;
   uint32 bits;
   std::memcpy(&bits, &value, 4);
   return PutLong(out, bits);
@@ -94,8 +89,7 @@ inline uchar* PutReal(uchar* out, Real value)
 
 inline uchar* PutLReal(uchar* out, LReal value)
 {
-  if (!std::isfinite(value))
-    value = 0.0;
+  if (!std::isfinite(value)) value = 0.0;
   uint64 bits;
   std::memcpy(&bits, &value, 8);
   out = PutLong(out, uint32(bits >> 32));
@@ -114,10 +108,7 @@ inline uint32 GetLong(const uchar* in)
   return (uint32(in[0]) << 24) | (uint32(in[1]) << 16) | (uint32(in[2]) << 8) | uint32(in[3]);
 }
 
-inline uint16 GetWord(const uchar* in)
-{
-  return uint16((uint32(in[0]) << 8) | uint32(in[1]));
-}
+inline uint16 GetWord(const uchar* in) { return uint16((uint32(in[0]) << 8) | uint32(in[1])); }
 
 inline Real GetReal(const uchar* in)
 {
@@ -135,18 +126,13 @@ inline LReal GetLReal(const uchar* in)
   return std::isfinite(value) ? value : 0.0;
 }
 
-inline Vector GetVectorAt(const uchar* in)
-{
-  return Vector(GetReal(in), GetReal(in + 4), GetReal(in + 8));
-}
+inline Vector GetVectorAt(const uchar* in) { return Vector(GetReal(in), GetReal(in + 4), GetReal(in + 8)); }
 
 // The payload bytes that SkipValue passes over for the fixed-size types (-1: a LONG count follows).
 int32 FixedPayloadSize(int32 type)
 {
-  if (type >= 128)
-    return -1;
-  switch (type)
-  {
+  if (type >= 128) return -1;
+  switch (type) {
     case HYPERFILE_CHUNK_START: return 8;
     case HYPERFILE_CHAR:
     case HYPERFILE_UCHAR:
@@ -172,11 +158,11 @@ int32 FixedPayloadSize(int32 type)
 class ScratchBuffer
 {
 public:
-  explicit ScratchBuffer(size_t size) : data_(size <= sizeof local_ ? local_ : new (std::nothrow) uchar[size]) {}
+  explicit ScratchBuffer(size_t size) : data_(size <= sizeof local_ ? local_ : new (std::nothrow) uchar[size])
+  {}
   ~ScratchBuffer()
   {
-    if (data_ != local_)
-      delete[] data_;
+    if (data_ != local_) delete[] data_;
   }
   ScratchBuffer(const ScratchBuffer&) = delete;
   ScratchBuffer& operator=(const ScratchBuffer&) = delete;
@@ -188,16 +174,13 @@ private:
 };
 } // namespace
 
-HyperFile::HyperFile(BaseDocument* document) : document_(document)
-{
-}
+HyperFile::HyperFile(BaseDocument* document) : document_(document) {}
 
 HyperFile::~HyperFile()
 {
   Close();
   delete file_;
-  while (missing_)
-  {
+  while (missing_) {
     HyperFileMissingModule* next = missing_->next;
     delete missing_;
     missing_ = next;
@@ -213,20 +196,16 @@ const String& HyperFile::GetModuleName() const
 
 void HyperFile::SetModuleName(const String& name)
 {
-  if (!moduleName_)
-    moduleName_ = new (std::nothrow) String();
-  if (moduleName_)
-    *moduleName_ = name;
+  if (!moduleName_) moduleName_ = new (std::nothrow) String();
+  if (moduleName_) *moduleName_ = name;
 }
 
 // Progress
 
 void HyperFile::StepReadProgress()
 {
-  if (!progress_)
-    return;
-  if (++valueCounter_ < HYPERFILE_PROGRESS_STEPS)
-    return;
+  if (!progress_) return;
+  if (++valueCounter_ < HYPERFILE_PROGRESS_STEPS) return;
   valueCounter_ = 0;
   int32 length = GetLength();
   int32 percent = length > 0 ? int32(int64(GetPosition()) * 100 / length) : 0;
@@ -235,10 +214,8 @@ void HyperFile::StepReadProgress()
 
 void HyperFile::StepWriteProgress()
 {
-  if (!progress_)
-    return;
-  if (++valueCounter_ < HYPERFILE_PROGRESS_STEPS)
-    return;
+  if (!progress_) return;
+  if (++valueCounter_ < HYPERFILE_PROGRESS_STEPS) return;
   valueCounter_ = 0;
   progress_->Step();
 }
@@ -247,30 +224,24 @@ void HyperFile::StepWriteProgress()
 
 int32 HyperFile::GetLength()
 {
-  if (embeddedLength_ > 0)
-    return embeddedLength_;
+  if (embeddedLength_ > 0) return embeddedLength_;
   return fileLength_;
 }
 
-int32 HyperFile::GetPosition()
-{
-  return position_ - startOffset_;
-}
+int32 HyperFile::GetPosition() { return position_ - startOffset_; }
 
 int32 HyperFile::GetRemaining()
 {
-  if (mode_ != HYPERFILE_READ)
-    return 0;
+  if (mode_ != HYPERFILE_READ) return 0;
   int32 end = embeddedLength_ > 0 ? startOffset_ + embeddedLength_ : fileLength_;
-  if (end > fileLength_)
-    end = fileLength_;
+  if (end > fileLength_) end = fileLength_;
   return position_ < end ? end - position_ : 0;
 }
 
 // Open and close
 
-bool HyperFile::Open(int32 ident, const Filename& name, int32 mode, HyperFileProgress* progress, int32 errorDialog,
-                     int32 flag, int32 fileType)
+bool HyperFile::Open(int32 ident, const Filename& name, int32 mode, HyperFileProgress* progress,
+                     int32 errorDialog, int32 flag, int32 fileType)
 {
   Close();
   valueCounter_ = 0;
@@ -281,34 +252,28 @@ bool HyperFile::Open(int32 ident, const Filename& name, int32 mode, HyperFilePro
   flag_ = flag;
   progress_ = progress;
   containerDepth_ = 0;
-  if (mode != HYPERFILE_READ && mode != HYPERFILE_WRITE)
-  {
+  if (mode != HYPERFILE_READ && mode != HYPERFILE_WRITE) {
     error_ = HYPERFILE_ERROR_FORMAT;
     return false;
   }
-  if (!file_)
-    file_ = new (std::nothrow) BaseFile;
-  if (!file_)
-  {
+  if (!file_) file_ = new (std::nothrow) BaseFile;
+  if (!file_) {
     error_ = ERROR_OUT_OF_MEMORY;
     return false;
   }
   int32 fileMode = mode == HYPERFILE_READ ? GE_READ : GE_WRITE;
-  if (!file_->Open(name, fileMode, errorDialog, GE_MOTOROLA, fileType, CREATOR))
-  {
+  if (!file_->Open(name, fileMode, errorDialog, GE_MOTOROLA, fileType, CREATOR)) {
     error_ = file_->GetError() != 0 ? file_->GetError() : -1;
     open_ = false;
     return false;
   }
   open_ = true;
 
-  if (mode == HYPERFILE_WRITE)
-  {
+  if (mode == HYPERFILE_WRITE) {
     uchar header[8];
     PutLong(header, uint32(ident == IDENT_PAINT ? MAGIC_PAINT : MAGIC_SCENE));
     PutLong(header + 4, uint32(ident));
-    if (!WriteRaw(header, 8))
-    {
+    if (!WriteRaw(header, 8)) {
       error_ = HYPERFILE_ERROR_FORMAT;
       file_->SetError(ERROR_WRITE);
       Close();
@@ -319,25 +284,20 @@ bool HyperFile::Open(int32 ident, const Filename& name, int32 mode, HyperFilePro
 
   fileLength_ = file_->GetLength();
   bool ok = fileLength_ > 0;
-  if (ok && embeddedLength_ > 0 && int64(startOffset_) + embeddedLength_ > fileLength_)
-    ok = false;
-  if (ok && startOffset_ > 0)
-  {
+  if (ok && embeddedLength_ > 0 && int64(startOffset_) + embeddedLength_ > fileLength_) ok = false;
+  if (ok && startOffset_ > 0) {
     ok = startOffset_ < fileLength_ && file_->Seek(startOffset_, 0);
     position_ = startOffset_;
   }
   uchar header[8];
-  if (ok)
-    ok = GetRemaining() >= 8 && ReadRaw(header, 8);
-  if (ok)
-  {
+  if (ok) ok = GetRemaining() >= 8 && ReadRaw(header, 8);
+  if (ok) {
     int32 magic = int32(GetLong(header));
     ok = (magic == MAGIC_SCENE || magic == MAGIC_PAINT || magic == MAGIC_SCENE_SWAPPED ||
           magic == MAGIC_PAINT_SWAPPED) &&
          int32(GetLong(header + 4)) == ident;
   }
-  if (!ok)
-  {
+  if (!ok) {
     Close();
     error_ = HYPERFILE_ERROR_FORMAT;
     return false;
@@ -347,15 +307,12 @@ bool HyperFile::Open(int32 ident, const Filename& name, int32 mode, HyperFilePro
 
 bool HyperFile::Close()
 {
-  if (!file_ || !open_)
-    return true;
+  if (!file_ || !open_) return true;
   open_ = false;
   // A file being written that ends with an error is not left behind half-written.
-  if (mode_ == HYPERFILE_WRITE && error_ != 0)
-    file_->SetError(error_ < -7 ? ERROR_WRITE : error_);
+  if (mode_ == HYPERFILE_WRITE && error_ != 0) file_->SetError(error_ < -7 ? ERROR_WRITE : error_);
   bool closed = file_->Close();
-  if (!closed && error_ == 0)
-    error_ = file_->GetError();
+  if (!closed && error_ == 0) error_ = file_->GetError();
   return closed;
 }
 
@@ -363,8 +320,7 @@ bool HyperFile::Close()
 
 bool HyperFile::TakeFileError()
 {
-  if (error_ == 0)
-  {
+  if (error_ == 0) {
     int32 code = file_ ? file_->GetError() : -6;
     error_ = code != 0 ? code : -3;
   }
@@ -373,37 +329,29 @@ bool HyperFile::TakeFileError()
 
 bool HyperFile::WriteRaw(const void* bytes, int32 size)
 {
-  if (size <= 0)
-    return true;
-  if (!file_->WriteBytes(bytes, size))
-    return TakeFileError();
+  if (size <= 0) return true;
+  if (!file_->WriteBytes(bytes, size)) return TakeFileError();
   position_ += size;
   return true;
 }
 
 bool HyperFile::WriteValue(const uchar* bytes, int32 size)
 {
-  if (!CanWrite())
-    return false;
-  if (!WriteRaw(bytes, size))
-    return false;
+  if (!CanWrite()) return false;
+  if (!WriteRaw(bytes, size)) return false;
   StepWriteProgress();
   return true;
 }
 
 bool HyperFile::ReadRaw(void* bytes, int32 size)
 {
-  if (size <= 0)
-    return true;
-  if (GetRemaining() < size)
-  {
+  if (size <= 0) return true;
+  if (GetRemaining() < size) {
     // The data ends before the value does.
-    if (error_ == 0)
-      error_ = HYPERFILE_ERROR_PASTEND;
+    if (error_ == 0) error_ = HYPERFILE_ERROR_PASTEND;
     return false;
   }
-  if (file_->ReadBytes(bytes, size, false) != size)
-    return TakeFileError();
+  if (file_->ReadBytes(bytes, size, false) != size) return TakeFileError();
   position_ += size;
   return true;
 }
@@ -411,16 +359,13 @@ bool HyperFile::ReadRaw(void* bytes, int32 size)
 bool HyperFile::ReadCount(int32* count)
 {
   uchar bytes[4];
-  if (!ReadRaw(bytes, 4))
-    return false;
+  if (!ReadRaw(bytes, 4)) return false;
   int32 n = int32(GetLong(bytes));
-  if (n < 0)
-  {
+  if (n < 0) {
     error_ = HYPERFILE_ERROR_FORMAT;
     return false;
   }
-  if (n > GetRemaining())
-  {
+  if (n > GetRemaining()) {
     error_ = HYPERFILE_ERROR_PASTEND;
     return false;
   }
@@ -430,24 +375,19 @@ bool HyperFile::ReadCount(int32* count)
 
 bool HyperFile::SkipBytes(int32 count)
 {
-  if (!CanRead())
-    return false;
-  if (count < 0)
-  {
+  if (!CanRead()) return false;
+  if (count < 0) {
     error_ = HYPERFILE_ERROR_FORMAT;
     return false;
   }
-  if (count > GetRemaining())
-  {
+  if (count > GetRemaining()) {
     error_ = HYPERFILE_ERROR_PASTEND;
     return false;
   }
   uchar scratch[4096];
-  while (count > 0)
-  {
+  while (count > 0) {
     int32 step = count < int32(sizeof scratch) ? count : int32(sizeof scratch);
-    if (!ReadRaw(scratch, step))
-      return false;
+    if (!ReadRaw(scratch, step)) return false;
     count -= step;
   }
   StepReadProgress();
@@ -458,30 +398,24 @@ bool HyperFile::SkipBytes(int32 count)
 
 bool HyperFile::ReadValueType(uchar* type)
 {
-  if (!CanRead())
-    return false;
+  if (!CanRead()) return false;
   return ReadRaw(type, 1);
 }
 
 bool HyperFile::PeekValueType(uchar* type)
 {
-  if (!ReadValueType(type))
-    return false;
-  if (!file_->Seek(-1, 2))
-    return TakeFileError();
+  if (!ReadValueType(type)) return false;
+  if (!file_->Seek(-1, 2)) return TakeFileError();
   position_ -= 1;
   return true;
 }
 
 bool HyperFile::ExpectValueType(int32 type)
 {
-  if (!CanRead())
-    return false;
+  if (!CanRead()) return false;
   uchar found;
-  if (!ReadRaw(&found, 1))
-    return false;
-  if (found != type)
-  {
+  if (!ReadRaw(&found, 1)) return false;
+  if (found != type) {
     error_ = HYPERFILE_ERROR_FORMAT;
     return false;
   }
@@ -490,11 +424,9 @@ bool HyperFile::ExpectValueType(int32 type)
 
 bool HyperFile::SkipValue(int32 type)
 {
-  if (!CanRead())
-    return false;
+  if (!CanRead()) return false;
   int32 size = FixedPayloadSize(type);
-  if (size < 0 && !ReadCount(&size))
-    return false;
+  if (size < 0 && !ReadCount(&size)) return false;
   return SkipBytes(size);
 }
 
@@ -515,61 +447,44 @@ bool HyperFile::WriteChunkEnd()
 
 bool HyperFile::ReadChunkStart(int32* id, int32* level)
 {
-  if (!CanRead())
-    return false;
+  if (!CanRead()) return false;
   uchar bytes[8];
-  if (!ReadRaw(bytes, 8))
-    return false;
-  if (id)
-    *id = int32(GetLong(bytes));
-  if (level)
-    *level = int32(GetLong(bytes + 4));
+  if (!ReadRaw(bytes, 8)) return false;
+  if (id) *id = int32(GetLong(bytes));
+  if (level) *level = int32(GetLong(bytes + 4));
   StepReadProgress();
   return true;
 }
 
 bool HyperFile::ReadChunkEnd()
 {
-  if (mode_ == HYPERFILE_WRITE)
-  {
-    if (error_ == 0)
-      error_ = ERROR_WRITE;
+  if (mode_ == HYPERFILE_WRITE) {
+    if (error_ == 0) error_ = ERROR_WRITE;
     return false;
   }
-  if (!CanRead())
-    return false;
+  if (!CanRead()) return false;
   StepReadProgress();
   return true;
 }
 
 bool HyperFile::SkipToEndChunk()
 {
-  if (!CanRead())
-    return false;
+  if (!CanRead()) return false;
   int32 depth = 0;
-  for (;;)
-  {
-    if (GetRemaining() <= 0)
-    {
+  for (;;) {
+    if (GetRemaining() <= 0) {
       // The data ends inside the chunk.
       error_ = HYPERFILE_ERROR_PASTEND;
       return false;
     }
     uchar type;
-    if (!ReadValueType(&type))
-      return false;
-    if (type == HYPERFILE_CHUNK_START)
-    {
-      if (!SkipBytes(8))
-        return false;
+    if (!ReadValueType(&type)) return false;
+    if (type == HYPERFILE_CHUNK_START) {
+      if (!SkipBytes(8)) return false;
       ++depth;
-    }
-    else if (type == HYPERFILE_CHUNK_END)
-    {
-      if (--depth < 0)
-        return true;
-    }
-    else if (!SkipValue(type))
+    } else if (type == HYPERFILE_CHUNK_END) {
+      if (--depth < 0) return true;
+    } else if (!SkipValue(type))
       return false;
   }
 }
@@ -674,8 +589,7 @@ bool HyperFile::WriteDoubleMatrix(const LMatrix& value)
 {
   uchar bytes[97] = {HYPERFILE_LMATRIX};
   uchar* out = bytes + 1;
-  for (const LVector* v : {&value.off, &value.v1, &value.v2, &value.v3})
-  {
+  for (const LVector* v : {&value.off, &value.v1, &value.v2, &value.v3}) {
     out = PutLReal(out, v->x);
     out = PutLReal(out, v->y);
     out = PutLReal(out, v->z);
@@ -683,18 +597,15 @@ bool HyperFile::WriteDoubleMatrix(const LMatrix& value)
   return WriteValue(bytes, 97);
 }
 
-namespace
-{
+namespace {
 // The payload of a text value: the code units, each most significant byte first.
 bool EncodeText(const String& text, int32 type, ScratchBuffer** out, int32* size)
 {
   int32 length = text.GetLength();
-  if (length < 0 || length > (std::numeric_limits<int32>::max() - 5) / 2)
-    return false;
+  if (length < 0 || length > (std::numeric_limits<int32>::max() - 5) / 2) return false;
   int32 bytes = 5 + 2 * length;
   ScratchBuffer* buffer = new (std::nothrow) ScratchBuffer(size_t(bytes) + size_t(length) * 2);
-  if (!buffer || !buffer->Get())
-  {
+  if (!buffer || !buffer->Get()) {
     delete buffer;
     return false;
   }
@@ -706,8 +617,7 @@ bool EncodeText(const String& text, int32 type, ScratchBuffer** out, int32* size
   (void)units;
   uchar* tail = data + bytes;
   text.GetUcBlock(reinterpret_cast<uint16*>(tail), length);
-  for (int32 i = 0; i < length; ++i)
-  {
+  for (int32 i = 0; i < length; ++i) {
     uint16 unit;
     std::memcpy(&unit, tail + 2 * i, 2);
     PutWord(data + 5 + 2 * i, unit);
@@ -720,12 +630,10 @@ bool EncodeText(const String& text, int32 type, ScratchBuffer** out, int32* size
 
 bool HyperFile::WriteString(const String& value)
 {
-  if (!CanWrite())
-    return false;
+  if (!CanWrite()) return false;
   ScratchBuffer* buffer = nullptr;
   int32 size = 0;
-  if (!EncodeText(value, HYPERFILE_STRING, &buffer, &size))
-  {
+  if (!EncodeText(value, HYPERFILE_STRING, &buffer, &size)) {
     error_ = ERROR_OUT_OF_MEMORY;
     return false;
   }
@@ -736,12 +644,10 @@ bool HyperFile::WriteString(const String& value)
 
 bool HyperFile::WriteFilename(const Filename& value)
 {
-  if (!CanWrite())
-    return false;
+  if (!CanWrite()) return false;
   ScratchBuffer* buffer = nullptr;
   int32 size = 0;
-  if (!EncodeText(value.GetFullString(), HYPERFILE_FILENAME, &buffer, &size))
-  {
+  if (!EncodeText(value.GetFullString(), HYPERFILE_FILENAME, &buffer, &size)) {
     error_ = ERROR_OUT_OF_MEMORY;
     return false;
   }
@@ -752,33 +658,25 @@ bool HyperFile::WriteFilename(const Filename& value)
 
 bool HyperFile::WriteBlock(int32 type, const void* data, int32 size)
 {
-  if (!CanWrite())
-    return false;
-  if (size < 0 || (size > 0 && !data))
-  {
+  if (!CanWrite()) return false;
+  if (size < 0 || (size > 0 && !data)) {
     error_ = HYPERFILE_ERROR_FORMAT;
     return false;
   }
   uchar head[5] = {uchar(type)};
   PutLong(head + 1, uint32(size));
-  if (!WriteRaw(head, 5) || !WriteRaw(data, size))
-    return false;
+  if (!WriteRaw(head, 5) || !WriteRaw(data, size)) return false;
   StepWriteProgress();
   return true;
 }
 
-bool HyperFile::WriteMemory(const void* data, int32 size)
-{
-  return WriteBlock(HYPERFILE_MEMORY, data, size);
-}
+bool HyperFile::WriteMemory(const void* data, int32 size) { return WriteBlock(HYPERFILE_MEMORY, data, size); }
 
 bool HyperFile::WriteImage(BaseBitmap* bitmap, int32 format, const BaseContainer* settings)
 {
-  if (!CanWrite())
-    return false;
+  if (!CanWrite()) return false;
   GeBitmapIo* io = GeGetBitmapIo();
-  if (!bitmap || !io || io->GetWidth(bitmap) <= 0)
-    return WriteBlock(HYPERFILE_IMAGE, nullptr, 0);
+  if (!bitmap || !io || io->GetWidth(bitmap) <= 0) return WriteBlock(HYPERFILE_IMAGE, nullptr, 0);
   MemoryFileBuffer buffer;
   Filename memory;
   memory.SetMemoryWrite(&buffer);
@@ -787,8 +685,7 @@ bool HyperFile::WriteImage(BaseBitmap* bitmap, int32 format, const BaseContainer
   bool ok;
   if (result == 1)
     ok = WriteBlock(HYPERFILE_IMAGE, buffer.data, buffer.size);
-  else
-  {
+  else {
     // The value stays readable as "no image"; the caller learns that the image was not stored.
     WriteBlock(HYPERFILE_IMAGE, nullptr, 0);
     ok = false;
@@ -799,28 +696,22 @@ bool HyperFile::WriteImage(BaseBitmap* bitmap, int32 format, const BaseContainer
 
 bool HyperFile::WriteChunkData(const void* data, int32 size)
 {
-  if (!CanWrite())
-    return false;
-  if (!data)
-    return WriteChunkEnd();
-  if (size < 0)
-  {
+  if (!CanWrite()) return false;
+  if (!data) return WriteChunkEnd();
+  if (size < 0) {
     error_ = HYPERFILE_ERROR_FORMAT;
     return false;
   }
-  if (!WriteRaw(data, size))
-    return false;
+  if (!WriteRaw(data, size)) return false;
   StepWriteProgress();
   return true;
 }
 
-namespace
-{
+namespace {
 // count x size as a payload byte count, or -1 when it does not fit a LONG.
 int32 ArrayBytes(int32 count, int32 size, int32 extra = 0)
 {
-  if (count < 0)
-    return -1;
+  if (count < 0) return -1;
   int64 bytes = int64(count) * size + extra;
   return bytes > std::numeric_limits<int32>::max() - 5 ? -1 : int32(bytes);
 }
@@ -829,31 +720,24 @@ int32 ArrayBytes(int32 count, int32 size, int32 extra = 0)
 bool HyperFile::WriteArray(int32 type, int32 count, int32 recordSize, int32 extra, const uchar* extraBytes,
                            void (*encode)(uchar* out, const void* records, int32 index), const void* records)
 {
-  if (!CanWrite())
-    return false;
+  if (!CanWrite()) return false;
   int32 bytes = ArrayBytes(count, recordSize, extra);
-  if (bytes < 0 || (count > 0 && !records))
-  {
+  if (bytes < 0 || (count > 0 && !records)) {
     error_ = HYPERFILE_ERROR_FORMAT;
     return false;
   }
   uchar head[5] = {uchar(type)};
   PutLong(head + 1, uint32(bytes));
-  if (!WriteRaw(head, 5) || !WriteRaw(extraBytes, extra))
-    return false;
+  if (!WriteRaw(head, 5) || !WriteRaw(extraBytes, extra)) return false;
   // Records are encoded in batches that fill the buffer.
   uchar batch[4096];
   int32 perBatch = int32(sizeof batch) / recordSize;
-  for (int32 start = 0; start < count; start += perBatch)
-  {
+  for (int32 start = 0; start < count; start += perBatch) {
     int32 end = count - start < perBatch ? count : start + perBatch;
-    for (int32 i = start; i < end; ++i)
-      encode(batch + (i - start) * recordSize, records, i);
-    if (!WriteRaw(batch, (end - start) * recordSize))
-      return false;
+    for (int32 i = start; i < end; ++i) encode(batch + (i - start) * recordSize, records, i);
+    if (!WriteRaw(batch, (end - start) * recordSize)) return false;
     if (progress_)
-      for (int32 i = start; i < end; ++i)
-        StepWriteProgress();
+      for (int32 i = start; i < end; ++i) StepWriteProgress();
   }
   return true;
 }
@@ -862,7 +746,8 @@ bool HyperFile::WriteFloatArray(const Real* values, int32 count)
 {
   return WriteArray(
     HYPERFILE_REALARRAY, count, 4, 0, nullptr,
-    [](uchar* out, const void* records, int32 i) { PutReal(out, static_cast<const Real*>(records)[i]); }, values);
+    [](uchar* out, const void* records, int32 i) { PutReal(out, static_cast<const Real*>(records)[i]); },
+    values);
 }
 
 bool HyperFile::WriteVectorArray(const Vector* values, int32 count)
@@ -882,16 +767,14 @@ bool HyperFile::WritePolygonArray(const int32* records, int32 count, bool shortI
       HYPERFILE_POLYGONARRAY, count, 8, 4, flag,
       [](uchar* out, const void* data, int32 i) {
         const int32* p = static_cast<const int32*>(data) + 4 * i;
-        for (int32 k = 0; k < 4; ++k)
-          PutWord(out + 2 * k, uint16(p[k]));
+        for (int32 k = 0; k < 4; ++k) PutWord(out + 2 * k, uint16(p[k]));
       },
       records);
   return WriteArray(
     HYPERFILE_POLYGONARRAY, count, 16, 4, flag,
     [](uchar* out, const void* data, int32 i) {
       const int32* p = static_cast<const int32*>(data) + 4 * i;
-      for (int32 k = 0; k < 4; ++k)
-        PutLong(out + 4 * k, uint32(p[k]));
+      for (int32 k = 0; k < 4; ++k) PutLong(out + 4 * k, uint32(p[k]));
     },
     records);
 }
@@ -900,7 +783,8 @@ bool HyperFile::WriteUWordArray(const uint16* values, int32 count)
 {
   return WriteArray(
     HYPERFILE_UWORDARRAY, count, 2, 0, nullptr,
-    [](uchar* out, const void* records, int32 i) { PutWord(out, static_cast<const uint16*>(records)[i]); }, values);
+    [](uchar* out, const void* records, int32 i) { PutWord(out, static_cast<const uint16*>(records)[i]); },
+    values);
 }
 
 bool HyperFile::WriteVectorTripleArray(const VectorTripleRecord* records, int32 count)
@@ -923,23 +807,18 @@ bool HyperFile::WriteVectorTripleArray(const VectorTripleRecord* records, int32 
 
 bool HyperFile::ReadPayload(int32 type, uchar* bytes, int32 size)
 {
-  if (!CanRead())
-    return false;
+  if (!CanRead()) return false;
   // The type byte and the payload in one read when the file holds both; a wrong type then fails
   // as it would otherwise (the error is sticky, so the bytes taken with it do not matter).
   uchar value[1 + 96];
-  if (size <= 96 && GetRemaining() >= 1 + size)
-  {
-    if (!ReadRaw(value, 1 + size))
-      return false;
-    if (value[0] != type)
-    {
+  if (size <= 96 && GetRemaining() >= 1 + size) {
+    if (!ReadRaw(value, 1 + size)) return false;
+    if (value[0] != type) {
       error_ = HYPERFILE_ERROR_FORMAT;
       return false;
     }
     std::memcpy(bytes, value + 1, size_t(size));
-  }
-  else if (!ExpectValueType(type) || !ReadRaw(bytes, size))
+  } else if (!ExpectValueType(type) || !ReadRaw(bytes, size))
     return false;
   StepReadProgress();
   return true;
@@ -947,26 +826,20 @@ bool HyperFile::ReadPayload(int32 type, uchar* bytes, int32 size)
 
 bool HyperFile::ReadTypeAndCount(int32 type, int32* count)
 {
-  if (!CanRead())
-    return false;
-  if (GetRemaining() < 5)
-    return ExpectValueType(type) && ReadCount(count);
+  if (!CanRead()) return false;
+  if (GetRemaining() < 5) return ExpectValueType(type) && ReadCount(count);
   uchar head[5];
-  if (!ReadRaw(head, 5))
-    return false;
-  if (head[0] != type)
-  {
+  if (!ReadRaw(head, 5)) return false;
+  if (head[0] != type) {
     error_ = HYPERFILE_ERROR_FORMAT;
     return false;
   }
   int32 n = int32(GetLong(head + 1));
-  if (n < 0)
-  {
+  if (n < 0) {
     error_ = HYPERFILE_ERROR_FORMAT;
     return false;
   }
-  if (n > GetRemaining())
-  {
+  if (n > GetRemaining()) {
     error_ = HYPERFILE_ERROR_PASTEND;
     return false;
   }
@@ -977,22 +850,17 @@ bool HyperFile::ReadTypeAndCount(int32 type, int32* count)
 bool HyperFile::ReadChar(int8* value)
 {
   uchar byte;
-  if (!ReadPayload(HYPERFILE_CHAR, &byte, 1))
-    return false;
+  if (!ReadPayload(HYPERFILE_CHAR, &byte, 1)) return false;
   *value = int8(byte);
   return true;
 }
 
-bool HyperFile::ReadUChar(uchar* value)
-{
-  return ReadPayload(HYPERFILE_UCHAR, value, 1);
-}
+bool HyperFile::ReadUChar(uchar* value) { return ReadPayload(HYPERFILE_UCHAR, value, 1); }
 
 bool HyperFile::ReadWord(int16* value)
 {
   uchar bytes[2];
-  if (!ReadPayload(HYPERFILE_WORD, bytes, 2))
-    return false;
+  if (!ReadPayload(HYPERFILE_WORD, bytes, 2)) return false;
   *value = int16(GetWord(bytes));
   return true;
 }
@@ -1000,8 +868,7 @@ bool HyperFile::ReadWord(int16* value)
 bool HyperFile::ReadUWord(uint16* value)
 {
   uchar bytes[2];
-  if (!ReadPayload(HYPERFILE_UWORD, bytes, 2))
-    return false;
+  if (!ReadPayload(HYPERFILE_UWORD, bytes, 2)) return false;
   *value = GetWord(bytes);
   return true;
 }
@@ -1009,8 +876,7 @@ bool HyperFile::ReadUWord(uint16* value)
 bool HyperFile::ReadInt(int32* value)
 {
   uchar bytes[4];
-  if (!ReadPayload(HYPERFILE_LONG, bytes, 4))
-    return false;
+  if (!ReadPayload(HYPERFILE_LONG, bytes, 4)) return false;
   *value = int32(GetLong(bytes));
   return true;
 }
@@ -1018,8 +884,7 @@ bool HyperFile::ReadInt(int32* value)
 bool HyperFile::ReadUInt(uint32* value)
 {
   uchar bytes[4];
-  if (!ReadPayload(HYPERFILE_ULONG, bytes, 4))
-    return false;
+  if (!ReadPayload(HYPERFILE_ULONG, bytes, 4)) return false;
   *value = GetLong(bytes);
   return true;
 }
@@ -1027,8 +892,7 @@ bool HyperFile::ReadUInt(uint32* value)
 bool HyperFile::ReadFloat(Real* value)
 {
   uchar bytes[4];
-  if (!ReadPayload(HYPERFILE_REAL, bytes, 4))
-    return false;
+  if (!ReadPayload(HYPERFILE_REAL, bytes, 4)) return false;
   *value = GetReal(bytes);
   return true;
 }
@@ -1036,8 +900,7 @@ bool HyperFile::ReadFloat(Real* value)
 bool HyperFile::ReadDouble(LReal* value)
 {
   uchar bytes[8];
-  if (!ReadPayload(HYPERFILE_LREAL, bytes, 8))
-    return false;
+  if (!ReadPayload(HYPERFILE_LREAL, bytes, 8)) return false;
   *value = GetLReal(bytes);
   return true;
 }
@@ -1045,8 +908,7 @@ bool HyperFile::ReadDouble(LReal* value)
 bool HyperFile::ReadBool(bool* value)
 {
   uchar byte;
-  if (!ReadPayload(HYPERFILE_BOOL, &byte, 1))
-    return false;
+  if (!ReadPayload(HYPERFILE_BOOL, &byte, 1)) return false;
   *value = byte != 0;
   return true;
 }
@@ -1054,8 +916,7 @@ bool HyperFile::ReadBool(bool* value)
 bool HyperFile::ReadTime(BaseTime* value)
 {
   uchar bytes[8];
-  if (!ReadPayload(HYPERFILE_TIME, bytes, 8))
-    return false;
+  if (!ReadPayload(HYPERFILE_TIME, bytes, 8)) return false;
   *value = BaseTime(GetReal(bytes), GetReal(bytes + 4));
   return true;
 }
@@ -1063,8 +924,7 @@ bool HyperFile::ReadTime(BaseTime* value)
 bool HyperFile::ReadVector(Vector* value)
 {
   uchar bytes[12];
-  if (!ReadPayload(HYPERFILE_VECTOR, bytes, 12))
-    return false;
+  if (!ReadPayload(HYPERFILE_VECTOR, bytes, 12)) return false;
   *value = GetVectorAt(bytes);
   return true;
 }
@@ -1072,8 +932,7 @@ bool HyperFile::ReadVector(Vector* value)
 bool HyperFile::ReadDoubleVector(LVector* value)
 {
   uchar bytes[24];
-  if (!ReadPayload(HYPERFILE_LVECTOR, bytes, 24))
-    return false;
+  if (!ReadPayload(HYPERFILE_LVECTOR, bytes, 24)) return false;
   value->x = GetLReal(bytes);
   value->y = GetLReal(bytes + 8);
   value->z = GetLReal(bytes + 16);
@@ -1083,8 +942,7 @@ bool HyperFile::ReadDoubleVector(LVector* value)
 bool HyperFile::ReadMatrix(Matrix* value)
 {
   uchar bytes[48];
-  if (!ReadPayload(HYPERFILE_MATRIX, bytes, 48))
-    return false;
+  if (!ReadPayload(HYPERFILE_MATRIX, bytes, 48)) return false;
   value->off = GetVectorAt(bytes);
   value->v1 = GetVectorAt(bytes + 12);
   value->v2 = GetVectorAt(bytes + 24);
@@ -1095,11 +953,9 @@ bool HyperFile::ReadMatrix(Matrix* value)
 bool HyperFile::ReadDoubleMatrix(LMatrix* value)
 {
   uchar bytes[96];
-  if (!ReadPayload(HYPERFILE_LMATRIX, bytes, 96))
-    return false;
+  if (!ReadPayload(HYPERFILE_LMATRIX, bytes, 96)) return false;
   const uchar* in = bytes;
-  for (LVector* v : {&value->off, &value->v1, &value->v2, &value->v3})
-  {
+  for (LVector* v : {&value->off, &value->v1, &value->v2, &value->v3}) {
     v->x = GetLReal(in);
     v->y = GetLReal(in + 8);
     v->z = GetLReal(in + 16);
@@ -1111,10 +967,8 @@ bool HyperFile::ReadDoubleMatrix(LMatrix* value)
 bool HyperFile::ReadText(int32 type, String* value)
 {
   int32 size = 0;
-  if (!ReadTypeAndCount(type, &size))
-    return false;
-  if (size == 0)
-  {
+  if (!ReadTypeAndCount(type, &size)) return false;
+  if (size == 0) {
     *value = String();
     StepReadProgress();
     return true;
@@ -1122,18 +976,15 @@ bool HyperFile::ReadText(int32 type, String* value)
   // An odd final byte is dropped.
   int32 length = size / 2;
   ScratchBuffer bytes(size_t(size) + size_t(length) * 2);
-  if (!bytes.Get())
-  {
+  if (!bytes.Get()) {
     error_ = ERROR_OUT_OF_MEMORY;
     return false;
   }
-  if (!ReadRaw(bytes.Get(), size))
-    return false;
+  if (!ReadRaw(bytes.Get(), size)) return false;
   uint16* units = reinterpret_cast<uint16*>(bytes.Get() + size + (size & 1));
   // The units are taken out of the big-endian bytes in place; the tail was sized for them.
   uchar* tail = bytes.Get() + size;
-  for (int32 i = 0; i < length; ++i)
-  {
+  for (int32 i = 0; i < length; ++i) {
     uint16 unit = GetWord(bytes.Get() + 2 * i);
     std::memcpy(tail + 2 * i, &unit, 2);
   }
@@ -1145,16 +996,12 @@ bool HyperFile::ReadText(int32 type, String* value)
   return true;
 }
 
-bool HyperFile::ReadString(String* value)
-{
-  return ReadText(HYPERFILE_STRING, value);
-}
+bool HyperFile::ReadString(String* value) { return ReadText(HYPERFILE_STRING, value); }
 
 bool HyperFile::ReadFilename(Filename* value)
 {
   String text;
-  if (!ReadText(HYPERFILE_FILENAME, &text))
-    return false;
+  if (!ReadText(HYPERFILE_FILENAME, &text)) return false;
   value->SetString(text);
   return true;
 }
@@ -1162,27 +1009,23 @@ bool HyperFile::ReadFilename(Filename* value)
 bool HyperFile::ReadBlock(int32 type, void** data, int32* size)
 {
   int32 count = 0;
-  if (!ReadTypeAndCount(type, &count))
-    return false;
+  if (!ReadTypeAndCount(type, &count)) return false;
   return ReadBlockBytes(count, data, size);
 }
 
 bool HyperFile::ReadBlockBytes(int32 count, void** data, int32* size)
 {
-  if (count == 0)
-  {
+  if (count == 0) {
     *data = nullptr;
     *size = 0;
     return true;
   }
   void* block = MemAlloc(count, __LINE__, __FILE__);
-  if (!block)
-  {
+  if (!block) {
     error_ = ERROR_OUT_OF_MEMORY;
     return false;
   }
-  if (!ReadRaw(block, count))
-  {
+  if (!ReadRaw(block, count)) {
     MemFreePtr(block);
     return false;
   }
@@ -1192,68 +1035,51 @@ bool HyperFile::ReadBlockBytes(int32 count, void** data, int32* size)
   return true;
 }
 
-bool HyperFile::ReadMemory(void** data, int32* size)
-{
-  return ReadBlock(HYPERFILE_MEMORY, data, size);
-}
+bool HyperFile::ReadMemory(void** data, int32* size) { return ReadBlock(HYPERFILE_MEMORY, data, size); }
 
-void HyperFile::FreeMemory(void* data)
-{
-  MemFreePtr(data);
-}
+void HyperFile::FreeMemory(void* data) { MemFreePtr(data); }
 
 bool HyperFile::ReadImage(BaseBitmap* bitmap)
 {
   void* data = nullptr;
   int32 size = 0;
-  if (!ReadBlock(HYPERFILE_IMAGE, &data, &size))
-    return false;
-  if (size == 0)
-    return true;
+  if (!ReadBlock(HYPERFILE_IMAGE, &data, &size)) return false;
+  if (size == 0) return true;
   GeBitmapIo* io = GeGetBitmapIo();
   bool ok = false;
-  if (io && bitmap)
-  {
+  if (io && bitmap) {
     Filename memory;
     memory.SetMemoryRead(data, size);
     ok = io->Load(bitmap, memory) == 1;
   }
   FreeMemory(data);
-  if (!ok)
-    error_ = ERROR_OUT_OF_MEMORY; // the image cannot be decoded
+  if (!ok) error_ = ERROR_OUT_OF_MEMORY; // the image cannot be decoded
   return ok;
 }
 
 bool HyperFile::ReadChunkData(void** data, int32* size)
 {
-  if (!CanRead())
-    return false;
+  if (!CanRead()) return false;
   int32 start = position_;
-  if (!SkipToEndChunk())
-    return false;
+  if (!SkipToEndChunk()) return false;
   int32 length = position_ - start;
   *data = nullptr;
   *size = 0;
-  if (length <= 0)
-    return true;
+  if (length <= 0) return true;
   void* block = MemAlloc(length, __LINE__, __FILE__);
-  if (!block)
-  {
+  if (!block) {
     error_ = ERROR_OUT_OF_MEMORY;
     return false;
   }
-  if (!file_->Seek(start, 0))
-  {
+  if (!file_->Seek(start, 0)) {
     MemFreePtr(block);
     error_ = ERROR_SEEK;
     return false;
   }
   position_ = start;
-  if (!ReadRaw(block, length))
-  {
+  if (!ReadRaw(block, length)) {
     MemFreePtr(block);
-    if (error_ == 0 || error_ == -3)
-      error_ = ERROR_SEEK;
+    if (error_ == 0 || error_ == -3) error_ = ERROR_SEEK;
     return false;
   }
   *data = block;
@@ -1264,17 +1090,13 @@ bool HyperFile::ReadChunkData(void** data, int32* size)
 bool HyperFile::ReadArrayHead(int32 type, int32 recordSize, int32 extra, uchar* extraBytes, int32* count)
 {
   int32 bytes = 0;
-  if (!ReadTypeAndCount(type, &bytes))
-    return false;
-  if (bytes < extra || !ReadRaw(extraBytes, extra))
-  {
-    if (error_ == 0)
-      error_ = HYPERFILE_ERROR_FORMAT;
+  if (!ReadTypeAndCount(type, &bytes)) return false;
+  if (bytes < extra || !ReadRaw(extraBytes, extra)) {
+    if (error_ == 0) error_ = HYPERFILE_ERROR_FORMAT;
     return false;
   }
   bytes -= extra;
-  if (bytes % recordSize != 0)
-  {
+  if (bytes % recordSize != 0) {
     error_ = HYPERFILE_ERROR_FORMAT;
     return false;
   }
@@ -1283,28 +1105,25 @@ bool HyperFile::ReadArrayHead(int32 type, int32 recordSize, int32 extra, uchar* 
 }
 
 template <typename T, typename Decode>
-bool HyperFile::ReadArrayBody(int32 count, int32 recordSize, int32 perRecord, T** out, int32* outCount, Decode decode)
+bool HyperFile::ReadArrayBody(int32 count, int32 recordSize, int32 perRecord, T** out, int32* outCount,
+                              Decode decode)
 {
   *out = nullptr;
   *outCount = 0;
-  if (count == 0)
-  {
+  if (count == 0) {
     StepReadProgress();
     return true;
   }
   T* records = new (std::nothrow) T[size_t(count) * size_t(perRecord)];
-  if (!records)
-  {
+  if (!records) {
     error_ = ERROR_OUT_OF_MEMORY;
     return false;
   }
   uchar batch[4096];
   int32 perBatch = int32(sizeof batch) / recordSize;
-  for (int32 start = 0; start < count; start += perBatch)
-  {
+  for (int32 start = 0; start < count; start += perBatch) {
     int32 end = count - start < perBatch ? count : start + perBatch;
-    if (!ReadRaw(batch, (end - start) * recordSize))
-    {
+    if (!ReadRaw(batch, (end - start) * recordSize)) {
       delete[] records;
       return false;
     }
@@ -1320,16 +1139,14 @@ bool HyperFile::ReadArrayBody(int32 count, int32 recordSize, int32 perRecord, T*
 bool HyperFile::ReadFloatArray(Real** values, int32* count)
 {
   int32 n = 0;
-  if (!ReadArrayHead(HYPERFILE_REALARRAY, 4, 0, nullptr, &n))
-    return false;
+  if (!ReadArrayHead(HYPERFILE_REALARRAY, 4, 0, nullptr, &n)) return false;
   return ReadArrayBody(n, 4, 1, values, count, [](const uchar* in, Real* out) { *out = GetReal(in); });
 }
 
 bool HyperFile::ReadVectorArray(Vector** values, int32* count)
 {
   int32 n = 0;
-  if (!ReadArrayHead(HYPERFILE_VECTORARRAY, 12, 0, nullptr, &n))
-    return false;
+  if (!ReadArrayHead(HYPERFILE_VECTORARRAY, 12, 0, nullptr, &n)) return false;
   return ReadArrayBody(n, 12, 1, values, count, [](const uchar* in, Vector* out) { *out = GetVectorAt(in); });
 }
 
@@ -1337,12 +1154,9 @@ bool HyperFile::ReadPolygonArray(int32** records, int32* count)
 {
   int32 bytes = 0;
   uchar flag[4];
-  if (!ReadTypeAndCount(HYPERFILE_POLYGONARRAY, &bytes))
-    return false;
-  if (bytes < 4 || !ReadRaw(flag, 4))
-  {
-    if (error_ == 0)
-      error_ = HYPERFILE_ERROR_FORMAT;
+  if (!ReadTypeAndCount(HYPERFILE_POLYGONARRAY, &bytes)) return false;
+  if (bytes < 4 || !ReadRaw(flag, 4)) {
+    if (error_ == 0) error_ = HYPERFILE_ERROR_FORMAT;
     return false;
   }
   bool shortIndices = GetLong(flag) != 0;
@@ -1351,28 +1165,23 @@ bool HyperFile::ReadPolygonArray(int32** records, int32* count)
   // records is passed over.
   int32 n = bytes / recordSize;
   int32 rest = bytes - 4 - n * recordSize;
-  if (rest < 0)
-  {
+  if (rest < 0) {
     n = (bytes - 4) / recordSize;
     rest = bytes - 4 - n * recordSize;
   }
   bool ok;
   if (shortIndices)
     ok = ReadArrayBody(n, 8, 4, records, count, [](const uchar* in, int32* out) {
-      for (int32 k = 0; k < 4; ++k)
-        out[k] = int32(GetWord(in + 2 * k));
+      for (int32 k = 0; k < 4; ++k) out[k] = int32(GetWord(in + 2 * k));
     });
   else
     ok = ReadArrayBody(n, 16, 4, records, count, [](const uchar* in, int32* out) {
-      for (int32 k = 0; k < 4; ++k)
-        out[k] = int32(GetLong(in + 4 * k));
+      for (int32 k = 0; k < 4; ++k) out[k] = int32(GetLong(in + 4 * k));
     });
-  if (ok && rest > 0)
-  {
+  if (ok && rest > 0) {
     uchar scratch[16];
-    if (!ReadRaw(scratch, rest))
-    {
-      delete[] *records;
+    if (!ReadRaw(scratch, rest)) {
+      delete[] * records;
       *records = nullptr;
       *count = 0;
       return false;
@@ -1384,16 +1193,14 @@ bool HyperFile::ReadPolygonArray(int32** records, int32* count)
 bool HyperFile::ReadUWordArray(uint16** values, int32* count)
 {
   int32 n = 0;
-  if (!ReadArrayHead(HYPERFILE_UWORDARRAY, 2, 0, nullptr, &n))
-    return false;
+  if (!ReadArrayHead(HYPERFILE_UWORDARRAY, 2, 0, nullptr, &n)) return false;
   return ReadArrayBody(n, 2, 1, values, count, [](const uchar* in, uint16* out) { *out = GetWord(in); });
 }
 
 bool HyperFile::ReadVectorTripleArray(VectorTripleRecord** records, int32* count)
 {
   int32 n = 0;
-  if (!ReadArrayHead(HYPERFILE_VECTORTRIPLEARRAY, 44, 0, nullptr, &n))
-    return false;
+  if (!ReadArrayHead(HYPERFILE_VECTORTRIPLEARRAY, 44, 0, nullptr, &n)) return false;
   return ReadArrayBody(n, 44, 1, records, count, [](const uchar* in, VectorTripleRecord* out) {
     out->a = GetVectorAt(in);
     out->c = GetVectorAt(in + 12);
@@ -1407,16 +1214,13 @@ bool HyperFile::ReadVectorTripleArray(VectorTripleRecord** records, int32* count
 
 bool HyperFile::WriteContainer(const BaseContainer& container)
 {
-  if (!WriteChunkStart(HYPERFILE_CONTAINER, 1) || !WriteInt(container.GetId()))
-    return false;
+  if (!WriteChunkStart(HYPERFILE_CONTAINER, 1) || !WriteInt(container.GetId())) return false;
   bool ok = true;
   ContainerBrowser browser(&container);
   int32 id;
   ContainerData* value;
-  while (ok && browser.GetNext(&id, &value))
-    ok = WriteInt(id) && value->Write(this) && error_ == 0;
-  if (!ok || !WriteChunkEnd())
-    return false;
+  while (ok && browser.GetNext(&id, &value)) ok = WriteInt(id) && value->Write(this) && error_ == 0;
+  if (!ok || !WriteChunkEnd()) return false;
   StepWriteProgress();
   return true;
 }
@@ -1424,11 +1228,9 @@ bool HyperFile::WriteContainer(const BaseContainer& container)
 bool HyperFile::ReadContainerEntry(BaseContainer* container, bool replace, int32 id)
 {
   ContainerData value;
-  if (!value.Read(this))
-    return false;
+  if (!value.Read(this)) return false;
   bool stored = replace ? container->InsData(id, value) : container->SetData(id, value);
-  if (!stored)
-  {
+  if (!stored) {
     error_ = ERROR_OUT_OF_MEMORY;
     return false;
   }
@@ -1437,10 +1239,8 @@ bool HyperFile::ReadContainerEntry(BaseContainer* container, bool replace, int32
 
 bool HyperFile::ReadContainer(BaseContainer* container, bool replace)
 {
-  if (!CanRead() || !container)
-    return false;
-  if (containerDepth_ >= MAX_CONTAINER_DEPTH)
-  {
+  if (!CanRead() || !container) return false;
+  if (containerDepth_ >= MAX_CONTAINER_DEPTH) {
     error_ = HYPERFILE_ERROR_FORMAT;
     return false;
   }
@@ -1451,59 +1251,44 @@ bool HyperFile::ReadContainer(BaseContainer* container, bool replace)
     ~DepthGuard() { --depth; }
   } guard(containerDepth_);
 
-  if (replace)
-    container->FlushAll();
+  if (replace) container->FlushAll();
   uchar type;
-  if (!ReadValueType(&type))
-    return false;
-  if (type == HYPERFILE_CONTAINER)
-    return ReadOldContainer(container, replace);
-  if (type != HYPERFILE_CHUNK_START)
-  {
+  if (!ReadValueType(&type)) return false;
+  if (type == HYPERFILE_CONTAINER) return ReadOldContainer(container, replace);
+  if (type != HYPERFILE_CHUNK_START) {
     error_ = HYPERFILE_ERROR_FORMAT;
     return false;
   }
   int32 chunkId = 0;
   int32 level = 0;
-  if (!ReadChunkStart(&chunkId, &level))
-    return false;
-  if (chunkId != HYPERFILE_CONTAINER)
-  {
+  if (!ReadChunkStart(&chunkId, &level)) return false;
+  if (chunkId != HYPERFILE_CONTAINER) {
     error_ = HYPERFILE_ERROR_FORMAT;
     return false;
   }
-  if (level <= 0)
-  {
+  if (level <= 0) {
     StepReadProgress();
     return true;
   }
   int32 containerId = 0;
-  if (!ReadInt(&containerId))
-    return false;
+  if (!ReadInt(&containerId)) return false;
   container->SetId(containerId);
-  while (error_ == 0)
-  {
+  while (error_ == 0) {
     uchar next;
-    if (!ReadValueType(&next))
-      return false;
-    if (next == HYPERFILE_CHUNK_END)
-    {
+    if (!ReadValueType(&next)) return false;
+    if (next == HYPERFILE_CHUNK_END) {
       StepReadProgress();
       return true;
     }
-    if (next != HYPERFILE_LONG)
-    {
+    if (next != HYPERFILE_LONG) {
       error_ = HYPERFILE_ERROR_FORMAT;
       return false;
     }
     uchar bytes[4];
-    if (!ReadRaw(bytes, 4))
-      return false;
+    if (!ReadRaw(bytes, 4)) return false;
     StepReadProgress();
-    if (!ReadContainerEntry(container, replace, int32(GetLong(bytes))))
-    {
-      if (error_ == 0)
-        error_ = HYPERFILE_ERROR_FORMAT;
+    if (!ReadContainerEntry(container, replace, int32(GetLong(bytes)))) {
+      if (error_ == 0) error_ = HYPERFILE_ERROR_FORMAT;
       return false;
     }
   }
@@ -1513,30 +1298,23 @@ bool HyperFile::ReadContainer(BaseContainer* container, bool replace)
 bool HyperFile::ReadOldContainer(BaseContainer* container, bool replace)
 {
   int32 size = 0;
-  if (!ReadCount(&size))
-    return false;
+  if (!ReadCount(&size)) return false;
   int32 end = position_ + size;
   int32 containerId = 0;
-  if (!ReadInt(&containerId))
-    return false;
+  if (!ReadInt(&containerId)) return false;
   container->SetId(containerId);
-  while (error_ == 0)
-  {
+  while (error_ == 0) {
     uchar head[5];
-    if (position_ + 5 > end)
-    {
+    if (position_ + 5 > end) {
       // The entries run past the byte count of the container.
       error_ = HYPERFILE_ERROR_FORMAT;
       return false;
     }
-    if (!ReadRaw(head, 5))
-      return false;
+    if (!ReadRaw(head, 5)) return false;
     int32 id = int32(GetLong(head));
     int32 type = head[4];
-    if (type == 3)
-    {
-      if (id != -1)
-      {
+    if (type == 3) {
+      if (id != -1) {
         error_ = HYPERFILE_ERROR_FORMAT;
         return false;
       }
@@ -1545,22 +1323,17 @@ bool HyperFile::ReadOldContainer(BaseContainer* container, bool replace)
     }
     ContainerData value;
     bool ok = false;
-    switch (type)
-    {
-      case DA_LONG:
-      {
+    switch (type) {
+      case DA_LONG: {
         int32 v;
         ok = ReadInt(&v);
-        if (ok)
-          value.InitLong(v);
+        if (ok) value.InitLong(v);
         break;
       }
-      case DA_REAL:
-      {
+      case DA_REAL: {
         Real v;
         ok = ReadFloat(&v);
-        if (ok)
-          value.InitReal(v);
+        if (ok) value.InitReal(v);
         break;
       }
       case DA_TIME:
@@ -1569,18 +1342,15 @@ bool HyperFile::ReadOldContainer(BaseContainer* container, bool replace)
       case DA_BYTEARRAY:
       case DA_STRING:
       case DA_FILENAME:
-        if (!value.SetType(type))
-        {
+        if (!value.SetType(type)) {
           error_ = ERROR_OUT_OF_MEMORY;
           return false;
         }
-        switch (type)
-        {
+        switch (type) {
           case DA_TIME: ok = ReadTime(const_cast<BaseTime*>(&value.GetTime())); break;
           case DA_VECTOR: ok = ReadVector(static_cast<Vector*>(value.GetCustomDataPtr(DA_VECTOR))); break;
           case DA_MATRIX: ok = ReadMatrix(static_cast<Matrix*>(value.GetCustomDataPtr(DA_MATRIX))); break;
-          case DA_BYTEARRAY:
-          {
+          case DA_BYTEARRAY: {
             MemoryBlock* block = const_cast<MemoryBlock*>(&value.GetMemory());
             ok = ReadMemory(&block->data, &block->size);
             break;
@@ -1589,24 +1359,19 @@ bool HyperFile::ReadOldContainer(BaseContainer* container, bool replace)
           case DA_FILENAME: ok = ReadFilename(const_cast<Filename*>(&value.GetFilename())); break;
         }
         break;
-      case DA_CONTAINER:
-      {
+      case DA_CONTAINER: {
         // A nested container in the current form, read in replace mode into the sub-container.
         BaseContainer* sub = replace ? nullptr : container->GetContainerPointer(id);
-        if (sub)
-        {
-          if (!ReadContainer(sub, true))
-          {
-            if (error_ == 0)
-              error_ = HYPERFILE_ERROR_FORMAT;
+        if (sub) {
+          if (!ReadContainer(sub, true)) {
+            if (error_ == 0) error_ = HYPERFILE_ERROR_FORMAT;
             return false;
           }
           continue;
         }
         BaseContainer fresh;
         ok = ReadContainer(&fresh, true);
-        if (ok)
-          value = ContainerData(fresh);
+        if (ok) value = ContainerData(fresh);
         break;
       }
       default:
@@ -1614,15 +1379,12 @@ bool HyperFile::ReadOldContainer(BaseContainer* container, bool replace)
         error_ = HYPERFILE_ERROR_FORMAT;
         return false;
     }
-    if (!ok)
-    {
-      if (error_ == 0)
-        error_ = HYPERFILE_ERROR_FORMAT;
+    if (!ok) {
+      if (error_ == 0) error_ = HYPERFILE_ERROR_FORMAT;
       return false;
     }
     bool stored = replace ? container->InsData(id, value) : container->SetData(id, value);
-    if (!stored)
-    {
+    if (!stored) {
       error_ = ERROR_OUT_OF_MEMORY;
       return false;
     }
@@ -1634,22 +1396,17 @@ bool HyperFile::ReadOldContainer(BaseContainer* container, bool replace)
 
 void HyperFile::AddMissingModule(int32 pluginId, const String& moduleName)
 {
-  for (HyperFileMissingModule* record = missing_; record; record = record->next)
-  {
-    if (record->id == pluginId)
-    {
-      if (record->name.GetLength() == 0)
-        record->name = moduleName;
+  for (HyperFileMissingModule* record = missing_; record; record = record->next) {
+    if (record->id == pluginId) {
+      if (record->name.GetLength() == 0) record->name = moduleName;
       return;
     }
   }
   HyperFileMissingModule* record = new (std::nothrow) HyperFileMissingModule;
-  if (!record)
-    return;
+  if (!record) return;
   record->id = pluginId;
   record->name = moduleName;
-  if (record->name.GetLength() == 0 && IsVortaneModule(pluginId))
-    record->name = String("Vortane");
+  if (record->name.GetLength() == 0 && IsVortaneModule(pluginId)) record->name = String("Vortane");
   record->next = missing_;
   missing_ = record;
 }

@@ -57,9 +57,9 @@ enum : int32
 enum : int32
 {
   HYPERFILE_ERROR_NONE = 0,
-  HYPERFILE_ERROR_FORMAT = -100,   // wrong header, wrong value type, bad count, write failure of the header
-  HYPERFILE_ERROR_NOCHUNK = -103,  // neither a chunk start nor a chunk end where an element expects one
-  HYPERFILE_ERROR_PASTEND = -104,  // the data ends inside a chunk
+  HYPERFILE_ERROR_FORMAT = -100,  // wrong header, wrong value type, bad count, write failure of the header
+  HYPERFILE_ERROR_NOCHUNK = -103, // neither a chunk start nor a chunk end where an element expects one
+  HYPERFILE_ERROR_PASTEND = -104, // the data ends inside a chunk
 };
 
 enum : int32

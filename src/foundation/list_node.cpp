@@ -111,10 +111,7 @@ ListNode* ListNode::GetListOwner()
   return head != nullptr ? head->GetOwner() : nullptr;
 }
 
-int32 ListNode::GetSubLists(SubListRecord*, int32)
-{
-  return 0;
-}
+int32 ListNode::GetSubLists(SubListRecord*, int32) { return 0; }
 
 bool ListNode::MultiMessage(int32 mode, int32 id, void* data)
 {
@@ -123,31 +120,30 @@ bool ListNode::MultiMessage(int32 mode, int32 id, void* data)
   if (!Message(id, data)) return false;
 
   switch (mode & 7) {
-  case MULTIMSG_UP:
-    if (up_ != nullptr && !up_->IsListHead()) return up_->MultiMessage(MULTIMSG_UP, id, data);
-    return true;
-  case MULTIMSG_ROOTUP: {
-    if (up_ != nullptr && !up_->IsListHead()) return up_->MultiMessage(MULTIMSG_ROOTUP, id, data);
-    GeListHead* head = GetListHead();
-    if (head == nullptr || head->GetOwner() == nullptr) return false;
-    return head->GetOwner()->MultiMessage(MULTIMSG_ROOTUP, id, data);
-  }
-  case MULTIMSG_DOWN:
-    for (ListNode* child = down_; child != nullptr; child = child->next_)
-      if (!child->MultiMessage(MULTIMSG_DOWN, id, data)) return false;
-    return true;
-  case MULTIMSG_SUBALL: {
-    for (ListNode* child = down_; child != nullptr; child = child->next_)
-      if (!child->MultiMessage(MULTIMSG_SUBALL, id, data)) return false;
-    SubListRecord lists[SUBLIST_CAPACITY];
-    int32 count = GetSubLists(lists, SUBLIST_CAPACITY);
-    if (count > SUBLIST_CAPACITY) count = SUBLIST_CAPACITY;
-    for (int32 i = 0; i < count; ++i)
-      if (lists[i].head != nullptr && !lists[i].head->MultiMessage(mode, id, data)) return false;
-    return true;
-  }
-  default:
-    return true;
+    case MULTIMSG_UP:
+      if (up_ != nullptr && !up_->IsListHead()) return up_->MultiMessage(MULTIMSG_UP, id, data);
+      return true;
+    case MULTIMSG_ROOTUP: {
+      if (up_ != nullptr && !up_->IsListHead()) return up_->MultiMessage(MULTIMSG_ROOTUP, id, data);
+      GeListHead* head = GetListHead();
+      if (head == nullptr || head->GetOwner() == nullptr) return false;
+      return head->GetOwner()->MultiMessage(MULTIMSG_ROOTUP, id, data);
+    }
+    case MULTIMSG_DOWN:
+      for (ListNode* child = down_; child != nullptr; child = child->next_)
+        if (!child->MultiMessage(MULTIMSG_DOWN, id, data)) return false;
+      return true;
+    case MULTIMSG_SUBALL: {
+      for (ListNode* child = down_; child != nullptr; child = child->next_)
+        if (!child->MultiMessage(MULTIMSG_SUBALL, id, data)) return false;
+      SubListRecord lists[SUBLIST_CAPACITY];
+      int32 count = GetSubLists(lists, SUBLIST_CAPACITY);
+      if (count > SUBLIST_CAPACITY) count = SUBLIST_CAPACITY;
+      for (int32 i = 0; i < count; ++i)
+        if (lists[i].head != nullptr && !lists[i].head->MultiMessage(mode, id, data)) return false;
+      return true;
+    }
+    default: return true;
   }
 }
 

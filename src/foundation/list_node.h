@@ -22,10 +22,10 @@ struct MultiMessageCheck
 // Modes of MultiMessage (the low three bits).
 enum : int32
 {
-  MULTIMSG_UP = 1,        // to the parents, up to the list
-  MULTIMSG_ROOTUP = 2,    // to the parents and on through the owners of the lists
-  MULTIMSG_DOWN = 3,      // to all children
-  MULTIMSG_SUBALL = 4,    // to all children and into the lists hanging in each element
+  MULTIMSG_UP = 1,     // to the parents, up to the list
+  MULTIMSG_ROOTUP = 2, // to the parents and on through the owners of the lists
+  MULTIMSG_DOWN = 3,   // to all children
+  MULTIMSG_SUBALL = 4, // to all children and into the lists hanging in each element
 };
 
 // One list that hangs in an element, as GetSubLists reports it.

@@ -3,8 +3,7 @@
 
 #include <mutex>
 
-namespace
-{
+namespace {
 std::mutex g_markerMutex;
 uint32 g_serial = 0;
 uint32 g_epoch = 0;
@@ -13,8 +12,7 @@ uint32 g_epoch = 0;
 Marker::Marker()
 {
   std::lock_guard<std::mutex> lock(g_markerMutex);
-  if (++g_serial == 0)
-    ++g_epoch;
+  if (++g_serial == 0) ++g_epoch;
   serial_ = int32(g_serial);
   epoch_ = int32(g_epoch);
 }

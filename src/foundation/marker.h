@@ -20,7 +20,10 @@ public:
   bool IsSet() const { return serial_ != 0 || epoch_ != 0; }
 
   // Equal only when both stamps are set and identical: two unset stamps are not equal.
-  bool IsEQ(const Marker& other) const { return IsSet() && other.IsSet() && serial_ == other.serial_ && epoch_ == other.epoch_; }
+  bool IsEQ(const Marker& other) const
+  {
+    return IsSet() && other.IsSet() && serial_ == other.serial_ && epoch_ == other.epoch_;
+  }
   bool IsNE(const Marker& other) const { return !IsEQ(other); }
 
 private:

@@ -36,8 +36,9 @@ int32 RegisterDataTypeCopy(const DataTypeRecord* record, int32 size, const char*
     std::memset(copy->name, 0, sizeof copy->name);
     std::strncpy(copy->name, name, GRAPH_DATATYPE_NAME_LENGTH);
   }
-  if (copy->id == 0 || copy->baseValueType == 0 || copy->forwardObject == nullptr || copy->engine == nullptr ||
-      RegistryFind(copy->id, REGISTRYTYPE_GRAPH_DATATYPE) || !RegistryAdd(copy->id, REGISTRYTYPE_GRAPH_DATATYPE, copy)) {
+  if (copy->id == 0 || copy->baseValueType == 0 || copy->forwardObject == nullptr ||
+      copy->engine == nullptr || RegistryFind(copy->id, REGISTRYTYPE_GRAPH_DATATYPE) ||
+      !RegistryAdd(copy->id, REGISTRYTYPE_GRAPH_DATATYPE, copy)) {
     delete copy;
     return 0;
   }

@@ -39,7 +39,8 @@ struct ValueTypeRecord
   bool (*allocateArray)(const void* object, int32 count, GraphValueArray** holder);
   // Frees the values, the array and the holder, and clears the caller's pointer.
   void (*freeArray)(const void* object, GraphValueArray** holder);
-  int32 (*convert)(const void* object, int32 typeA, GraphValueArray* a, int32 typeB, GraphValueArray* b, int32 index);
+  int32 (*convert)(const void* object, int32 typeA, GraphValueArray* a, int32 typeB, GraphValueArray* b,
+                   int32 index);
   int32 (*request)(const void* object, int32 type, GraphValueArray* a, GraphValueArray* b,
                    GraphValueArray* destination, int32 index, void* argument);
   // Element index of a into element 0 of b.

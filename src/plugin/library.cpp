@@ -20,7 +20,4 @@ LibraryHeader* FindLibrary(int32 id, std::size_t needed)
   return record;
 }
 
-bool RemoveLibrary(int32 id)
-{
-  return RegistryRemove(id, REGISTRYTYPE_LIBRARY);
-}
+bool RemoveLibrary(int32 id) { return RegistryRemove(id, REGISTRYTYPE_LIBRARY); }

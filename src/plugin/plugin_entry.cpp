@@ -15,8 +15,7 @@ class CustomGuiTypeEntry : public CustomGuiRegistration
 public:
   CustomGuiTypeEntry(const String& name, int32 info, CustomGuiType* type)
       : CustomGuiRegistration(type->GetId(), name), info_(info), type_(type)
-  {
-  }
+  {}
   const char* GetResourceSymbol() const override { return type_->GetSymbol(); }
   const ResourceDataTypeKeyword* GetProperties() const override { return type_->GetProperties(); }
   int32 GetResourceDataTypes(const int32** types) const override
@@ -75,7 +74,8 @@ void PluginEntry::InsertUnderLast(PluginEntry* parent)
 
 void PluginEntry::AppendSibling(PluginEntry* entry)
 {
-  if (entry == nullptr || entry == this || entry->up_ != nullptr || entry->prev_ != nullptr || entry->next_ != nullptr)
+  if (entry == nullptr || entry == this || entry->up_ != nullptr || entry->prev_ != nullptr ||
+      entry->next_ != nullptr)
     return;
   PluginEntry* last = this;
   while (last->next_ != nullptr) last = last->next_;
@@ -87,8 +87,10 @@ void PluginEntry::AppendSibling(PluginEntry* entry)
 void PluginEntry::Remove()
 {
   if (g_first == this) g_first = next_;
-  if (prev_ != nullptr) prev_->next_ = next_;
-  else if (up_ != nullptr) up_->down_ = next_;
+  if (prev_ != nullptr)
+    prev_->next_ = next_;
+  else if (up_ != nullptr)
+    up_->down_ = next_;
   if (next_ != nullptr) next_->prev_ = prev_;
   up_ = prev_ = next_ = nullptr;
 }
@@ -106,10 +108,7 @@ PluginEntry* GetFirstPluginEntry() { return g_first; }
 
 void SetFirstPluginEntry(PluginEntry* first) { g_first = first; }
 
-PluginEntry* FindPluginEntry(int32 pluginId, int32 type)
-{
-  return FindBelow(g_first, pluginId, type);
-}
+PluginEntry* FindPluginEntry(int32 pluginId, int32 type) { return FindBelow(g_first, pluginId, type); }
 
 bool RegisterCustomGuiPlugin(const String& name, int32 info, CustomGuiType* type)
 {
@@ -122,8 +121,10 @@ bool RegisterCustomGuiPlugin(const String& name, int32 info, CustomGuiType* type
   }
   auto* entry = new (std::nothrow) CustomGuiTypeEntry(name, info, type);
   if (entry == nullptr) return false;
-  if (g_first == nullptr) g_first = entry;
-  else g_first->AppendSibling(entry);
+  if (g_first == nullptr)
+    g_first = entry;
+  else
+    g_first->AppendSibling(entry);
   entries.push_back(entry);
   return true;
 }

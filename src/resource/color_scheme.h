@@ -49,7 +49,7 @@ constexpr int32 SCHEME_APPLY_COMMAND = 200000010;
 // A bitmap colour's image, shared by every entry that names the same file.
 struct ColorBitmapNode
 {
-  String file;                    // as written in the colour file
+  String file; // as written in the colour file
   GeCanvas2D* canvas = nullptr;
 };
 

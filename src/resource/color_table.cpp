@@ -266,11 +266,10 @@ static_assert(sizeof(DEFAULTS) / sizeof(DEFAULTS[0]) == COLOR_VOCABULARY_SIZE - 
 
 // The fixed GUI base colours 0..20 that a new reference is turned into; 21..29 keep the entry's RGB.
 constexpr uchar BASE_COLORS[21][3] = {
-  {0, 0, 0},       {255, 255, 255}, {192, 192, 192}, {255, 128, 128}, {128, 255, 128},
-  {128, 128, 255}, {255, 255, 128}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
-  {0, 0, 255},     {255, 255, 0},   {100, 100, 100}, {128, 0, 0},     {0, 128, 0},
-  {0, 0, 128},     {128, 128, 0},   {216, 216, 216}, {255, 128, 0},   {108, 54, 0},
-  {255, 0, 255},
+  {0, 0, 0},       {255, 255, 255}, {192, 192, 192}, {255, 128, 128}, {128, 255, 128}, {128, 128, 255},
+  {255, 255, 128}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},     {0, 0, 255},     {255, 255, 0},
+  {100, 100, 100}, {128, 0, 0},     {0, 128, 0},     {0, 0, 128},     {128, 128, 0},   {216, 216, 216},
+  {255, 128, 0},   {108, 54, 0},    {255, 0, 255},
 };
 
 constexpr const char* COLOR_FILE_SUFFIX = "col";
@@ -298,12 +297,9 @@ bool Fail(TextParser& parser)
   return false;
 }
 
-}  // namespace
+} // namespace
 
-const ColorVocabularyRecord* GetColorVocabulary()
-{
-  return VOCABULARY;
-}
+const ColorVocabularyRecord* GetColorVocabulary() { return VOCABULARY; }
 
 const ColorVocabularyRecord* FindColorName(const char* name)
 {
@@ -399,8 +395,7 @@ bool ColorList::SetEntry(const ColorListEntry& entry)
 void ColorList::Sort()
 {
   if (sorted_) return;
-  std::sort(entries_.begin(), entries_.end(),
-            [](const auto& a, const auto& b) { return a->id < b->id; });
+  std::sort(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) { return a->id < b->id; });
   sorted_ = true;
 }
 

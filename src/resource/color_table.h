@@ -166,8 +166,8 @@ class GeCanvas2D;
 struct ColorVocabularyRecord
 {
   int32 id;
-  int32 name_string;   // the resource string the preferences page shows
-  const char* name;    // the keyword of the colour files
+  int32 name_string; // the resource string the preferences page shows
+  const char* name;  // the keyword of the colour files
 };
 
 // The vocabulary in its order of writing and listing; record 0 is COLOR_3DTEXT.
@@ -191,8 +191,8 @@ struct ColorListEntry
   int32 kind = COLOR_ENTRY_RGB;
   uchar r = 0, g = 0, b = 0;
   int32 target = 0;
-  String bitmap;     // relative to the scheme's folder
-  ColorPair cache;   // reset whenever the entry is edited
+  String bitmap;   // relative to the scheme's folder
+  ColorPair cache; // reset whenever the entry is edited
 
   static ColorListEntry Rgb(int32 id, uchar r, uchar g, uchar b);
   static ColorListEntry Ref(int32 id, int32 target);

@@ -42,7 +42,7 @@ Filename ResourceFile(const char* folder, const char* name)
 
 ModuleRegister g_module(COMMAND_RESOURCE_PRIORITY, CommandResourceStart, CommandResourceEnd);
 
-}  // namespace
+} // namespace
 
 CResource* GetCResource(int32 kind)
 {
@@ -77,8 +77,10 @@ int32 CommandResourceStart()
   // Every read runs even when one before it failed, so that all faulty files are reported at once.
   bool result = ReadCommandResource(ResourceFile("res", "hlv_commands.res"), false, false);
   result = ReadCommandResource(ResourceFile("res", "hlv_commands_painter.res"), false, false) && result;
-  result = ReadCommandResource(Filename::Add(strings, Filename("hlv_command_strings.str")), false, false) && result;
-  result = ReadCommandResource(Filename::Add(strings, Filename("hlv_commands_painter.str")), false, false) && result;
+  result =
+    ReadCommandResource(Filename::Add(strings, Filename("hlv_command_strings.str")), false, false) && result;
+  result =
+    ReadCommandResource(Filename::Add(strings, Filename("hlv_commands_painter.str")), false, false) && result;
   ReportCommandsWithoutTitle();
   BindProgramDialogResourceSet(g_dialogs);
   if (result) {
@@ -95,7 +97,8 @@ void CommandResourceEnd()
     bool changed = false;
     for (int32 i = 0; i < g_menus->GetCount() && !changed; i++)
       changed = g_menus->GetByIndex(i)->GetState() != CRESOURCE_STATE_UNCHANGED;
-    if (changed && TextDialog(GeLoadString(IDS_SAVE_CHANGED_MENUS), DLG_YESNO + DLG_ICONQUESTION) == DLG_R_YES)
+    if (changed &&
+        TextDialog(GeLoadString(IDS_SAVE_CHANGED_MENUS), DLG_YESNO + DLG_ICONQUESTION) == DLG_R_YES)
       SaveAllMenus(g_menus);
   }
   g_started = false;

@@ -11,7 +11,8 @@
 String CommandTokenString(const TextParser& parser)
 {
   // Quoted texts may carry "\uXXXX" escapes, as the program writes them; identifiers are 7-bit.
-  const int32 encoding = parser.GetKind() == TOKEN_STRING || parser.GetKind() == TOKEN_CHARS ? GE_7BITHEX : GE_7BIT;
+  const int32 encoding =
+    parser.GetKind() == TOKEN_STRING || parser.GetKind() == TOKEN_CHARS ? GE_7BITHEX : GE_7BIT;
   return String(parser.GetText(), parser.GetTextLength(), encoding);
 }
 
@@ -32,9 +33,12 @@ std::string CommandQuoteText(const String& text)
 {
   std::string quoted = "\"";
   for (const char c : text.GetCStringCopy(GE_7BITHEX)) {
-    if (c == '"') quoted += "\\u0022";
-    else if (c == '$') quoted += "\\u0024";
-    else quoted += c;
+    if (c == '"')
+      quoted += "\\u0022";
+    else if (c == '$')
+      quoted += "\\u0024";
+    else
+      quoted += c;
   }
   return quoted + "\"";
 }

@@ -102,7 +102,7 @@ bool ReadCommandStringsBlock(TextParser& parser)
   }
 }
 
-}  // namespace
+} // namespace
 
 int32 CommandCompareTitles(const String& a, const String& b)
 {
@@ -256,5 +256,6 @@ void ReportCommandsWithoutTitle()
     missing.Append(uint16('|'));
     missing.Append(command->GetName());
   }
-  if (missing.Content()) TextDialog(GeLoadStringArg(IDS_MISSING_COMMAND_STRINGS, missing), DLG_ICONEXCLAMATION);
+  if (missing.Content())
+    TextDialog(GeLoadStringArg(IDS_MISSING_COMMAND_STRINGS, missing), DLG_ICONEXCLAMATION);
 }

@@ -16,21 +16,21 @@
 // Data ids of a command.
 enum : int32
 {
-  COMMAND_POOL = int32(GeFourCC("pool")),  // icon pool number; -1 unknown yet, -3 plug-in commands
-  COMMAND_INUM = int32(GeFourCC("inum")),  // icon id within the pool: the command id
-  COMMAND_DEST = int32(GeFourCC("dest")),  // the destination that executes the command
+  COMMAND_POOL = int32(GeFourCC("pool")), // icon pool number; -1 unknown yet, -3 plug-in commands
+  COMMAND_INUM = int32(GeFourCC("inum")), // icon id within the pool: the command id
+  COMMAND_DEST = int32(GeFourCC("dest")), // the destination that executes the command
   COMMAND_TITL = int32(GeFourCC("titl")),
   COMMAND_HELP = int32(GeFourCC("help")),
-  COMMAND_SQAL = int32(GeFourCC("sqal")),  // qualifiers and key of the first shortcut
+  COMMAND_SQAL = int32(GeFourCC("sqal")), // qualifiers and key of the first shortcut
   COMMAND_SKEY = int32(GeFourCC("skey")),
-  COMMAND_SQL2 = int32(GeFourCC("sql2")),  // of the second shortcut
+  COMMAND_SQL2 = int32(GeFourCC("sql2")), // of the second shortcut
   COMMAND_SKY2 = int32(GeFourCC("sky2")),
-  COMMAND_SCCH = int32(GeFourCC("scch")),  // shortcuts changed since the last save
+  COMMAND_SCCH = int32(GeFourCC("scch")), // shortcuts changed since the last save
 };
 
 enum : int32
 {
-  COMMAND_GROUP_DEFAULT = 10000,   // a COMMANDS block without a group name
+  COMMAND_GROUP_DEFAULT = 10000, // a COMMANDS block without a group name
   COMMAND_GROUP_PLUGIN = 11000,
   COMMAND_POOL_UNKNOWN = -1,
   COMMAND_POOL_PLUGIN = -3,

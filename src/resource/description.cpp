@@ -5,15 +5,15 @@
 
 #include <new>
 
+#include "foundation/atom.h"
 #include "foundation/base_container.h"
 #include "foundation/container_data.h"
 #include "foundation/custom_data_type.h"
+#include "foundation/ge_list_head.h"
 #include "foundation/ge_string.h"
 #include "gui/gadgets/description_entry.h"
 #include "resource/description_resource.h"
-#include "foundation/atom.h"
 #include "scene/atom_array.h"
-#include "foundation/ge_list_head.h"
 
 namespace {
 
@@ -38,10 +38,7 @@ const ResourceDataTypeRecord* DataTypeOfKind(int32 kind)
   return record != nullptr && record->type != nullptr ? record : nullptr;
 }
 
-bool IsHidden(const BaseContainer& settings)
-{
-  return settings.GetInt(ELEM_HIDDEN) != 0;
-}
+bool IsHidden(const BaseContainer& settings) { return settings.GetInt(ELEM_HIDDEN) != 0; }
 
 // The first element of id in the tree below (and including) first and its siblings, depth first.
 DescriptionElement* FindElement(DescriptionElement* first, const ParameterId& id)
@@ -86,15 +83,12 @@ ParameterId Joined(const ParameterId& a, const ParameterId& b)
 
 // The value of a parameter as its data type's operations take it: the instance of a custom type, the
 // payload of a vector or matrix; null for other values.
-const void* ValueOf(const ContainerData& value)
-{
-  return value.GetCustomDataPtr(value.GetType());
-}
+const void* ValueOf(const ContainerData& value) { return value.GetCustomDataPtr(value.GetType()); }
 
 // Fills sub with the parameters inside the value of element: from the nodes' values when the data type
 // builds them from values and nodes are given, else the type's general layout.
-bool BuildSubDescription(Description& sub, const DescriptionElement& element, const ResourceDataTypeRecord* type,
-                         const AtomArray* nodes)
+bool BuildSubDescription(Description& sub, const DescriptionElement& element,
+                         const ResourceDataTypeRecord* type, const AtomArray* nodes)
 {
   if (type == nullptr) return false;
   return sub.LoadForElements(element.GetId(), nodes, type, &element.GetSettings(), nullptr);
@@ -263,7 +257,8 @@ bool SameChildren(const DescriptionElement* a, const DescriptionElement* b, int3
     if (!x->GetId().IsEqual(y->GetId()) || !x->GetSettings().IsEqual(y->GetSettings())) return false;
     const ResourceDataTypeRecord* type = DataTypeOfKind(x->GetKind());
     const int32 both = DESCENTRY_FLAG_SUBDESCRIPTION | DESCENTRY_FLAG_FROM_VALUES;
-    if (dynamic != nullptr && type != nullptr && (type->type->GetDescriptionFlags() & both) == both) *dynamic = 1;
+    if (dynamic != nullptr && type != nullptr && (type->type->GetDescriptionFlags() & both) == both)
+      *dynamic = 1;
     if (!SameChildren(x, y, dynamic)) return false;
   }
   return x == nullptr && y == nullptr;
@@ -312,8 +307,7 @@ struct Description::Search
 {
   Search(const ParameterId& w, BaseContainer* o, const AtomArray* n, const ParameterId* s)
       : wanted(w), out(o), nodes(n), scope(s)
-  {
-  }
+  {}
   const ParameterId& wanted;
   BaseContainer* out;
   const AtomArray* nodes;
@@ -323,10 +317,7 @@ struct Description::Search
   ParameterId holder;
 };
 
-Description* Description::Create()
-{
-  return new (std::nothrow) Description;
-}
+Description* Description::Create() { return new (std::nothrow) Description; }
 
 void Description::Free(Description** description)
 {
@@ -412,7 +403,8 @@ bool Description::SetResource(DescriptionResource* resource, bool copy)
     scoped->SetId(source->GetId());
     scoped->SetName(source->GetName());
     if (const DescriptionElement* holder = FindScopeElement(source->GetRoot()->GetFirstChild(), scope_)) {
-      auto* clone = static_cast<DescriptionElement*>(const_cast<DescriptionElement*>(holder)->GetClone(0, nullptr));
+      auto* clone =
+        static_cast<DescriptionElement*>(const_cast<DescriptionElement*>(holder)->GetClone(0, nullptr));
       if (clone == nullptr) {
         delete scoped;
         return false;
@@ -477,8 +469,8 @@ bool Description::SearchElements(DescriptionElement* first, Search& search)
       search.holder = Joined(id, inner);
       if (search.out != nullptr) {
         *search.out = *found;
-        search.out->SetString(ELEM_NAME, element->GetSettings().GetString(ELEM_NAME) + String(INNER_NAME_JOIN) +
-                                             found->GetString(ELEM_NAME));
+        search.out->SetString(ELEM_NAME, element->GetSettings().GetString(ELEM_NAME) +
+                                           String(INNER_NAME_JOIN) + found->GetString(ELEM_NAME));
       }
       return true;
     }
@@ -487,7 +479,8 @@ bool Description::SearchElements(DescriptionElement* first, Search& search)
   return false;
 }
 
-const BaseContainer* Description::GetParameter(const ParameterId& id, BaseContainer* out, const AtomArray* nodes)
+const BaseContainer* Description::GetParameter(const ParameterId& id, BaseContainer* out,
+                                               const AtomArray* nodes)
 {
   if (current_ == nullptr) return nullptr;
   Search search(id, out, nodes, GetScope());
@@ -518,7 +511,8 @@ bool Description::FindParameter(const ParameterId& id, const AtomArray* nodes, P
   return true;
 }
 
-bool Description::SetParameter(const ParameterId& id, const BaseContainer& settings, const ParameterId& parentId)
+bool Description::SetParameter(const ParameterId& id, const BaseContainer& settings,
+                               const ParameterId& parentId)
 {
   // A failed copy leaves the description as it was.
   BaseContainer copy(settings);
@@ -596,13 +590,11 @@ void Description::SetScope(const ParameterId& scope)
   ClearResources();
 }
 
-const ParameterId* Description::GetScope() const
-{
-  return scoped_ ? &scope_ : nullptr;
-}
+const ParameterId* Description::GetScope() const { return scoped_ ? &scope_ : nullptr; }
 
-bool Description::LoadForElements(const ParameterId& id, const AtomArray* nodes, const ResourceDataTypeRecord* dataType,
-                                  const BaseContainer* settings, ParameterId* found)
+bool Description::LoadForElements(const ParameterId& id, const AtomArray* nodes,
+                                  const ResourceDataTypeRecord* dataType, const BaseContainer* settings,
+                                  ParameterId* found)
 {
   ClearResources();
   if (found != nullptr) *found = id;

@@ -20,25 +20,16 @@ struct UserDataBrowse
 
 namespace {
 
-int32 ReturnZero()
-{
-  return 0;
-}
+int32 ReturnZero() { return 0; }
 
 bool LibRegisterDescription(int32 id, const String& name, GeResource* resource)
 {
   return RegisterDescription(id, name, resource);
 }
 
-Description* LibCreate()
-{
-  return Description::Create();
-}
+Description* LibCreate() { return Description::Create(); }
 
-void LibFree(Description** description)
-{
-  Description::Free(description);
-}
+void LibFree(Description** description) { Description::Free(description); }
 
 bool LibSetResource(Description* description, DescriptionResource* resource, bool copy)
 {
@@ -144,10 +135,7 @@ bool LibParameterIdPushLevel(ParameterId* id, const ParameterIdLevel& level)
   return id != nullptr && id->PushLevel(level);
 }
 
-int32 LibParameterIdPopLevel(ParameterId* id)
-{
-  return id != nullptr ? id->PopLevel() : 0;
-}
+int32 LibParameterIdPopLevel(ParameterId* id) { return id != nullptr ? id->PopLevel() : 0; }
 
 const ParameterIdLevel* LibParameterIdGetLevel(const ParameterId* id, int32 index)
 {
@@ -174,7 +162,8 @@ bool LibParameterIdIsEqual(const ParameterId* a, const ParameterId* b)
 // The index under which a user parameter's id stores its settings; 0 when the id is no user parameter.
 int32 UserDataIndex(const ParameterId& id)
 {
-  if (!ParameterIdLevel::IsEqual(id.GetLevel(0), ParameterIdLevel(PARAMETER_USERDATA, PARAMETER_DTYPE_CONTAINER, 0)))
+  if (!ParameterIdLevel::IsEqual(id.GetLevel(0),
+                                 ParameterIdLevel(PARAMETER_USERDATA, PARAMETER_DTYPE_CONTAINER, 0)))
     return 0;
   const int32 index = id.GetLevel(1).id;
   return index > 0 ? index : 0;
@@ -226,7 +215,8 @@ bool LibUserDataBrowseNext(UserDataBrowse* browse, ParameterId* id, const BaseCo
   int32 index = 0;
   ContainerData* value = nullptr;
   while (browse->browser.GetNext(&index, &value)) {
-    const BaseContainer* stored = value != nullptr && value->GetType() == DA_CONTAINER ? value->GetContainer() : nullptr;
+    const BaseContainer* stored =
+      value != nullptr && value->GetType() == DA_CONTAINER ? value->GetContainer() : nullptr;
     if (stored == nullptr) continue;
     if (settings != nullptr) *settings = stored;
     if (id != nullptr) *id = BaseList2D::UserParameterId(index, *stored);
@@ -252,13 +242,15 @@ bool LibUserDataDefaults(int32 kind, const String& name, BaseContainer* settings
 }
 
 bool LibLoadForElements(Description* description, const ParameterId& id, const AtomArray* nodes,
-                        const ResourceDataTypeRecord* dataType, const BaseContainer* settings, ParameterId* found)
+                        const ResourceDataTypeRecord* dataType, const BaseContainer* settings,
+                        ParameterId* found)
 {
   return description != nullptr && nodes != nullptr &&
          description->LoadForElements(id, nodes, dataType, settings, found);
 }
 
-bool LibFindParameter(Description* description, const ParameterId& id, const AtomArray* nodes, ParameterId* found)
+bool LibFindParameter(Description* description, const ParameterId& id, const AtomArray* nodes,
+                      ParameterId* found)
 {
   return description != nullptr && nodes != nullptr && description->FindParameter(id, nodes, found);
 }
@@ -345,7 +337,8 @@ int32 DescriptionLibraryStart()
   l.firstChildElement = LibFirstChildElement;
   l.elementData = LibElementData;
   // Without the library plug-ins cannot describe their elements: the start-up stops.
-  g_installed = InstallLibrary(DESCRIPTION_LIBRARY_ID, &l.header, DESCRIPTION_LIBRARY_VERSION, int32(sizeof l));
+  g_installed =
+    InstallLibrary(DESCRIPTION_LIBRARY_ID, &l.header, DESCRIPTION_LIBRARY_VERSION, int32(sizeof l));
   return g_installed ? 1 : 0;
 }
 

@@ -87,8 +87,10 @@ struct DescriptionLibrary
   bool (*userDataDefaults)(int32 kind, const String& name, BaseContainer* settings);
 
   bool (*loadForElements)(Description* description, const ParameterId& id, const AtomArray* nodes,
-                          const ResourceDataTypeRecord* dataType, const BaseContainer* settings, ParameterId* found);
-  bool (*findParameter)(Description* description, const ParameterId& id, const AtomArray* nodes, ParameterId* found);
+                          const ResourceDataTypeRecord* dataType, const BaseContainer* settings,
+                          ParameterId* found);
+  bool (*findParameter)(Description* description, const ParameterId& id, const AtomArray* nodes,
+                        ParameterId* found);
 
   // The element tree of the current resource.
   DescriptionElement* (*firstElement)(Description* description);
@@ -100,7 +102,8 @@ struct DescriptionLibrary
 
 // The number of function slots; a record is the header and the slots, nothing else.
 constexpr int32 DESCRIPTION_LIBRARY_SLOTS = 45;
-static_assert(sizeof(DescriptionLibrary) == sizeof(LibraryHeader) + DESCRIPTION_LIBRARY_SLOTS * sizeof(void (*)()),
+static_assert(sizeof(DescriptionLibrary) ==
+                sizeof(LibraryHeader) + DESCRIPTION_LIBRARY_SLOTS * sizeof(void (*)()),
               "the library record is its header and its slots");
 
 // The module's start (1 when the library is installed) and end.

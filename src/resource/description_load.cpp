@@ -74,10 +74,7 @@ void ReportWrongName(const TextParser& parser)
   TextDialog(text, DLG_ICONEXCLAMATION);
 }
 
-bool SameName(const char* text, const String& name)
-{
-  return String(text).CompareNoCase(name) == 0;
-}
+bool SameName(const char* text, const String& name) { return String(text).CompareNoCase(name) == 0; }
 
 // STRINGTABLE name { identifier "text" ["text 2"]; ... }. Only the first block is read: the loop
 // ends at its closing "}". The end of the file inside the block ends it too.
@@ -128,7 +125,8 @@ bool ReadParameterBlock(TextParser& parser, DescriptionResource* description)
     if (!parser.IsIdent("CONTAINER")) return false;
     if (parser.Scan() != TOKEN_IDENT || parser.GetState() != TEXTPARSER_READING) return false;
     if (!SameName(parser.GetText(), description->GetName())) ReportWrongName(parser);
-    if (!ParseDescriptionBlock(parser, description->GetRoot(), none, none, DESCKIND_GROUP, nullptr, description))
+    if (!ParseDescriptionBlock(parser, description->GetRoot(), none, none, DESCKIND_GROUP, nullptr,
+                               description))
       return false;
   }
   return parser.EndedCleanly();

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "foundation/base_time.h"
 #include "foundation/base_container.h"
+#include "foundation/base_time.h"
 #include "foundation/container_data.h"
 #include "foundation/custom_data_type.h"
 #include "foundation/ge_convert.h"
@@ -161,9 +161,12 @@ bool ElementKindOf(const std::string& word, int32* kind, const ResourceDataTypeR
     const char* keyword;
     int32 kind;
   } kinds[] = {
-    {"GROUP", DESCKIND_GROUP},     {"SUBCONTAINER", DESCKIND_SUBCONTAINER},
-    {"MULTIPLEDATA", DESCKIND_MULTIPLEDATA}, {"TEXTURE", DESCKIND_TEXTURE},
-    {"BUTTON", DESCKIND_BUTTON},   {"DYNAMIC", DESCKIND_DYNAMIC},
+    {"GROUP", DESCKIND_GROUP},
+    {"SUBCONTAINER", DESCKIND_SUBCONTAINER},
+    {"MULTIPLEDATA", DESCKIND_MULTIPLEDATA},
+    {"TEXTURE", DESCKIND_TEXTURE},
+    {"BUTTON", DESCKIND_BUTTON},
+    {"DYNAMIC", DESCKIND_DYNAMIC},
     {"SEPARATOR", DESCKIND_SEPARATOR},
   };
   *dataType = nullptr;
@@ -205,9 +208,11 @@ template <class Match>
 DescriptionElement* FindInTree(DescriptionResource* description, const Match& match)
 {
   DescriptionElement* root = description->GetRoot();
-  for (DescriptionElement* element = root->GetFirstChild(); element != nullptr; element = element->GetNextElement())
+  for (DescriptionElement* element = root->GetFirstChild(); element != nullptr;
+       element = element->GetNextElement())
     if (match(element)) return element;
-  for (DescriptionElement* element = root->GetFirstChild(); element != nullptr; element = element->GetNextElement())
+  for (DescriptionElement* element = root->GetFirstChild(); element != nullptr;
+       element = element->GetNextElement())
     if (DescriptionElement* found = FindDepthFirst(element->GetFirstChild(), match)) return found;
   return nullptr;
 }
@@ -294,7 +299,8 @@ ItemResult ParseCustomGui(Block& block)
   if (!ScanIdent(block.parser, &identifier)) return ITEM_FAILED;
   if (identifier == "SUBDESCRIPTION")
     return block.Settings().SetInt(ELEM_CUSTOMGUI, 0) ? ITEM_NEEDS_SEMICOLON : ITEM_FAILED;
-  auto* gui = dynamic_cast<CustomGuiRegistration*>(FindCustomGuiPlugin(GetFirstPluginEntry(), identifier.c_str()));
+  auto* gui =
+    dynamic_cast<CustomGuiRegistration*>(FindCustomGuiPlugin(GetFirstPluginEntry(), identifier.c_str()));
   if (gui == nullptr || !gui->ShowsDataType(block.kind)) return ITEM_FAILED;
   return block.Settings().SetInt(ELEM_CUSTOMGUI, gui->GetPluginId()) ? ITEM_NEEDS_SEMICOLON : ITEM_FAILED;
 }
@@ -342,7 +348,7 @@ ItemResult ParseShowHide(Block& block, bool hide)
     }
   }
   DescriptionElement* element =
-      FindInTree(block.description, [&](DescriptionElement* e) { return e->GetId().IsEqual(path); });
+    FindInTree(block.description, [&](DescriptionElement* e) { return e->GetId().IsEqual(path); });
   if (element != nullptr && !element->GetSettings().SetInt(ELEM_HIDDEN, hide ? 1 : 0)) return ITEM_FAILED;
   return ITEM_NEEDS_SEMICOLON;
 }
@@ -350,7 +356,8 @@ ItemResult ParseShowHide(Block& block, bool hide)
 ItemResult ParseValueItem(Block& block, int32 property, int32 kind, bool scaled)
 {
   ContainerData value;
-  if (!ParseDescriptionValue(block.parser, &block.description->GetStrings(), kind, &value)) return ITEM_FAILED;
+  if (!ParseDescriptionValue(block.parser, &block.description->GetStrings(), kind, &value))
+    return ITEM_FAILED;
   // A kind without values reads nothing; there is nothing to store then.
   if (value.GetType() == DA_NIL) return ITEM_NEEDS_SEMICOLON;
   if (!block.Settings().SetData(property, value)) return ITEM_FAILED;
@@ -495,9 +502,14 @@ bool ParsePortKeyword(Block& block, const std::string& word, ItemResult* result)
     const char* keyword;
     int32 property;
   } flags[] = {
-    {"INPORT", ELEM_INPORT},         {"OUTPORT", ELEM_OUTPORT},     {"EDITPORT", ELEM_EDITPORT},
-    {"STATICPORT", ELEM_STATICPORT}, {"NEEDCONNECTION", ELEM_NEEDCONNECTION},
-    {"MULTIPLE", ELEM_MULTIPLE},     {"PORTONLY", ELEM_PORTONLY},   {"NOTMOVABLE", ELEM_NOTMOVABLE},
+    {"INPORT", ELEM_INPORT},
+    {"OUTPORT", ELEM_OUTPORT},
+    {"EDITPORT", ELEM_EDITPORT},
+    {"STATICPORT", ELEM_STATICPORT},
+    {"NEEDCONNECTION", ELEM_NEEDCONNECTION},
+    {"MULTIPLE", ELEM_MULTIPLE},
+    {"PORTONLY", ELEM_PORTONLY},
+    {"NOTMOVABLE", ELEM_NOTMOVABLE},
     {"ITERATOR", ELEM_ITERATOR},
   };
   BaseContainer& settings = block.Settings();
@@ -524,8 +536,8 @@ bool ParsePortKeyword(Block& block, const std::string& word, ItemResult* result)
   if (word == "MINPORTS" || word == "MAXPORTS") {
     int32 count = 0;
     const int32 property = word == "MINPORTS" ? ELEM_MINPORTS : ELEM_MAXPORTS;
-    *result = ScanLong(block.parser, &count) && settings.SetInt(property, count) ? ITEM_NEEDS_SEMICOLON
-                                                                               : ITEM_FAILED;
+    *result =
+      ScanLong(block.parser, &count) && settings.SetInt(property, count) ? ITEM_NEEDS_SEMICOLON : ITEM_FAILED;
     return true;
   }
   return false;
@@ -564,12 +576,13 @@ ItemResult ParseElement(Block& block, const std::string& word)
   if (automatic) id = NextDescriptionAutoId();
 
   ParameterId full(block.prefix);
-  if (full.GetCount() != block.prefix.GetCount() || !full.PushLevel(ParameterIdLevel(id, kind, description->GetId())))
+  if (full.GetCount() != block.prefix.GetCount() ||
+      !full.PushLevel(ParameterIdLevel(id, kind, description->GetId())))
     return ITEM_FAILED;
 
   // An element declared again (or brought in by an INCLUDE) takes the new block's properties.
   DescriptionElement* element =
-      FindInTree(description, [&](DescriptionElement* e) { return SameIdIgnoringCreator(e->GetId(), full); });
+    FindInTree(description, [&](DescriptionElement* e) { return SameIdIgnoringCreator(e->GetId(), full); });
   if (element == nullptr) {
     element = new (std::nothrow) DescriptionElement;
     if (element == nullptr) return ITEM_FAILED;
@@ -594,7 +607,8 @@ ItemResult ParseElement(Block& block, const std::string& word)
   const bool subContainer = kind == DESCKIND_SUBCONTAINER || kind == DESCKIND_MULTIPLEDATA;
   const ParameterId& childPrefix = subContainer ? full : block.prefix;
   const ParameterId& parentPath = IsGroupLike(kind) ? full : block.parentPath;
-  if (!ParseDescriptionBlock(parser, element, childPrefix, parentPath, kind, dataType, description)) return ITEM_FAILED;
+  if (!ParseDescriptionBlock(parser, element, childPrefix, parentPath, kind, dataType, description))
+    return ITEM_FAILED;
   return ITEM_DONE;
 }
 
@@ -608,12 +622,13 @@ ItemResult ParseItem(Block& block, const std::string& word)
   if (word == "CUSTOMGUI") return ParseCustomGui(block);
   if (word == "INCLUDE") return ParseInclude(block);
   if (kind == DESCKIND_GROUP) {
-    if (word == "LAYOUTGROUP") return settings.SetInt(ELEM_LAYOUTGROUP, 1) ? ITEM_NEEDS_SEMICOLON : ITEM_FAILED;
+    if (word == "LAYOUTGROUP")
+      return settings.SetInt(ELEM_LAYOUTGROUP, 1) ? ITEM_NEEDS_SEMICOLON : ITEM_FAILED;
     if (word == "SCALE_V") return settings.SetInt(ELEM_SCALEV, 1) ? ITEM_NEEDS_SEMICOLON : ITEM_FAILED;
     if (word == "COLUMNS") {
       int32 columns = 0;
       return ScanLong(block.parser, &columns) && settings.SetInt(ELEM_COLUMNS, columns) ? ITEM_NEEDS_SEMICOLON
-                                                                                         : ITEM_FAILED;
+                                                                                        : ITEM_FAILED;
     }
   }
   if (IsGroupLike(kind) && (word == "SHOW" || word == "HIDE")) return ParseShowHide(block, word == "HIDE");
@@ -623,7 +638,7 @@ ItemResult ParseItem(Block& block, const std::string& word)
       const char* keyword;
       int32 property;
     } limits[] = {
-      {"MIN", ELEM_MIN}, {"MINSLIDER", ELEM_MINSLIDER}, {"MAX", ELEM_MAX}, {"MAXSLIDER", ELEM_MAXSLIDER},
+      {"MIN", ELEM_MIN},   {"MINSLIDER", ELEM_MINSLIDER}, {"MAX", ELEM_MAX}, {"MAXSLIDER", ELEM_MAXSLIDER},
       {"STEP", ELEM_STEP},
     };
     for (const auto& limit : limits)
@@ -727,16 +742,11 @@ bool ParseDescriptionValue(TextParser& parser, CResource* strings, int32 kind, C
         *value = ContainerData(text);
       return true;
     }
-    default:
-      value->Free();
-      return true;
+    default: value->Free(); return true;
   }
 }
 
-Real ElementUnitScale(const BaseContainer& settings)
-{
-  return UnitScale(settings.GetInt(ELEM_UNIT, 0));
-}
+Real ElementUnitScale(const BaseContainer& settings) { return UnitScale(settings.GetInt(ELEM_UNIT, 0)); }
 
 void ScaleElementValue(BaseContainer& settings, int32 property, Real factor)
 {
@@ -744,9 +754,7 @@ void ScaleElementValue(BaseContainer& settings, int32 property, Real factor)
   const ContainerData* stored = settings.GetDataPointer(property);
   if (stored == nullptr) return;
   switch (stored->GetType()) {
-    case DA_REAL:
-      settings.SetData(property, ContainerData(Real(stored->GetReal() * factor)));
-      break;
+    case DA_REAL: settings.SetData(property, ContainerData(Real(stored->GetReal() * factor))); break;
     case DA_VECTOR: {
       Vector vector = stored->GetVector();
       vector.x *= factor;
@@ -766,8 +774,7 @@ void ScaleElementValue(BaseContainer& settings, int32 property, Real factor)
       settings.SetData(property, ContainerData(time));
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -110,15 +110,9 @@ DescriptionResource* DescriptionSet::FindDescriptionById(int32 id)
   return dynamic_cast<DescriptionResource*>(FindById(id));
 }
 
-CResource* NewDescriptionSet()
-{
-  return new (std::nothrow) DescriptionSet;
-}
+CResource* NewDescriptionSet() { return new (std::nothrow) DescriptionSet; }
 
-DescriptionSet* GetProgramDescriptionSet()
-{
-  return dynamic_cast<DescriptionSet*>(GetDescriptionSet());
-}
+DescriptionSet* GetProgramDescriptionSet() { return dynamic_cast<DescriptionSet*>(GetDescriptionSet()); }
 
 DescriptionRegistration* FindDescriptionRegistration(int32 id)
 {

@@ -9,11 +9,11 @@
 #include "foundation/base_container.h"
 #include "foundation/ge_string.h"
 #include "foundation/ge_types.h"
-#include "resource/parameter_id.h"
+#include "foundation/list_node.h"
 #include "resource/commands.h"
+#include "resource/parameter_id.h"
 #include "resource/resource_set.h"
 #include "resource/symbol_table.h"
-#include "foundation/list_node.h"
 
 class GeResource;
 class DescriptionSet;
@@ -23,8 +23,8 @@ class DescriptionSet;
 enum : int32
 {
   DESCKIND_GROUP = 1,
-  DESCKIND_SUBCONTAINER = 5,  // children live one level deeper, under the element's id
-  DESCKIND_MULTIPLEDATA = 6,  // like a sub-container
+  DESCKIND_SUBCONTAINER = 5, // children live one level deeper, under the element's id
+  DESCKIND_MULTIPLEDATA = 6, // like a sub-container
   DESCKIND_TEXTURE = 7,
   DESCKIND_BUTTON = 8,
   DESCKIND_DYNAMIC = 10,
@@ -41,19 +41,19 @@ enum : int32
   ELEM_MINEX = 7,
   ELEM_MAXEX = 8,
   ELEM_STEP = 9,
-  ELEM_ANIMATE = 10,     // 0 off, 1 on, 2 mixed
-  ELEM_UNIT = 12,        // a four-character unit code
-  ELEM_CYCLE = 14,       // container: value id -> String
+  ELEM_ANIMATE = 10, // 0 off, 1 on, 2 mixed
+  ELEM_UNIT = 12,    // a four-character unit code
+  ELEM_CYCLE = 14,   // container: value id -> String
   ELEM_HIDDEN = 15,
   ELEM_DEFAULT = 16,
-  ELEM_ACCEPT = 17,      // container: type id -> String
+  ELEM_ACCEPT = 17, // container: type id -> String
   ELEM_SEPARATORLINE = 18,
-  ELEM_REFUSE = 19,      // container: type id -> String
+  ELEM_REFUSE = 19, // container: type id -> String
   ELEM_PARENTID = 20,
   ELEM_CUSTOMGUI = 21,
   ELEM_COLUMNS = 22,
   ELEM_LAYOUTGROUP = 23,
-  ELEM_USERDATA_A = 24,  // both set on elements that come from an element's user parameters
+  ELEM_USERDATA_A = 24, // both set on elements that come from an element's user parameters
   ELEM_OPEN = 25,
   ELEM_USERDATA_B = 26,
   ELEM_MINSLIDER = 27,
@@ -88,7 +88,7 @@ constexpr int32 DESCUNIT_LONG = int32(GeFourCC("flng"));
 // The id of every description's root element: the single level {1000491, 0, 0}.
 constexpr int32 DESCRIPTION_ROOT_ID = 1000491;
 // Messages of the description readers.
-constexpr int32 IDS_DESCRIPTION_MISSING_STRING = 13844;  // identifier, file, line
+constexpr int32 IDS_DESCRIPTION_MISSING_STRING = 13844; // identifier, file, line
 constexpr int32 IDS_DESCRIPTION_WRONG_NAME = 13845;
 // Start order of the description module (after the world; before any description is read).
 constexpr int32 DESCRIPTION_MODULE_PRIORITY = 10000;

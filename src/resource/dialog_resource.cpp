@@ -84,16 +84,11 @@ constexpr Flag TAB_FLAGS[] = {
   {"SELECTION_RADIO", DIALOGPROP_TAB_SELECTION, 3},
 };
 constexpr Flag SCROLL_FLAGS[] = {
-  {"SCROLL_V", DIALOGPROP_SCROLL_V, 1},
-  {"SCROLL_H", DIALOGPROP_SCROLL_H, 1},
-  {"SCROLL_BORDER", DIALOGPROP_SCROLL_BORDER, 1},
-  {"SCROLL_STATUSBAR", DIALOGPROP_SCROLL_STATUSBAR, 1},
-  {"SCROLL_AUTO_H", DIALOGPROP_SCROLL_H, 1},
-  {"SCROLL_AUTO_H", DIALOGPROP_SCROLL_AUTO_H, 1},
-  {"SCROLL_AUTO_V", DIALOGPROP_SCROLL_V, 1},
-  {"SCROLL_AUTO_V", DIALOGPROP_SCROLL_AUTO_V, 1},
-  {"SCROLL_NOBLIT", DIALOGPROP_SCROLL_NOBLIT, 1},
-  {"SCROLL_LEFT", DIALOGPROP_SCROLL_LEFT, 1},
+  {"SCROLL_V", DIALOGPROP_SCROLL_V, 1},           {"SCROLL_H", DIALOGPROP_SCROLL_H, 1},
+  {"SCROLL_BORDER", DIALOGPROP_SCROLL_BORDER, 1}, {"SCROLL_STATUSBAR", DIALOGPROP_SCROLL_STATUSBAR, 1},
+  {"SCROLL_AUTO_H", DIALOGPROP_SCROLL_H, 1},      {"SCROLL_AUTO_H", DIALOGPROP_SCROLL_AUTO_H, 1},
+  {"SCROLL_AUTO_V", DIALOGPROP_SCROLL_V, 1},      {"SCROLL_AUTO_V", DIALOGPROP_SCROLL_AUTO_V, 1},
+  {"SCROLL_NOBLIT", DIALOGPROP_SCROLL_NOBLIT, 1}, {"SCROLL_LEFT", DIALOGPROP_SCROLL_LEFT, 1},
 };
 constexpr Flag ARROW_FLAGS[] = {
   {"ARROW_LEFT", DIALOGPROP_ARROW_TYPE, 1},       {"ARROW_RIGHT", DIALOGPROP_ARROW_TYPE, 2},
@@ -119,11 +114,16 @@ struct BorderStyle
 };
 
 constexpr BorderStyle BORDER_STYLES[] = {
-  {"BORDER_NONE", DIALOGBORDER_NONE},         {"BORDER_THIN_IN", DIALOGBORDER_THIN_IN},
-  {"BORDER_THIN_OUT", DIALOGBORDER_THIN_OUT}, {"BORDER_IN", DIALOGBORDER_IN},
-  {"BORDER_OUT", DIALOGBORDER_OUT},           {"BORDER_GROUP_IN", DIALOGBORDER_GROUP_IN},
-  {"BORDER_GROUP_OUT", DIALOGBORDER_GROUP_OUT}, {"BORDER_OUT2", DIALOGBORDER_OUT2},
-  {"BORDER_OUT3", DIALOGBORDER_OUT3},         {"BORDER_BLACK", DIALOGBORDER_BLACK},
+  {"BORDER_NONE", DIALOGBORDER_NONE},
+  {"BORDER_THIN_IN", DIALOGBORDER_THIN_IN},
+  {"BORDER_THIN_OUT", DIALOGBORDER_THIN_OUT},
+  {"BORDER_IN", DIALOGBORDER_IN},
+  {"BORDER_OUT", DIALOGBORDER_OUT},
+  {"BORDER_GROUP_IN", DIALOGBORDER_GROUP_IN},
+  {"BORDER_GROUP_OUT", DIALOGBORDER_GROUP_OUT},
+  {"BORDER_OUT2", DIALOGBORDER_OUT2},
+  {"BORDER_OUT3", DIALOGBORDER_OUT3},
+  {"BORDER_BLACK", DIALOGBORDER_BLACK},
   {"BORDER_GROUP_TOP", DIALOGBORDER_GROUP_TOP},
 };
 
@@ -147,10 +147,8 @@ bool IsContainerKind(int32 kind)
     case DIALOGKIND_TAB:
     case DIALOGKIND_GROUP:
     case DIALOGKIND_RADIOGROUP:
-    case DIALOGKIND_SCROLLGROUP:
-      return true;
-    default:
-      return false;
+    case DIALOGKIND_SCROLLGROUP: return true;
+    default: return false;
   }
 }
 
@@ -176,10 +174,8 @@ bool IsGadgetKind(int32 kind)
     case DIALOGKIND_RADIOGADGET:
     case DIALOGKIND_SPECIALRADIO:
     case DIALOGKIND_ARROWBUTTON:
-    case DIALOGKIND_LISTVIEW:
-      return true;
-    default:
-      return false;
+    case DIALOGKIND_LISTVIEW: return true;
+    default: return false;
   }
 }
 
@@ -212,9 +208,8 @@ class DialogReader
 {
 public:
   DialogReader(TextParser& parser, SymbolTable* symbols, CResource& strings)
-    : parser_(parser), symbols_(symbols), strings_(strings)
-  {
-  }
+      : parser_(parser), symbols_(symbols), strings_(strings)
+  {}
 
   // DIALOGSTRINGS name { text-name "text"; ... }: appends the texts to the string set.
   bool ReadTexts(const String& requested);
@@ -287,7 +282,7 @@ bool DialogReader::ReadTexts(const String& requested)
   if (parser_.Scan() != TOKEN_LBRACE) return Fail();
   while (true) {
     const int32 token = parser_.Scan();
-    if (token == TOKEN_END) return parser_.EndedCleanly() || Fail();   // the end of the data ends the block
+    if (token == TOKEN_END) return parser_.EndedCleanly() || Fail(); // the end of the data ends the block
     if (token == TOKEN_SEMICOLON) continue;
     if (token == TOKEN_RBRACE) return true;
     if (token != TOKEN_IDENT) return Fail();
@@ -332,7 +327,7 @@ bool DialogReader::ReadBlock(BaseContainer& element, int32 kind)
     const int32 token = parser_.Scan();
     if (token == TOKEN_SEMICOLON) continue;
     if (token == TOKEN_RBRACE) return true;
-    if (token != TOKEN_IDENT) return Fail();   // also the end of the data inside the block
+    if (token != TOKEN_IDENT) return Fail(); // also the end of the data inside the block
     bool handled = false;
     if (!CommonItem(element, &handled)) return false;
     if (!handled && !KindItem(element, kind, &handled)) return false;
@@ -476,8 +471,7 @@ bool DialogReader::KindItem(BaseContainer& element, int32 kind, bool* handled)
     case DIALOGKIND_DIALOG:
       if (parser_.IsIdent("WINRES")) return WinRes(element);
       break;
-    default:
-      break;
+    default: break;
   }
   *handled = false;
   return true;
@@ -510,7 +504,7 @@ bool DialogReader::PosItem(BaseContainer& element, bool* handled)
 bool DialogReader::CustomItem(BaseContainer& element)
 {
   auto* gui = dynamic_cast<CustomGuiRegistration*>(
-      FindPluginEntry(element.GetInt(DIALOGPROP_CUSTOMGUI), PLUGINTYPE_CUSTOMGUI));
+    FindPluginEntry(element.GetInt(DIALOGPROP_CUSTOMGUI), PLUGINTYPE_CUSTOMGUI));
   const ResourceDataTypeKeyword* table = gui ? gui->GetProperties() : nullptr;
   const ResourceDataTypeKeyword* item = nullptr;
   for (; table && table->form != CUSTOMITEM_END; table++) {
@@ -532,8 +526,7 @@ bool DialogReader::CustomItem(BaseContainer& element)
         return Fail();
       break;
     }
-    default:
-      return Fail();
+    default: return Fail();
   }
   element.SetData(item->id, value);
   return ExpectSemicolon();
@@ -548,8 +541,10 @@ bool DialogReader::Childs(BaseContainer& element)
     if (token == TOKEN_SEMICOLON) continue;
     if (token == TOKEN_RBRACE) break;
     int32 id = 0;
-    if (token == TOKEN_IDENT) id = SymbolTable::FindValue(symbols_, String(parser_.GetText()));
-    else if (token != TOKEN_NUMBER || !parser_.GetLong(&id)) return Fail();
+    if (token == TOKEN_IDENT)
+      id = SymbolTable::FindValue(symbols_, String(parser_.GetText()));
+    else if (token != TOKEN_NUMBER || !parser_.GetLong(&id))
+      return Fail();
     if (!ExpectComma()) return false;
     if (parser_.Scan() != TOKEN_IDENT) return Fail();
     const String text = FindText(String(parser_.GetText()));
@@ -579,7 +574,8 @@ bool DialogReader::Element(BaseContainer& parent)
   int32 customGui = 0;
   if (kind == 0) {
     // Depth first over the plug-in tree, an entry's children before its next sibling.
-    auto* gui = dynamic_cast<CustomGuiRegistration*>(FindCustomGuiPlugin(GetFirstPluginEntry(), parser_.GetText()));
+    auto* gui =
+      dynamic_cast<CustomGuiRegistration*>(FindCustomGuiPlugin(GetFirstPluginEntry(), parser_.GetText()));
     if (!gui) return Fail();
     kind = DIALOGKIND_CUSTOMGUI;
     align = CUSTOMGUI_ALIGN;
@@ -589,10 +585,14 @@ bool DialogReader::Element(BaseContainer& parent)
   BaseContainer element(kind);
   const int32 token = parser_.Scan();
   int32 number = 0;
-  if (token == TOKEN_LBRACE) parser_.UngetToken();
-  else if (token == TOKEN_NUMBER && parser_.GetLong(&number)) element.SetInt(DIALOGPROP_ID, number);
-  else if (token == TOKEN_IDENT) element.SetString(DIALOGPROP_ID, String(parser_.GetText()));
-  else return Fail();
+  if (token == TOKEN_LBRACE)
+    parser_.UngetToken();
+  else if (token == TOKEN_NUMBER && parser_.GetLong(&number))
+    element.SetInt(DIALOGPROP_ID, number);
+  else if (token == TOKEN_IDENT)
+    element.SetString(DIALOGPROP_ID, String(parser_.GetText()));
+  else
+    return Fail();
   element.SetInt(DIALOGPROP_ALIGN, align);
 
   BaseContainer* child = parent.InsContainer(DIALOGPROP_CHILD, element);
@@ -611,14 +611,14 @@ String DialogReader::FindText(const String& textName)
   if (const CResourceObject* entry = strings_.FindByName(textName)) return entry->GetData()->GetString(0);
   const String path = parser_.GetFilename().GetFullString();
   const String line = String::FromLong(parser_.GetLine());
-  const String fallback = String("Missing text ") + textName + String(" (") + path + String(", line ") + line +
-                          String(")");
+  const String fallback =
+    String("Missing text ") + textName + String(" (") + path + String(", line ") + line + String(")");
   TextDialog(MessageText(GeLoadStringArg3(IDS_DIALOG_MISSING_TEXT, textName, path, line), fallback),
              DLG_ICONEXCLAMATION);
   return String();
 }
 
-}  // namespace
+} // namespace
 
 DialogResourceSet::DialogResourceSet() : CResource(CRESOURCE_DIALOGS) {}
 
@@ -630,7 +630,8 @@ DialogResourceSet* DialogResourceSet::Create(SymbolTable* symbols, const Filenam
   return set;
 }
 
-void DialogResourceSet::Bind(SymbolTable* symbols, const Filename& resourceFolder, const Filename& stringsFolder)
+void DialogResourceSet::Bind(SymbolTable* symbols, const Filename& resourceFolder,
+                             const Filename& stringsFolder)
 {
   symbols_ = symbols;
   resource_folder_ = resourceFolder;
@@ -645,7 +646,7 @@ Filename DialogResourceSet::GetLayoutFile(const String& name) const
 Filename DialogResourceSet::GetTextFile(const String& name) const
 {
   const Filename folder =
-      strings_folder_.Content() ? strings_folder_ : resource_folder_ + Filename(GetStringsFolderName());
+    strings_folder_.Content() ? strings_folder_ : resource_folder_ + Filename(GetStringsFolderName());
   return folder + Filename("dialogs") + Filename(name + String(".str"));
 }
 
@@ -717,10 +718,7 @@ int32 DialogResourceSet::ExtEdit(int32 id, int32 flag)
   return 1;
 }
 
-CResource* NewProgramDialogResourceSet()
-{
-  return new (std::nothrow) DialogResourceSet;
-}
+CResource* NewProgramDialogResourceSet() { return new (std::nothrow) DialogResourceSet; }
 
 bool BindProgramDialogResourceSet(CResource* set)
 {

@@ -23,8 +23,8 @@ class SymbolTable;
 // Element kinds: the container id of an element's container.
 enum : int32
 {
-  DIALOGKIND_DIALOG = int32(GeFourCC("rdlg")),   // the root
-  DIALOGKIND_WINRES = int32(GeFourCC("oldw")),   // the block after WINRES
+  DIALOGKIND_DIALOG = int32(GeFourCC("rdlg")), // the root
+  DIALOGKIND_WINRES = int32(GeFourCC("oldw")), // the block after WINRES
   DIALOGKIND_GROUP = int32(GeFourCC("grup")),
   DIALOGKIND_DLGGROUP = int32(GeFourCC("dlgg")),
   DIALOGKIND_RADIOGROUP = int32(GeFourCC("rgrp")),
@@ -50,16 +50,16 @@ enum : int32
   DIALOGKIND_ARROWBUTTON = int32(GeFourCC("arrg")),
   DIALOGKIND_LISTVIEW = int32(GeFourCC("list")),
   DIALOGKIND_SUBDIALOG = int32(GeFourCC("subd")),
-  DIALOGKIND_CUSTOMGUI = int32(GeFourCC("sdk8")),  // a registered custom GUI type, named by its symbol
+  DIALOGKIND_CUSTOMGUI = int32(GeFourCC("sdk8")), // a registered custom GUI type, named by its symbol
 };
 
 // Properties any element (the dialog too) can carry.
 enum : int32
 {
-  DIALOGPROP_ID = int32(GeFourCC("rsid")),        // int32, or the identifier's text as a String
-  DIALOGPROP_ALIGN = int32(GeFourCC("algn")),     // DIALOGALIGN_* bits
-  DIALOGPROP_NAME = int32(GeFourCC("name")),      // the element's text
-  DIALOGPROP_LAYOUT = int32(GeFourCC("laym")),    // DIALOGLAYOUT_OPEN after OPEN
+  DIALOGPROP_ID = int32(GeFourCC("rsid")),     // int32, or the identifier's text as a String
+  DIALOGPROP_ALIGN = int32(GeFourCC("algn")),  // DIALOGALIGN_* bits
+  DIALOGPROP_NAME = int32(GeFourCC("name")),   // the element's text
+  DIALOGPROP_LAYOUT = int32(GeFourCC("laym")), // DIALOGLAYOUT_OPEN after OPEN
   DIALOGPROP_EDIT_HEIGHT = int32(GeFourCC("defh")),
   // A child element, appended in file order (the id repeats); for combo boxes and pop-up buttons
   // also the container of CHILDS entries (id = entry id, value = its text).
@@ -79,7 +79,7 @@ enum : int32
   DIALOGPROP_ROWS = int32(GeFourCC("rows")),
   DIALOGPROP_EQUAL_ROWS = int32(GeFourCC("eqrw")),
   DIALOGPROP_EQUAL_COLS = int32(GeFourCC("eqcl")),
-  DIALOGPROP_TITLECHECKBOX = 4096,                // a plain number, not a four-character code
+  DIALOGPROP_TITLECHECKBOX = 4096, // a plain number, not a four-character code
   DIALOGPROP_BORDERSTYLE = int32(GeFourCC("bdst")),
   DIALOGPROP_BORDERSIZE_LEFT = int32(GeFourCC("bszl")),
   DIALOGPROP_BORDERSIZE_TOP = int32(GeFourCC("bszt")),
@@ -151,7 +151,7 @@ enum : int32
 };
 
 // The messages of the reader; the description reader shows the same two.
-constexpr int32 IDS_DIALOG_MISSING_TEXT = 13844;   // text-name, full path, line
+constexpr int32 IDS_DIALOG_MISSING_TEXT = 13844; // text-name, full path, line
 constexpr int32 IDS_DIALOG_WRONG_NAME = 13845;
 
 // A set of dialogs ('rdlg'): each object is one dialog (name = the name after DIALOG in the layout,

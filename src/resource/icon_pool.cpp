@@ -56,15 +56,16 @@ bool ReadNumbers(TextParser& parser, int32* values, int32 n)
 }
 
 constexpr const char* IMAGE_FILES[] = {
-  "alpha.jpg",   "back.bmp",    "demo.jpg",    "environment.jpg", "info.jpg",    "light1.jpg",  "light2.jpg",
-  "light3.jpg",  "light4.jpg",  "light5.jpg",  "light6.jpg",      "light7.jpg",  "light8.jpg",  nullptr,
-  "minus.tif",   "plus.tif",    "render0.jpg", "render1.jpg",     "render2.jpg", "render3.jpg", "render4.jpg",
-  "render5.jpg", "render6.jpg", "render7.jpg", "render8.jpg",     "render9.jpg", "render10.jpg", "render11.jpg",
-  "render12.jpg", "render13.jpg", "render14.jpg", "render15.jpg", "render16.jpg",
+  "alpha.jpg",    "back.bmp",     "demo.jpg",     "environment.jpg", "info.jpg",     "light1.jpg",
+  "light2.jpg",   "light3.jpg",   "light4.jpg",   "light5.jpg",      "light6.jpg",   "light7.jpg",
+  "light8.jpg",   nullptr,        "minus.tif",    "plus.tif",        "render0.jpg",  "render1.jpg",
+  "render2.jpg",  "render3.jpg",  "render4.jpg",  "render5.jpg",     "render6.jpg",  "render7.jpg",
+  "render8.jpg",  "render9.jpg",  "render10.jpg", "render11.jpg",    "render12.jpg", "render13.jpg",
+  "render14.jpg", "render15.jpg", "render16.jpg",
 };
 static_assert(sizeof(IMAGE_FILES) / sizeof(IMAGE_FILES[0]) == IMAGE_RESOURCE_LAST - IMAGE_RESOURCE_FIRST + 1);
 
-}  // namespace
+} // namespace
 
 bool ReadIconPoolBlock(TextParser& parser)
 {
@@ -154,7 +155,9 @@ Filename GetImageResourceFile(int32 number)
     GeDebugSink(text);
     return Filename();
   }
-  if (number == 2013) return Filename::Add(Filename::Add(GeGetResourcePath(), Filename("icons")), Filename("objectmanager.tif"));
+  if (number == 2013)
+    return Filename::Add(Filename::Add(GeGetResourcePath(), Filename("icons")),
+                         Filename("objectmanager.tif"));
   return Filename::Add(Filename::Add(GeGetResourcePath(), Filename("bmp")),
                        Filename(IMAGE_FILES[number - IMAGE_RESOURCE_FIRST]));
 }

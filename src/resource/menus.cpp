@@ -17,20 +17,18 @@
 
 namespace {
 
-bool IsPluginCommandName(const String& name)
-{
-  return name.Left(10) == String("PLUGIN_CMD");
-}
+bool IsPluginCommandName(const String& name) { return name.Left(10) == String("PLUGIN_CMD"); }
 
 // Reads "{" items "}" into container; count receives the commands and non-empty sub-menus.
-bool ReadMenuItems(TextParser& parser, BaseContainer* container, const String& title, int32 depth, int32* count)
+bool ReadMenuItems(TextParser& parser, BaseContainer* container, const String& title, int32 depth,
+                   int32* count)
 {
   *count = 0;
   if (title.Content()) container->SetString(MENU_TITLE, title);
   if (depth > MENU_MAX_DEPTH) return CommandSyntaxError(parser);
   if (parser.Scan() != TOKEN_LBRACE) return CommandSyntaxError(parser);
   bool separator_pending = false;
-  bool last_was_separator = true;   // so that separators at the start are dropped
+  bool last_was_separator = true; // so that separators at the start are dropped
   auto flush_separator = [&] {
     if (separator_pending) container->InsData(MENU_SEPARATOR, ContainerData(int32(1)));
     separator_pending = false;
@@ -48,9 +46,12 @@ bool ReadMenuItems(TextParser& parser, BaseContainer* container, const String& t
     } else if (parser.IsIdent("SUBMENU")) {
       const int32 title_kind = parser.Scan();
       int32 item_kind;
-      if (title_kind == TOKEN_STRING) item_kind = MENU_SUBMENU_TEXT;
-      else if (title_kind == TOKEN_IDENT) item_kind = MENU_SUBMENU;
-      else return CommandSyntaxError(parser);
+      if (title_kind == TOKEN_STRING)
+        item_kind = MENU_SUBMENU_TEXT;
+      else if (title_kind == TOKEN_IDENT)
+        item_kind = MENU_SUBMENU;
+      else
+        return CommandSyntaxError(parser);
       BaseContainer submenu;
       int32 items = 0;
       if (!ReadMenuItems(parser, &submenu, CommandTokenString(parser), depth + 1, &items)) return false;
@@ -63,7 +64,7 @@ bool ReadMenuItems(TextParser& parser, BaseContainer* container, const String& t
       const String name = CommandTokenString(parser);
       if (!IsPluginCommandName(name) && ResourceFindSymbol(name) == 0) {
         CommandDebugMessage("MenuCommand not found %s, (%d)", name, parser.GetLine());
-        continue;   // its ";" is then skipped as an empty item
+        continue; // its ";" is then skipped as an empty item
       }
       flush_separator();
       (*count)++;
@@ -89,14 +90,16 @@ bool WriteMenuContainer(BaseFile& file, const BaseContainer& container, int32 de
         if (!submenu) break;
         const String title = submenu->GetString(MENU_TITLE);
         const std::string text =
-            id == MENU_SUBMENU ? title.GetCStringCopy(GE_7BITHEX) : CommandQuoteText(title);
+          id == MENU_SUBMENU ? title.GetCStringCopy(GE_7BITHEX) : CommandQuoteText(title);
         ok = CommandWriteText(file, inner + "SUBMENU " + text + "\n") &&
              WriteMenuContainer(file, *submenu, depth + 1);
         break;
       }
       case MENU_SEPARATOR: ok = CommandWriteText(file, inner + "SEPARATOR;\n"); break;
-      case MENU_COMMAND: ok = CommandWriteText(file, inner + value->GetString().GetCStringCopy(GE_7BITHEX) + ";\n"); break;
-      default: break;   // the title and anything the menu editor added
+      case MENU_COMMAND:
+        ok = CommandWriteText(file, inner + value->GetString().GetCStringCopy(GE_7BITHEX) + ";\n");
+        break;
+      default: break; // the title and anything the menu editor added
     }
   }
   return ok && CommandWriteText(file, indent + "}\n");
@@ -116,7 +119,7 @@ int32 MenuSyntaxError(TextParser& parser)
   return MENU_BLOCK_FAILED;
 }
 
-}  // namespace
+} // namespace
 
 int32 ReadMenuBlock(TextParser& parser, bool revert)
 {
@@ -187,7 +190,7 @@ bool WriteMenuFile(const CResourceObject& menu, const Filename& file)
   BaseFile out;
   if (!out.Open(file, GE_WRITE, FILE_IGNOREOPEN)) return false;
   const bool written = CommandWriteText(out, "// HLV Menu Resource\n\nMENU " +
-                                                 menu.GetName().GetCStringCopy(GE_7BITHEX) + "\n") &&
+                                               menu.GetName().GetCStringCopy(GE_7BITHEX) + "\n") &&
                        WriteMenuContainer(out, *menu.GetData(), 0);
   // The file takes the old one's place only at a clean close.
   return out.Close() && written && out.GetError() == FILEERROR_NONE;

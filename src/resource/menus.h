@@ -16,11 +16,11 @@ class TextParser;
 // Entry ids of a menu container; the same id repeats, the order of the entries is the menu's.
 enum : int32
 {
-  MENU_SUBMENU = 1,       // BaseContainer: a sub-menu whose title is a symbol name
-  MENU_SEPARATOR = 2,     // int32 1
-  MENU_COMMAND = 3,       // String: the command's name
-  MENU_TITLE = 4,         // String: the title of this sub-menu
-  MENU_SUBMENU_TEXT = 5,  // BaseContainer: a sub-menu with a literal title
+  MENU_SUBMENU = 1,      // BaseContainer: a sub-menu whose title is a symbol name
+  MENU_SEPARATOR = 2,    // int32 1
+  MENU_COMMAND = 3,      // String: the command's name
+  MENU_TITLE = 4,        // String: the title of this sub-menu
+  MENU_SUBMENU_TEXT = 5, // BaseContainer: a sub-menu with a literal title
 };
 
 // Sub-menus nest at most this deep; a deeper file is a syntax error rather than a stack overflow.
@@ -29,9 +29,9 @@ constexpr int32 MENU_MAX_DEPTH = 64;
 // What the MENU block reader answers to ReadCommandResource.
 enum : int32
 {
-  MENU_BLOCK_FAILED = 0,     // syntax error, already reported
+  MENU_BLOCK_FAILED = 0, // syntax error, already reported
   MENU_BLOCK_DONE = 1,
-  MENU_BLOCK_STOP_FILE = 2,  // revert mode: the rest of the file is not read, the read succeeds
+  MENU_BLOCK_STOP_FILE = 2, // revert mode: the rest of the file is not read, the read succeeds
 };
 
 // Reads a MENU block into the menu set; the parser stands on the keyword MENU. With revert set an

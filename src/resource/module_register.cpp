@@ -51,8 +51,7 @@ void ModuleList::EndBand(int32 lowest, int32 highest)
 {
   for (int32 i = run_position_ - 1; i >= 0; i--) {
     ModuleRegister* record = entries_[i];
-    if (record && record->end_ && record->priority_ >= lowest && record->priority_ <= highest)
-      record->end_();
+    if (record && record->end_ && record->priority_ >= lowest && record->priority_ <= highest) record->end_();
   }
 }
 
@@ -66,7 +65,7 @@ ModuleList& ModuleRegister::ProgramList()
 
 ModuleRegister::ModuleRegister(int32 priority, ModuleStartFunction start, ModuleEndFunction end,
                                ModuleList* list)
-  : priority_(priority), start_(start), end_(end)
+    : priority_(priority), start_(start), end_(end)
 {
   (list ? *list : ProgramList()).Add(this);
 }
@@ -76,7 +75,4 @@ int32 ModuleRegister::StartBand(int32 lowest, int32 highest)
   return ProgramList().StartBand(lowest, highest);
 }
 
-void ModuleRegister::EndBand(int32 lowest, int32 highest)
-{
-  ProgramList().EndBand(lowest, highest);
-}
+void ModuleRegister::EndBand(int32 lowest, int32 highest) { ProgramList().EndBand(lowest, highest); }

@@ -48,7 +48,7 @@ public:
 private:
   ModuleRegister* entries_[MODULELIST_CAPACITY] = {};
   int32 count_ = 0;
-  int32 run_position_ = 0;   // one past the last entry the most recent start run reached
+  int32 run_position_ = 0; // one past the last entry the most recent start run reached
 };
 
 class ModuleRegister

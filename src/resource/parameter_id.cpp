@@ -3,9 +3,9 @@
 
 #include <new>
 
+#include "foundation/atom.h"
 #include "foundation/custom_data_type.h"
 #include "foundation/ge_string.h"
-#include "foundation/atom.h"
 #include "foundation/hyper_file.h"
 
 const ParameterIdLevel ParameterId::emptyLevel_{};
@@ -17,10 +17,7 @@ bool ParameterIdLevel::IsEqual(const ParameterIdLevel& a, const ParameterIdLevel
   return a.creator == 0 || b.creator == 0 || a.creator == b.creator;
 }
 
-ParameterId::ParameterId(const ParameterIdLevel& first)
-{
-  PushLevel(first);
-}
+ParameterId::ParameterId(const ParameterIdLevel& first) { PushLevel(first); }
 
 ParameterId::ParameterId(const ParameterIdLevel& first, const ParameterIdLevel& second)
 {
@@ -137,7 +134,8 @@ bool ParameterId::Write(HyperFile* file) const
   const int32 depth = GetDepth();
   if (!file->WriteChunkStart(PARAMETERID_CHUNK, 2) || !file->WriteInt(depth)) return false;
   for (int32 i = 0; i < depth; ++i)
-    if (!file->WriteInt(levels_[i].id) || !file->WriteInt(levels_[i].dtype) || !file->WriteInt(levels_[i].creator))
+    if (!file->WriteInt(levels_[i].id) || !file->WriteInt(levels_[i].dtype) ||
+        !file->WriteInt(levels_[i].creator))
       return false;
   return file->WriteChunkEnd();
 }

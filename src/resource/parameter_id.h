@@ -9,15 +9,14 @@ class HyperFile;
 
 struct ParameterIdLevel
 {
-  int32 id = 0;       // 0 marks an unused level
-  int32 dtype = 0;    // data type or element kind at this level
-  int32 creator = 0;  // the description that made the level
+  int32 id = 0;      // 0 marks an unused level
+  int32 dtype = 0;   // data type or element kind at this level
+  int32 creator = 0; // the description that made the level
 
   ParameterIdLevel() = default;
   ParameterIdLevel(int32 levelId, int32 dataType = 0, int32 levelCreator = 0)
       : id(levelId), dtype(dataType), creator(levelCreator)
-  {
-  }
+  {}
   // Ids equal; data types and creators equal where both are not 0.
   static bool IsEqual(const ParameterIdLevel& a, const ParameterIdLevel& b);
 };

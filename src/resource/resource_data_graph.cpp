@@ -10,9 +10,9 @@
 #include "foundation/custom_data_type.h"
 #include "foundation/ge_registry.h"
 #include "foundation/ge_string.h"
+#include "foundation/hyper_file.h"
 #include "plugin/graph_view_host.h"
 #include "resource/ge_load_string.h"
-#include "foundation/hyper_file.h"
 
 namespace {
 
@@ -93,7 +93,8 @@ bool AllocateArray(const void* object, int32 count, GraphValueArray** holder)
   return true;
 }
 
-int32 Convert(const void* object, int32 typeA, GraphValueArray* a, int32 typeB, GraphValueArray* b, int32 index)
+int32 Convert(const void* object, int32 typeA, GraphValueArray* a, int32 typeB, GraphValueArray* b,
+              int32 index)
 {
   const CustomDataTypeRecord* record = RecordOf(object);
   if (record == nullptr || record->type == nullptr) return GRAPH_NOT_HANDLED;
@@ -112,8 +113,8 @@ int32 Convert(const void* object, int32 typeA, GraphValueArray* a, int32 typeB, 
   return GRAPH_NOT_HANDLED;
 }
 
-int32 Request(const void* object, int32 type, GraphValueArray* a, GraphValueArray* b, GraphValueArray* destination,
-              int32 index, void* argument)
+int32 Request(const void* object, int32 type, GraphValueArray* a, GraphValueArray* b,
+              GraphValueArray* destination, int32 index, void* argument)
 {
   CustomDataType* dataType = TypeOf(object);
   if (dataType == nullptr) return GRAPH_NOT_HANDLED;
@@ -130,7 +131,8 @@ int32 Request(const void* object, int32 type, GraphValueArray* a, GraphValueArra
     destination->values[index] = fresh;
     return GRAPH_DONE;
   }
-  void* target = type == GRAPH_REQUEST_WHOLE_DESTINATION ? static_cast<void*>(destination) : ElementOf(destination, index);
+  void* target =
+    type == GRAPH_REQUEST_WHOLE_DESTINATION ? static_cast<void*>(destination) : ElementOf(destination, index);
   return dataType->GraphMessage(type, ElementOf(a, index), ElementOf(b, index), target, argument);
 }
 
@@ -283,7 +285,7 @@ bool RegisterCustomValueType(int32 id)
   const CustomDataTypeRecord* record = FindCustomDataTypePlugin(id);
   if (record == nullptr || record->type == nullptr) return false;
   return RegisterValueTypeRecord(
-      MakeValueTypeRecord(record, record->type->GetGraphFlags() | GRAPH_VALUETYPE_REQUIRED_FLAGS));
+    MakeValueTypeRecord(record, record->type->GetGraphFlags() | GRAPH_VALUETYPE_REQUIRED_FLAGS));
 }
 
 bool RegisterResourceDataType(int32 id, int32 baseValueType)
@@ -302,12 +304,14 @@ void ForgetGraphRegistrations(const void* registration)
     for (RegistryEntry* entry = RegistryGetFirst(registryType, &cursor); entry != nullptr;) {
       const int32 id = entry->GetId();
       const void* object = registryType == REGISTRYTYPE_GRAPH_VALUETYPE
-                               ? static_cast<const ValueTypeRecord*>(entry->GetData())->object
-                               : static_cast<const DataTypeRecord*>(entry->GetData())->object;
+                             ? static_cast<const ValueTypeRecord*>(entry->GetData())->object
+                             : static_cast<const DataTypeRecord*>(entry->GetData())->object;
       entry = RegistryGetNext(&cursor);
       if (object != registration) continue;
-      if (registryType == REGISTRYTYPE_GRAPH_VALUETYPE) RemoveGraphValueType(id);
-      else RemoveGraphDataType(id);
+      if (registryType == REGISTRYTYPE_GRAPH_VALUETYPE)
+        RemoveGraphValueType(id);
+      else
+        RemoveGraphDataType(id);
     }
   }
 }

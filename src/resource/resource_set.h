@@ -45,7 +45,11 @@ public:
   // The script value that wraps this object and the engine that holds it as a root; the script
   // bindings set them.
   void* GetScriptValue() const { return script_value_; }
-  void SetScriptValue(void* value, void* engine) { script_value_ = value; engine_ = engine; }
+  void SetScriptValue(void* value, void* engine)
+  {
+    script_value_ = value;
+    engine_ = engine;
+  }
 
 private:
   String name_;
@@ -104,10 +108,19 @@ public:
   // The object at that position of the set order, null outside 0..count-1.
   virtual CResourceObject* GetByIndex(int32 index);
   virtual CResourceObject* GetSorted(int32 reserved, int32 index, int32 filter);
-  virtual int32 GetFilteredCount(int32 filter) { (void)filter; return count_; }
+  virtual int32 GetFilteredCount(int32 filter)
+  {
+    (void)filter;
+    return count_;
+  }
   virtual int32 GetType() const { return type_; }
   virtual int32 Reload() { return 1; }
-  virtual int32 ExtEdit(int32 id, int32 flag) { (void)id; (void)flag; return 1; }
+  virtual int32 ExtEdit(int32 id, int32 flag)
+  {
+    (void)id;
+    (void)flag;
+    return 1;
+  }
   // Every index must be rebuilt before its next use.
   virtual void Changed();
 

@@ -24,13 +24,13 @@ struct KeyName
 };
 
 constexpr KeyName KEY_NAMES[] = {
-  {"UP", 0x8000},     {"DOWN", 0x8001},      {"RIGHT", 0x8002}, {"LEFT", 0x8003},  {"PGUP", 0x8004},
-  {"PGDOWN", 0x8005}, {"HOME", 0x8006},      {"END", 0x8007},   {"INSERT", 0x8008}, {"DELETE", 0x8009},
-  {"BACKSPACE", 0x8010}, {"ENTER", 0x8011},  {"TAB", 0x8012},   {"F1", 0x8013},    {"F2", 0x8014},
-  {"F3", 0x8015},     {"F4", 0x8016},        {"F5", 0x8017},    {"F6", 0x8018},    {"F7", 0x8019},
-  {"F8", 0x8020},     {"F9", 0x8021},        {"F10", 0x8022},   {"F11", 0x8023},   {"F12", 0x8024},
-  {"ESC", 0x8025},    {"SPACE", 0x8026},     {"LMB", 0xF000},   {"RMB", 0xF001},   {"MMB", 0xF002},
-  {"MX1", 0xF003},    {"MX2", 0xF004},
+  {"UP", 0x8000},        {"DOWN", 0x8001},  {"RIGHT", 0x8002}, {"LEFT", 0x8003},   {"PGUP", 0x8004},
+  {"PGDOWN", 0x8005},    {"HOME", 0x8006},  {"END", 0x8007},   {"INSERT", 0x8008}, {"DELETE", 0x8009},
+  {"BACKSPACE", 0x8010}, {"ENTER", 0x8011}, {"TAB", 0x8012},   {"F1", 0x8013},     {"F2", 0x8014},
+  {"F3", 0x8015},        {"F4", 0x8016},    {"F5", 0x8017},    {"F6", 0x8018},     {"F7", 0x8019},
+  {"F8", 0x8020},        {"F9", 0x8021},    {"F10", 0x8022},   {"F11", 0x8023},    {"F12", 0x8024},
+  {"ESC", 0x8025},       {"SPACE", 0x8026}, {"LMB", 0xF000},   {"RMB", 0xF001},    {"MMB", 0xF002},
+  {"MX1", 0xF003},       {"MX2", 0xF004},
 };
 
 // Reading accepts ALT3 as well; writing gives bit 16 as CMD.
@@ -50,10 +50,7 @@ int32 QualifierBit(const char* name)
 MemoryFileBuffer* g_backup = nullptr;
 bool g_loaded = false;
 
-Filename UserShortcutFile()
-{
-  return Filename::Add(GeGetPrefsPath(), Filename("hlv_shortcuts.res"));
-}
+Filename UserShortcutFile() { return Filename::Add(GeGetPrefsPath(), Filename("hlv_shortcuts.res")); }
 
 // One shortcut; false after a syntax error. ended_by_comma tells how it ended.
 bool ReadShortcut(TextParser& parser, int32* qualifiers, int32* key, bool* ended_by_comma)
@@ -116,7 +113,7 @@ CResourceObject* FindCommand(int32 id)
   return commands ? commands->FindById(id) : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 const char* ShortcutKeyName(int32 key)
 {
@@ -157,10 +154,9 @@ bool ReadShortcutsBlock(TextParser& parser)
 void LoadShortcuts()
 {
   const Filename user = UserShortcutFile();
-  const Filename file = GeFileExist(user)
-                            ? user
-                            : Filename::Add(Filename::Add(GeGetResourcePath(), Filename("res")),
-                                            Filename("hlv_shortcuts_win.res"));
+  const Filename file = GeFileExist(user) ? user
+                                          : Filename::Add(Filename::Add(GeGetResourcePath(), Filename("res")),
+                                                          Filename("hlv_shortcuts_win.res"));
   ReadCommandResource(file, false, false);
   g_loaded = true;
 }
@@ -228,10 +224,7 @@ void FreeShortcutBackup()
   g_backup = nullptr;
 }
 
-void ResetShortcutsLoaded()
-{
-  g_loaded = false;
-}
+void ResetShortcutsLoaded() { g_loaded = false; }
 
 bool CommandHasShortcut(int32 id, int32 key, int32 qualifiers)
 {

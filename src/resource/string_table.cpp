@@ -61,10 +61,7 @@ const String& NotFoundString()
   return not_found;
 }
 
-String FromBytes(const std::string& bytes)
-{
-  return String(bytes.data(), int32(bytes.size()), GE_XBIT);
-}
+String FromBytes(const std::string& bytes) { return String(bytes.data(), int32(bytes.size()), GE_XBIT); }
 
 bool FirstExisting(const Filename* candidates, int32 count, bool folder, Filename* result)
 {
@@ -109,8 +106,7 @@ const String& BuiltInText(int32 id)
     String("The file '#' was used in a way that is not allowed."),
   };
   if (id == IDS_OUT_OF_MEMORY) return texts[0];
-  if (id >= IDS_FILEERROR_FIRST && id <= IDS_FILEERROR_LAST)
-    return texts[id - IDS_FILEERROR_FIRST + 1];
+  if (id >= IDS_FILEERROR_FIRST && id <= IDS_FILEERROR_LAST) return texts[id - IDS_FILEERROR_FIRST + 1];
   return EmptyString();
 }
 
@@ -154,27 +150,15 @@ String StringFillPlaceholders(String text, const String* arguments, int32 count)
 
 // --- Folders -------------------------------------------------------------------------------------
 
-Filename GeGetResourcePath()
-{
-  return GeGetStartupPath() + Filename("resource");
-}
+Filename GeGetResourcePath() { return GeGetStartupPath() + Filename("resource"); }
 
-Filename GeGetPrefsPath()
-{
-  return GeGetWritableFolder() + Filename("prefs");
-}
+Filename GeGetPrefsPath() { return GeGetWritableFolder() + Filename("prefs"); }
 
-String GetStringsFolderName()
-{
-  return String(STRINGS_PREFIX) + GetLanguageCode();
-}
+String GetStringsFolderName() { return String(STRINGS_PREFIX) + GetLanguageCode(); }
 
 // --- Languages -----------------------------------------------------------------------------------
 
-bool SelectLanguage(int32* code)
-{
-  return SelectLanguageFrom(GeGetResourcePath(), GeGetPrefsPath(), code);
-}
+bool SelectLanguage(int32* code) { return SelectLanguageFrom(GeGetResourcePath(), GeGetPrefsPath(), code); }
 
 bool SelectLanguageFrom(const Filename& resource, const Filename& prefs, int32* code)
 {
@@ -227,8 +211,7 @@ bool SelectLanguageFrom(const Filename& resource, const Filename& prefs, int32* 
 
 String GetLanguageCode()
 {
-  if (current_language < 0 || size_t(current_language) >= languages.size())
-    return String(DEFAULT_LANGUAGE);
+  if (current_language < 0 || size_t(current_language) >= languages.size()) return String(DEFAULT_LANGUAGE);
   return languages[size_t(current_language)].code;
 }
 
@@ -252,17 +235,11 @@ bool WriteNamePreference(const char* fileName, const String& name)
 
 bool SetLanguagePreference(const String& code) { return WriteNamePreference(LANGUAGE_PREFERENCE, code); }
 
-const char* GeGetOutOfMemoryText()
-{
-  return out_of_memory_text;
-}
+const char* GeGetOutOfMemoryText() { return out_of_memory_text; }
 
 // --- String tables -------------------------------------------------------------------------------
 
-StringTable::StringTable(SymbolTable* symbols, const Filename& folder)
-  : symbols_(symbols), folder_(folder)
-{
-}
+StringTable::StringTable(SymbolTable* symbols, const Filename& folder) : symbols_(symbols), folder_(folder) {}
 
 StringTable::~StringTable()
 {
@@ -384,10 +361,7 @@ const String& GeLoadString(int32 id)
   return text ? *text : NotFoundString();
 }
 
-String GeLoadStringArg(int32 id, const String& a)
-{
-  return Substitute(id, &a, 1);
-}
+String GeLoadStringArg(int32 id, const String& a) { return Substitute(id, &a, 1); }
 
 String GeLoadStringArg2(int32 id, const String& a, const String& b)
 {
@@ -451,10 +425,7 @@ public:
     return dynamic_cast<DialogResourceSet*>(GetCResource(CRESOURCE_DIALOGS));
   }
   Filename GetResourceFolder() override { return GeGetResourcePath() + Filename("res"); }
-  Filename GetStringsFolder() override
-  {
-    return GeGetResourcePath() + Filename(GetStringsFolderName());
-  }
+  Filename GetStringsFolder() override { return GeGetResourcePath() + Filename(GetStringsFolderName()); }
 };
 
 } // namespace
@@ -507,22 +478,10 @@ const String& GeResource::LoadString(int32 id)
   return text ? *text : NotFoundString();
 }
 
-DialogResourceSet* GeResource::GetDialogResourceSet()
-{
-  return dialogs_;
-}
+DialogResourceSet* GeResource::GetDialogResourceSet() { return dialogs_; }
 
-DescriptionSet* GeResource::GetDescriptionSet()
-{
-  return GetProgramDescriptionSet();
-}
+DescriptionSet* GeResource::GetDescriptionSet() { return GetProgramDescriptionSet(); }
 
-Filename GeResource::GetResourceFolder()
-{
-  return resource_folder_;
-}
+Filename GeResource::GetResourceFolder() { return resource_folder_; }
 
-Filename GeResource::GetStringsFolder()
-{
-  return strings_folder_;
-}
+Filename GeResource::GetStringsFolder() { return strings_folder_; }

@@ -25,7 +25,7 @@ class DescriptionSet;
 // Ids of the program's own texts used below the GUI; these have built-in English texts that serve
 // while no string table is loaded.
 constexpr int32 IDS_OUT_OF_MEMORY = 10002;
-constexpr int32 IDS_FILEERROR_FIRST = 11968;   // open, create, close, read, write, seek, misuse
+constexpr int32 IDS_FILEERROR_FIRST = 11968; // open, create, close, read, write, seek, misuse
 constexpr int32 IDS_FILEERROR_LAST = 11974;
 
 // The entry array grows by this many slots.
@@ -35,8 +35,8 @@ constexpr int32 OUTOFMEMORY_TEXT_SIZE = 1024;
 
 struct LanguageNode
 {
-  String code;   // the folder name after "strings_", case kept
-  String name;   // the first line of the folder's "hlv_language.str"
+  String code; // the folder name after "strings_", case kept
+  String name; // the first line of the folder's "hlv_language.str"
 };
 
 struct StringTableEntry
@@ -76,8 +76,8 @@ private:
   int32 count_ = 0;
   int32 capacity_ = 0;
   bool sorted_ = true;
-  bool read_ = false;     // Load has run
-  bool result_ = true;    // and its result
+  bool read_ = false;  // Load has run
+  bool result_ = true; // and its result
   SymbolTable* symbols_;
   Filename folder_;
 };

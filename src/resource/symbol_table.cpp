@@ -54,8 +54,7 @@ bool ReadEnumBlock(SymbolTable* table, TextParser& parser)
       } else if (kind == TOKEN_CHARS) {
         if (parser.GetTextLength() > SYMBOL_FOURCC_LENGTH) return false;
         uint32 code = 0;
-        for (int32 i = 0; i < parser.GetTextLength(); i++)
-          code = (code << 8) | uchar(parser.GetText()[i]);
+        for (int32 i = 0; i < parser.GetTextLength(); i++) code = (code << 8) | uchar(parser.GetText()[i]);
         running = int32(code);
       } else {
         return false;
@@ -198,7 +197,7 @@ bool SymbolTable::AddUnique(SymbolTable* table, const String& name, int32 value)
   for (int32 i = 0; i < table->count_; i++) {
     if (table->entries_[i]->value == value) {
       TextDialog(String("Attention! ID does already exists:|") + name + String(" == ") +
-                     String::FromLong(value),
+                   String::FromLong(value),
                  DLG_ICONEXCLAMATION);
       return false;
     }
@@ -206,15 +205,9 @@ bool SymbolTable::AddUnique(SymbolTable* table, const String& name, int32 value)
   return table->Add(name, value);
 }
 
-SymbolTable* GeGetProgramSymbols()
-{
-  return program_symbols_loaded ? program_symbols : nullptr;
-}
+SymbolTable* GeGetProgramSymbols() { return program_symbols_loaded ? program_symbols : nullptr; }
 
-int32 ResourceFindSymbol(const String& name)
-{
-  return SymbolTable::FindValue(GeGetProgramSymbols(), name);
-}
+int32 ResourceFindSymbol(const String& name) { return SymbolTable::FindValue(GeGetProgramSymbols(), name); }
 
 int32 SymbolModuleInit()
 {

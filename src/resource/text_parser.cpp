@@ -19,18 +19,15 @@ bool IsIdentifierChar(uchar c)
 
 bool IsNumberChar(uchar c)
 {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == '.' ||
-         c == '+' || c == '-' || c == 'x' || c == 'X';
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == '.' || c == '+' ||
+         c == '-' || c == 'x' || c == 'X';
 }
 
 bool IsLineBreak(uchar c) { return c == CHAR_CR || c == CHAR_LF; }
 
 } // namespace
 
-TextParser::TextParser()
-{
-  buffer_ = static_cast<uchar*>(GeAlloc(TEXTPARSER_CHUNK_SIZE + 2));
-}
+TextParser::TextParser() { buffer_ = static_cast<uchar*>(GeAlloc(TEXTPARSER_CHUNK_SIZE + 2)); }
 
 TextParser::~TextParser()
 {
@@ -62,8 +59,7 @@ int32 TextParser::Open(const Filename& name, int32 dialog, bool line_tokens)
   current_ = 0;
   previous_ = 0;
   if (!buffer_) return TEXTPARSER_OPEN_FAILED;
-  if (!file_.Open(name, GE_READ, dialog, GE_MOTOROLA, int32(GeFourCC("RIRO")),
-                  int32(GeFourCC("HLV1"))) ||
+  if (!file_.Open(name, GE_READ, dialog, GE_MOTOROLA, int32(GeFourCC("RIRO")), int32(GeFourCC("HLV1"))) ||
       file_.GetError() != FILEERROR_NONE)
     return TEXTPARSER_OPEN_FAILED;
   length_ = file_.GetLength();
@@ -273,10 +269,7 @@ void TextParser::ReportSyntaxError(const char* fallback)
   TextDialog(text, DLG_ICONEXCLAMATION);
 }
 
-int32 TextParser::IsKeyword(const char*)
-{
-  return 0;
-}
+int32 TextParser::IsKeyword(const char*) { return 0; }
 
 int32 TextParser::SymbolKind(uchar character)
 {

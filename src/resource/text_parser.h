@@ -19,12 +19,12 @@
 // Token kinds; the values are fixed, readers compare against them. Kind 8 is not produced.
 enum : int32
 {
-  TOKEN_END = 0,        // end of the data, a failed read, or data that ended inside a token
+  TOKEN_END = 0, // end of the data, a failed read, or data that ended inside a token
   TOKEN_IDENT = 1,
-  TOKEN_STRING = 2,     // text in double quotes
-  TOKEN_CHARS = 3,      // text in single quotes
+  TOKEN_STRING = 2, // text in double quotes
+  TOKEN_CHARS = 3,  // text in single quotes
   TOKEN_NUMBER = 4,
-  TOKEN_NEWLINE = 5,    // CR or LF, only when line breaks are tokens
+  TOKEN_NEWLINE = 5, // CR or LF, only when line breaks are tokens
   TOKEN_LBRACE = 6,
   TOKEN_RBRACE = 7,
   TOKEN_EQUALS = 9,
@@ -32,7 +32,7 @@ enum : int32
   TOKEN_SEMICOLON = 11,
   TOKEN_PLUS = 12,
   TOKEN_TILDE = 13,
-  TOKEN_OTHER = 14,     // any other single character
+  TOKEN_OTHER = 14, // any other single character
 };
 
 // Parser states. The state only moves away from reading; once it is not TEXTPARSER_READING every
@@ -41,13 +41,13 @@ enum : int32
 {
   TEXTPARSER_READING = 0,
   TEXTPARSER_READ_FAILED = 1,
-  TEXTPARSER_SYNTAX_ERROR = 2,   // set by ReportSyntaxError
-  TEXTPARSER_ENDED = -4096,      // the data has ended
+  TEXTPARSER_SYNTAX_ERROR = 2, // set by ReportSyntaxError
+  TEXTPARSER_ENDED = -4096,    // the data has ended
 };
 
 // What Open answers.
 constexpr int32 TEXTPARSER_OPEN_OK = 0;
-constexpr int32 TEXTPARSER_OPEN_FAILED = 4;   // missing, unreadable or empty file
+constexpr int32 TEXTPARSER_OPEN_FAILED = 4; // missing, unreadable or empty file
 
 // Identifier and number texts hold at most TEXTPARSER_TOKEN_SIZE - 1 bytes; a longer one is a syntax
 // error (reported, state TEXTPARSER_SYNTAX_ERROR, TOKEN_END), never cut or overflowed.
@@ -132,18 +132,18 @@ private:
   bool reported_ = false;
   int32 length_ = 0;
   int32 remaining_ = 0;
-  uchar* buffer_ = nullptr;       // the read buffer, TEXTPARSER_CHUNK_SIZE + 2 bytes
+  uchar* buffer_ = nullptr; // the read buffer, TEXTPARSER_CHUNK_SIZE + 2 bytes
   const uchar* cursor_ = nullptr;
   int32 available_ = 0;
   uchar current_ = 0;
-  uchar previous_ = 0;            // for line counting: 0 after a completed CR LF or LF CR pair
+  uchar previous_ = 0; // for line counting: 0 after a completed CR LF or LF CR pair
   char token_[2][TEXTPARSER_TOKEN_SIZE] = {};
   int32 token_index_ = 0;
   const char* text_ = "";
   int32 text_length_ = 0;
-  char* owned_ = nullptr;         // the block of a quoted text, freed by the next scan
+  char* owned_ = nullptr; // the block of a quoted text, freed by the next scan
   bool line_tokens_ = false;
   int32 dialog_ = FILE_DIALOG;
-  int32 line_ = 1;                // the line of the last character read
+  int32 line_ = 1; // the line of the last character read
   int32 token_line_ = 1;
 };

@@ -5,8 +5,8 @@
 #include <new>
 
 #include "foundation/ge_alias_table.h"
-#include "scene/base_list2d.h"
 #include "foundation/hyper_file.h"
+#include "scene/base_list2d.h"
 #include "scene/load_context.h"
 
 namespace {
@@ -21,10 +21,7 @@ bool IsZeroKey(const uchar key[8])
 }
 
 // The identity a plain target pointer stands for; targets of the alias table are not identities.
-AliasIdentity* AsIdentity(SmartLinkTarget* target)
-{
-  return dynamic_cast<AliasIdentity*>(target);
-}
+AliasIdentity* AsIdentity(SmartLinkTarget* target) { return dynamic_cast<AliasIdentity*>(target); }
 
 } // namespace
 
@@ -42,10 +39,7 @@ BaseDocument* AliasIdentity::GetDocument() const
   return element->GetDocument();
 }
 
-AliasIdentity* AliasIdentity::GetForward() const
-{
-  return AsIdentity(forward_.GetTarget());
-}
+AliasIdentity* AliasIdentity::GetForward() const { return AsIdentity(forward_.GetTarget()); }
 
 bool TakeOverIdentity(AliasIdentity* source, AliasIdentity* destination)
 {
@@ -101,7 +95,8 @@ AliasIdentity* AliasLink::Resolve(const BaseDocument* document) const
   // Bounded walk: a chain can never be longer than the identities alive, but a damaged chain that loops
   // must not hang the program.
   int32 steps = 0;
-  for (AliasIdentity* r = AsIdentity(GetTarget()); r != nullptr && steps < (1 << 20); r = r->GetForward(), ++steps) {
+  for (AliasIdentity* r = AsIdentity(GetTarget()); r != nullptr && steps < (1 << 20);
+       r = r->GetForward(), ++steps) {
     if (!r->IsEnabledTarget()) continue;
     if (document == nullptr) return r;
     if (r->GetDocument() == document) return r;

@@ -21,7 +21,10 @@ public:
 
   int32 GetCount() const { return int32(items_.size()); }
   // Null outside the array.
-  Atom* GetIndex(int32 index) const { return index >= 0 && index < GetCount() ? items_[size_t(index)] : nullptr; }
+  Atom* GetIndex(int32 index) const
+  {
+    return index >= 0 && index < GetCount() ? items_[size_t(index)] : nullptr;
+  }
   // False when memory runs out.
   bool Append(Atom* element);
   void Flush() { items_.clear(); }

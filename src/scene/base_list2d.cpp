@@ -9,12 +9,12 @@
 #include "foundation/ge_debug_sink.h"
 #include "foundation/ge_registry.h"
 #include "foundation/ge_vector.h"
+#include "foundation/hyper_file.h"
 #include "resource/description.h"
 #include "resource/description_resource.h"
 #include "resource/ge_load_string.h"
 #include "scene/alias_link.h"
 #include "scene/atom_array.h"
-#include "foundation/hyper_file.h"
 #include "scene/load_context.h"
 #include "scene/typed_container.h"
 
@@ -57,65 +57,58 @@ bool CheckValue(const BaseContainer& description, ContainerData& value)
   const bool hasMin = description.FindIndex(ELEM_MIN) >= 0;
   const bool hasMax = description.FindIndex(ELEM_MAX) >= 0;
   switch (description.GetId()) {
-  case DTYPE_VECTOR_OLD:
-  case DA_VECTOR: {
-    if (value.GetType() != DA_VECTOR) return true;
-    Vector v = value.GetVector();
-    if (hasMin) {
-      const Vector low = description.GetVector(ELEM_MIN);
-      if (v.x < low.x) v.x = low.x;
-      if (v.y < low.y) v.y = low.y;
-      if (v.z < low.z) v.z = low.z;
-    }
-    if (hasMax) {
-      const Vector high = description.GetVector(ELEM_MAX);
-      if (v.x > high.x) v.x = high.x;
-      if (v.y > high.y) v.y = high.y;
-      if (v.z > high.z) v.z = high.z;
-    }
-    value = ContainerData(v);
-    return true;
-  }
-  case DA_LONG: {
-    int32 v = value.GetLong();
-    const ContainerData* cycle = description.GetData(ELEM_CYCLE);
-    if (cycle->GetType() == DA_CONTAINER && cycle->GetContainer() != nullptr) {
-      if (cycle->GetContainer()->FindIndex(v) < 0) return false;
+    case DTYPE_VECTOR_OLD:
+    case DA_VECTOR: {
+      if (value.GetType() != DA_VECTOR) return true;
+      Vector v = value.GetVector();
+      if (hasMin) {
+        const Vector low = description.GetVector(ELEM_MIN);
+        if (v.x < low.x) v.x = low.x;
+        if (v.y < low.y) v.y = low.y;
+        if (v.z < low.z) v.z = low.z;
+      }
+      if (hasMax) {
+        const Vector high = description.GetVector(ELEM_MAX);
+        if (v.x > high.x) v.x = high.x;
+        if (v.y > high.y) v.y = high.y;
+        if (v.z > high.z) v.z = high.z;
+      }
       value = ContainerData(v);
       return true;
     }
-    if (hasMin && v < description.GetInt(ELEM_MIN)) v = description.GetInt(ELEM_MIN);
-    if (hasMax && v > description.GetInt(ELEM_MAX)) v = description.GetInt(ELEM_MAX);
-    value = ContainerData(v);
-    return true;
-  }
-  case DA_REAL:
-    value = ContainerData(Clamp(value.GetReal(), description, hasMin, hasMax));
-    return true;
-  case DA_TIME: {
-    if (value.GetType() != DA_TIME) return true;
-    BaseTime t = value.GetTime();
-    if (hasMin && t < description.GetTime(ELEM_MIN)) t = description.GetTime(ELEM_MIN);
-    if (hasMax && t > description.GetTime(ELEM_MAX)) t = description.GetTime(ELEM_MAX);
-    value = ContainerData(t);
-    return true;
-  }
-  case DA_LONG_ALTERNATE:
-    value = ContainerData(int32(value.GetLong() != 0 ? 1 : 0));
-    return true;
-  default: {
-    const CustomDataTypeRecord* record = FindCustomDataTypePlugin(description.GetId());
-    return record == nullptr || record->type == nullptr || record->type->CheckValue(description, value);
-  }
+    case DA_LONG: {
+      int32 v = value.GetLong();
+      const ContainerData* cycle = description.GetData(ELEM_CYCLE);
+      if (cycle->GetType() == DA_CONTAINER && cycle->GetContainer() != nullptr) {
+        if (cycle->GetContainer()->FindIndex(v) < 0) return false;
+        value = ContainerData(v);
+        return true;
+      }
+      if (hasMin && v < description.GetInt(ELEM_MIN)) v = description.GetInt(ELEM_MIN);
+      if (hasMax && v > description.GetInt(ELEM_MAX)) v = description.GetInt(ELEM_MAX);
+      value = ContainerData(v);
+      return true;
+    }
+    case DA_REAL: value = ContainerData(Clamp(value.GetReal(), description, hasMin, hasMax)); return true;
+    case DA_TIME: {
+      if (value.GetType() != DA_TIME) return true;
+      BaseTime t = value.GetTime();
+      if (hasMin && t < description.GetTime(ELEM_MIN)) t = description.GetTime(ELEM_MIN);
+      if (hasMax && t > description.GetTime(ELEM_MAX)) t = description.GetTime(ELEM_MAX);
+      value = ContainerData(t);
+      return true;
+    }
+    case DA_LONG_ALTERNATE: value = ContainerData(int32(value.GetLong() != 0 ? 1 : 0)); return true;
+    default: {
+      const CustomDataTypeRecord* record = FindCustomDataTypePlugin(description.GetId());
+      return record == nullptr || record->type == nullptr || record->type->CheckValue(description, value);
+    }
   }
 }
 
 } // namespace
 
-void SetDefaultElementName(const String& name)
-{
-  DefaultName() = name;
-}
+void SetDefaultElementName(const String& name) { DefaultName() = name; }
 
 BaseList2D::BaseList2D() : tracks_(this) {}
 
@@ -137,10 +130,7 @@ String BaseList2D::GetName() const
   return GetDefaultName();
 }
 
-String BaseList2D::GetDefaultName() const
-{
-  return DefaultName();
-}
+String BaseList2D::GetDefaultName() const { return DefaultName(); }
 
 void BaseList2D::InsertTrack(ListNode* track, ListNode* predecessor)
 {
@@ -243,15 +233,15 @@ bool BaseList2D::AddUserParameter(const BaseContainer& description, ParameterId*
 
 UserParameterBrowser::UserParameterBrowser(BaseList2D* element)
     : browser_(element != nullptr ? &element->GetUserData() : nullptr)
-{
-}
+{}
 
 bool UserParameterBrowser::GetNext(const BaseContainer** description, ParameterId* id)
 {
   int32 n = 0;
   ContainerData* value = nullptr;
   while (browser_.GetNext(&n, &value)) {
-    const BaseContainer* stored = value != nullptr && value->GetType() == DA_CONTAINER ? value->GetContainer() : nullptr;
+    const BaseContainer* stored =
+      value != nullptr && value->GetType() == DA_CONTAINER ? value->GetContainer() : nullptr;
     if (stored == nullptr) continue;
     if (description != nullptr) *description = stored;
     if (id != nullptr) *id = BaseList2D::UserParameterId(n, *stored);
@@ -316,7 +306,6 @@ bool BaseList2D::GetDescription(Description* description, int32 flags)
   return true;
 }
 
-
 bool BaseList2D::GetParameter(const ParameterId& id, ContainerData& value, int32 flags)
 {
   if (id.GetLevel(0).id == PARAMETER_NAME) {
@@ -340,7 +329,8 @@ bool BaseList2D::SetParameter(const ParameterId& id, const ContainerData& value,
   RemoveOverride(id);
   if ((flags & PARAMFLAG_HANDLED) != 0) return true;
   const ParameterIdLevel& first = id.GetLevel(0);
-  if (first.id == PARAMETER_NAME && (first.dtype == 0 || first.dtype == DA_STRING) && value.GetType() == DA_STRING) {
+  if (first.id == PARAMETER_NAME && (first.dtype == 0 || first.dtype == DA_STRING) &&
+      value.GetType() == DA_STRING) {
     name_ = value.GetString();
     return true;
   }
@@ -351,7 +341,8 @@ bool BaseList2D::SetParameter(const ParameterId& id, const ContainerData& value,
 bool BaseList2D::SetParameterChecked(const ParameterId& id, const ContainerData& value, int32 flags)
 {
   ContainerData current;
-  if (GetParameter(id, current, 0) && current.GetStoredType() == value.GetStoredType() && current.IsEqual(value))
+  if (GetParameter(id, current, 0) && current.GetStoredType() == value.GetStoredType() &&
+      current.IsEqual(value))
     return true;
   if ((flags & PARAMFLAG_UNCHECKED) != 0) return SetParameter(id, value, flags);
 
@@ -371,8 +362,8 @@ bool BaseList2D::SetParameterChecked(const ParameterId& id, const ContainerData&
   return SetParameter(id, checked, flags);
 }
 
-bool BaseList2D::SetAnimatedParameter(const ParameterId& id, const ContainerData& value, const ContainerData& override,
-                                      Real weight, int32 flags)
+bool BaseList2D::SetAnimatedParameter(const ParameterId& id, const ContainerData& value,
+                                      const ContainerData& override, Real weight, int32 flags)
 {
   if (weight == 0.0f) {
     RemoveOverride(id);
@@ -416,7 +407,8 @@ bool BaseList2D::GetAnimatedParameter(const ParameterId& id, ContainerData& valu
   return true;
 }
 
-bool BaseList2D::GetParameterEnabling(const ParameterId& id, const ContainerData& value, int32 flags, const void* further)
+bool BaseList2D::GetParameterEnabling(const ParameterId& id, const ContainerData& value, int32 flags,
+                                      const void* further)
 {
   return PluginGetParameterEnabling(this, id, value, flags, further);
 }
@@ -569,9 +561,11 @@ bool BaseList2D::Write(HyperFile* file)
 {
   if (file == nullptr || !ListNode::Write(file)) return false;
   if (tracks_.GetFirst() != nullptr) {
-    if (!file->WriteChunkStart(CHUNK_TRACKS, 0) || !tracks_.Write(file) || !file->WriteChunkEnd()) return false;
+    if (!file->WriteChunkStart(CHUNK_TRACKS, 0) || !tracks_.Write(file) || !file->WriteChunkEnd())
+      return false;
   }
-  if (!file->WriteChunkStart(CHUNK_BASELIST2D, 2) || !WriteFields(file) || !file->WriteChunkEnd()) return false;
+  if (!file->WriteChunkStart(CHUNK_BASELIST2D, 2) || !WriteFields(file) || !file->WriteChunkEnd())
+    return false;
   return WritePluginRecords(this, file);
 }
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "foundation/base_container.h"
+#include "foundation/ge_list_head.h"
 #include "foundation/ge_string.h"
 #include "foundation/marker.h"
 #include "resource/parameter_id.h"
-#include "foundation/ge_list_head.h"
 #include "scene/plugin_layer.h"
 
 class AliasIdentity;
@@ -23,9 +23,9 @@ enum : int32
 {
   BIT_ACTIVE = 2,
   BIT_TIMELINE_SELECTED = 16,
-  BIT_MARK = 2048,           // a temporary mark of tree walks
-  BIT_ANIMATED = 0x10000,    // a track being or already evaluated in this animation pass
-  BIT_TRACK_OFF = 0x20000,   // a track or sequence switched off; cleared on tracks after reading
+  BIT_MARK = 2048,         // a temporary mark of tree walks
+  BIT_ANIMATED = 0x10000,  // a track being or already evaluated in this animation pass
+  BIT_TRACK_OFF = 0x20000, // a track or sequence switched off; cleared on tracks after reading
 };
 
 // Chunk ids of the named-element layers.
@@ -111,7 +111,8 @@ public:
   int32 GetType() const override { return NODE_TYPE_BASELIST2D; }
   bool IsInstanceOf(int32 type) const override
   {
-    return type == GetType() || type == NODE_TYPE_BASELIST2D || type == NODE_TYPE_PLUGINLAYER || type == NODE_TYPE_ATOM;
+    return type == GetType() || type == NODE_TYPE_BASELIST2D || type == NODE_TYPE_PLUGINLAYER ||
+           type == NODE_TYPE_ATOM;
   }
 
   // Bits.
@@ -185,9 +186,10 @@ public:
   bool SetParameterChecked(const ParameterId& id, const ContainerData& value, int32 flags);
   bool SetAnimatedParameter(const ParameterId& id, const ContainerData& value, const ContainerData& override,
                             Real weight, int32 flags) override;
-  bool GetAnimatedParameter(const ParameterId& id, ContainerData& value, ContainerData& override, Real& weight,
-                            int32 flags) override;
-  bool GetParameterEnabling(const ParameterId& id, const ContainerData& value, int32 flags, const void* further) override;
+  bool GetAnimatedParameter(const ParameterId& id, ContainerData& value, ContainerData& override,
+                            Real& weight, int32 flags) override;
+  bool GetParameterEnabling(const ParameterId& id, const ContainerData& value, int32 flags,
+                            const void* further) override;
 
   // A provisional element, read for a class that no longer exists, names the type of the element that
   // replaces it after reading; 0 for every real element.

@@ -11,7 +11,10 @@ class BaseList4D : public BaseList2D
 {
 public:
   int32 GetType() const override { return NODE_TYPE_BASELIST4D; }
-  bool IsInstanceOf(int32 type) const override { return type == NODE_TYPE_BASELIST4D || BaseList2D::IsInstanceOf(type); }
+  bool IsInstanceOf(int32 type) const override
+  {
+    return type == NODE_TYPE_BASELIST4D || BaseList2D::IsInstanceOf(type);
+  }
 
   // The named-element chunks, then the children as a list chunk (110100) when there are any.
   bool Write(HyperFile* file) override;

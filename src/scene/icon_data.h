@@ -15,6 +15,7 @@ struct IconData
 
   IconData() = default;
   IconData(BaseBitmap* bitmap, int32 xv, int32 yv, int32 width, int32 height)
-      : bmp(bitmap), x(xv), y(yv), w(width), h(height) {}
+      : bmp(bitmap), x(xv), y(yv), w(width), h(height)
+  {}
   void Clear() { *this = IconData(); }
 };

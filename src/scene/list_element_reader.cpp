@@ -46,7 +46,8 @@ bool ReplaceProvisional(BaseList2D* provisional, HyperFile* file)
   const int32 type = provisional->GetReplacementType();
   RegistryEntry* entry = nullptr;
   const NodePlugin* plugin = FindNodePlugin(type, &entry);
-  BaseList2D* replacement = plugin != nullptr && plugin->allocElement != nullptr ? plugin->allocElement() : nullptr;
+  BaseList2D* replacement =
+    plugin != nullptr && plugin->allocElement != nullptr ? plugin->allocElement() : nullptr;
   if (replacement == nullptr) {
     file->SetError(ELEMENT_ERROR_MEMORY);
     return false;

@@ -6,15 +6,9 @@
 #include "foundation/ge_alias_table.h"
 #include "foundation/hyper_file.h"
 
-LoadContext::LoadContext()
-{
-  AliasTable::Alloc(&aliases_);
-}
+LoadContext::LoadContext() { AliasTable::Alloc(&aliases_); }
 
-LoadContext::~LoadContext()
-{
-  AliasTable::Free(&aliases_);
-}
+LoadContext::~LoadContext() { AliasTable::Free(&aliases_); }
 
 void LoadContext::Attach(HyperFile* file)
 {

@@ -8,7 +8,8 @@ void RoundToStep(Real& value, Real step)
 {
   if (step == 0.0f) return;
   const Real reciprocal = 1.0f / step;
-  const Real scaled = value >= 0.0f ? std::trunc(value * reciprocal + 0.5f) : std::trunc(value * reciprocal - 0.5f);
+  const Real scaled =
+    value >= 0.0f ? std::trunc(value * reciprocal + 0.5f) : std::trunc(value * reciprocal - 0.5f);
   value = step * scaled;
 }
 

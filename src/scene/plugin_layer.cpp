@@ -3,11 +3,11 @@
 
 #include <new>
 
+#include "foundation/atom.h"
 #include "foundation/ge_memory.h"
 #include "foundation/ge_registry.h"
-#include "foundation/atom.h"
-#include "scene/base_list2d.h"
 #include "foundation/hyper_file.h"
+#include "scene/base_list2d.h"
 
 bool PluginLayer::GetPluginIcon(IconData* icon) const
 {
@@ -25,9 +25,9 @@ namespace {
 
 // Registry types whose entries are NodePlugin records.
 constexpr int32 NODE_REGISTRY_TYPES[] = {
-    REGISTRYTYPE_OBJECT,    REGISTRYTYPE_TRACK,     REGISTRYTYPE_SEQUENCE,  REGISTRYTYPE_KEY,
-    REGISTRYTYPE_TAG,       REGISTRYTYPE_MATERIAL,  REGISTRYTYPE_SHADER,    REGISTRYTYPE_VIDEOPOST,
-    REGISTRYTYPE_SCENEHOOK, REGISTRYTYPE_GRAPH_NODE,
+  REGISTRYTYPE_OBJECT,    REGISTRYTYPE_TRACK,      REGISTRYTYPE_SEQUENCE, REGISTRYTYPE_KEY,
+  REGISTRYTYPE_TAG,       REGISTRYTYPE_MATERIAL,   REGISTRYTYPE_SHADER,   REGISTRYTYPE_VIDEOPOST,
+  REGISTRYTYPE_SCENEHOOK, REGISTRYTYPE_GRAPH_NODE,
 };
 
 bool IsNodeRegistryType(int32 type)
@@ -50,10 +50,7 @@ bool RegisterNodePlugin(int32 registryType, NodePlugin* plugin)
   return RegistryAdd(plugin->id, registryType, plugin);
 }
 
-void UnregisterNodePlugin(int32 registryType, int32 id)
-{
-  RegistryRemove(id, registryType);
-}
+void UnregisterNodePlugin(int32 registryType, int32 id) { RegistryRemove(id, registryType); }
 
 const NodePlugin* FindNodePlugin(int32 id, RegistryEntry** entry)
 {
@@ -66,10 +63,7 @@ const NodePlugin* FindNodePlugin(int32 id, RegistryEntry** entry)
   return nullptr;
 }
 
-PluginLayer::~PluginLayer()
-{
-  FreePluginRecords();
-}
+PluginLayer::~PluginLayer() { FreePluginRecords(); }
 
 void PluginLayer::Clear(PluginRecord& record)
 {
@@ -157,8 +151,8 @@ bool PluginLayer::WritePluginRecords(BaseList2D* node, HyperFile* file)
     }
     if (record.data == nullptr || record.plugin == nullptr) continue;
     if (!file->WriteChunkStart(PLUGINLAYER_CHUNK, record.plugin->level) || !file->WriteInt(record.id) ||
-        !file->WriteInt(int32(i)) || !file->WriteString(record.plugin->name) || !record.data->Write(node, file) ||
-        !file->WriteChunkEnd())
+        !file->WriteInt(int32(i)) || !file->WriteString(record.plugin->name) ||
+        !record.data->Write(node, file) || !file->WriteChunkEnd())
       return false;
   }
   return true;
@@ -251,20 +245,22 @@ bool PluginLayer::PluginMessage(BaseList2D* node, int32 id, void* data)
   return plugin == nullptr || plugin->Message(node, id, data);
 }
 
-bool PluginLayer::PluginGetParameter(BaseList2D* node, const ParameterId& id, ContainerData& value, int32 flags)
+bool PluginLayer::PluginGetParameter(BaseList2D* node, const ParameterId& id, ContainerData& value,
+                                     int32 flags)
 {
   NodeData* plugin = GetNodeData();
   return plugin != nullptr && plugin->GetParameter(node, id, value, flags);
 }
 
-bool PluginLayer::PluginSetParameter(BaseList2D* node, const ParameterId& id, const ContainerData& value, int32 flags)
+bool PluginLayer::PluginSetParameter(BaseList2D* node, const ParameterId& id, const ContainerData& value,
+                                     int32 flags)
 {
   NodeData* plugin = GetNodeData();
   return plugin != nullptr && plugin->SetParameter(node, id, value, flags);
 }
 
-bool PluginLayer::PluginGetParameterEnabling(BaseList2D* node, const ParameterId& id, const ContainerData& value,
-                                             int32 flags, const void* further)
+bool PluginLayer::PluginGetParameterEnabling(BaseList2D* node, const ParameterId& id,
+                                             const ContainerData& value, int32 flags, const void* further)
 {
   NodeData* plugin = GetNodeData();
   return plugin == nullptr || plugin->GetParameterEnabling(node, id, value, flags, further);

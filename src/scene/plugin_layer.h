@@ -42,46 +42,84 @@ class NodeData
 {
 public:
   virtual ~NodeData() = default;
-  virtual bool Write(BaseList2D* node, HyperFile* file) { (void)node; (void)file; return true; }
-  // The values after the record's id, index and name; the level is the record chunk's.
-  virtual bool Read(BaseList2D* node, HyperFile* file, int32 level) { (void)node; (void)file; (void)level; return true; }
-  virtual bool CopyTo(NodeData* destination, int32 flags, AliasTable* table) const
+  virtual bool Write(BaseList2D* node, HyperFile* file)
   {
-    (void)destination; (void)flags; (void)table;
+    (void)node;
+    (void)file;
     return true;
   }
-  virtual bool Message(BaseList2D* node, int32 id, void* data) { (void)node; (void)id; (void)data; return true; }
+  // The values after the record's id, index and name; the level is the record chunk's.
+  virtual bool Read(BaseList2D* node, HyperFile* file, int32 level)
+  {
+    (void)node;
+    (void)file;
+    (void)level;
+    return true;
+  }
+  virtual bool CopyTo(NodeData* destination, int32 flags, AliasTable* table) const
+  {
+    (void)destination;
+    (void)flags;
+    (void)table;
+    return true;
+  }
+  virtual bool Message(BaseList2D* node, int32 id, void* data)
+  {
+    (void)node;
+    (void)id;
+    (void)data;
+    return true;
+  }
   // True when the plug-in handled the parameter.
   virtual bool GetParameter(BaseList2D* node, const ParameterId& id, ContainerData& value, int32 flags)
   {
-    (void)node; (void)id; (void)value; (void)flags;
+    (void)node;
+    (void)id;
+    (void)value;
+    (void)flags;
     return false;
   }
   virtual bool SetParameter(BaseList2D* node, const ParameterId& id, const ContainerData& value, int32 flags)
   {
-    (void)node; (void)id; (void)value; (void)flags;
+    (void)node;
+    (void)id;
+    (void)value;
+    (void)flags;
     return false;
   }
   // Fills the node's description before the node loads the description of its type; true when it did
   // (flags may gain bits, bit 1 a description was loaded).
   virtual bool GetDescription(BaseList2D* node, Description* description, int32& flags)
   {
-    (void)node; (void)description; (void)flags;
+    (void)node;
+    (void)description;
+    (void)flags;
     return false;
   }
   // False disables the parameter in the editors.
-  virtual bool GetParameterEnabling(BaseList2D* node, const ParameterId& id, const ContainerData& value, int32 flags,
-                                    const void* further)
+  virtual bool GetParameterEnabling(BaseList2D* node, const ParameterId& id, const ContainerData& value,
+                                    int32 flags, const void* further)
   {
-    (void)node; (void)id; (void)value; (void)flags; (void)further;
+    (void)node;
+    (void)id;
+    (void)value;
+    (void)flags;
+    (void)further;
     return true;
   }
   // True when the plug-in answers the element's document itself (which may be null).
-  virtual bool GetDocument(BaseList2D* node, BaseDocument** document) { (void)node; (void)document; return false; }
+  virtual bool GetDocument(BaseList2D* node, BaseDocument** document)
+  {
+    (void)node;
+    (void)document;
+    return false;
+  }
   // The lists the plug-in hangs in the element, filled up to the capacity; answers their number.
   virtual int32 GetSubLists(BaseList2D* node, SubListRecord* table, int32 capacity)
   {
-    (void)node; (void)table; (void)capacity;
+    (void)node;
+    (void)table;
+    (void)capacity;
     return 0;
   }
 };
@@ -90,8 +128,8 @@ public:
 struct NodePlugin
 {
   int32 id = 0;
-  int32 level = 0;  // the level of its record chunks
-  String name;      // the registered name, shown when an element has none of its own
+  int32 level = 0;                         // the level of its record chunks
+  String name;                             // the registered name, shown when an element has none of its own
   BaseList2D* (*allocElement)() = nullptr; // the class's allocator; null for plug-in data only
   NodeData* (*allocData)() = nullptr;      // the plug-in data it attaches; null for plain classes
   IconData icon;                           // the icon it was registered with; no bitmap: none
@@ -162,8 +200,8 @@ protected:
   bool PluginMessage(BaseList2D* node, int32 id, void* data);
   bool PluginGetParameter(BaseList2D* node, const ParameterId& id, ContainerData& value, int32 flags);
   bool PluginSetParameter(BaseList2D* node, const ParameterId& id, const ContainerData& value, int32 flags);
-  bool PluginGetParameterEnabling(BaseList2D* node, const ParameterId& id, const ContainerData& value, int32 flags,
-                                  const void* further);
+  bool PluginGetParameterEnabling(BaseList2D* node, const ParameterId& id, const ContainerData& value,
+                                  int32 flags, const void* further);
   // The plug-in's answer first: true when it gave the document.
   bool PluginGetDocument(BaseList2D* node, BaseDocument** document);
   int32 PluginGetSubLists(BaseList2D* node, SubListRecord* table, int32 capacity);

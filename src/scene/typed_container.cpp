@@ -23,10 +23,7 @@ ParameterId RestOf(const ParameterId& id, int32 after)
 
 // The raw value that the data type's operations take: the payload of vectors and matrices and the
 // instance of custom values; null for the other built-in kinds, whose types address no parts.
-void* RawValueOf(const ContainerData& entry, int32 type)
-{
-  return entry.GetCustomDataPtr(type);
-}
+void* RawValueOf(const ContainerData& entry, int32 type) { return entry.GetCustomDataPtr(type); }
 
 } // namespace
 
@@ -112,7 +109,8 @@ bool SetContainerLink(BaseContainer& container, int32 id, BaseList2D* element)
   return container.SetData(id, ContainerData(static_cast<const ContainerLink&>(link)));
 }
 
-BaseList2D* GetContainerLink(const BaseContainer& container, int32 id, const BaseDocument* document, int32 type)
+BaseList2D* GetContainerLink(const BaseContainer& container, int32 id, const BaseDocument* document,
+                             int32 type)
 {
   return container.GetLink(id, document, type);
 }
@@ -159,6 +157,7 @@ bool ContainersEqual(const BaseContainer& a, const BaseContainer& b)
     const bool moreB = right.GetNext(&idB, &valueB);
     if (moreA != moreB) return false;
     if (!moreA) return true;
-    if (idA != idB || valueA->GetStoredType() != valueB->GetStoredType() || !valueA->IsEqual(*valueB)) return false;
+    if (idA != idB || valueA->GetStoredType() != valueB->GetStoredType() || !valueA->IsEqual(*valueB))
+      return false;
   }
 }

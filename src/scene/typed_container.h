@@ -30,7 +30,8 @@ bool SetParameterByParameterId(BaseContainer& container, const ParameterId& id, 
 // An alias link to the element (an empty link for null) under the id; the element's identity is made on
 // demand. False when memory runs out.
 bool SetContainerLink(BaseContainer& container, int32 id, BaseList2D* element);
-BaseList2D* GetContainerLink(const BaseContainer& container, int32 id, const BaseDocument* document, int32 type = 0);
+BaseList2D* GetContainerLink(const BaseContainer& container, int32 id, const BaseDocument* document,
+                             int32 type = 0);
 BaseList2D* GetObjectLink(const BaseContainer& container, int32 id, const BaseDocument* document);
 BaseList2D* GetMaterialLink(const BaseContainer& container, int32 id, const BaseDocument* document);
 

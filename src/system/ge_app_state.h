@@ -5,7 +5,8 @@
 
 #include "foundation/ge_types.h"
 
-enum : int32 {
+enum : int32
+{
   GE_APPSTATE_RUNNING = 0,
   GE_APPSTATE_QUITTING = 1,
   GE_APPSTATE_FINISHED = 2,

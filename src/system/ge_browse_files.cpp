@@ -19,7 +19,8 @@ bool GeReadFolderLink(const Filename& link, Filename* target)
 {
   char text[FOLDER_LINK_MAX_BYTES + 1];
   BaseFile file;
-  if (!file.Open(link, GE_READ, FILE_IGNOREOPEN, GE_MOTOROLA, GeFourCC("RIRO"), GeFourCC("HLV1"))) return false;
+  if (!file.Open(link, GE_READ, FILE_IGNOREOPEN, GE_MOTOROLA, GeFourCC("RIRO"), GeFourCC("HLV1")))
+    return false;
   const int32 got = file.TryReadBytes(text, FOLDER_LINK_MAX_BYTES);
   const bool read = file.GetError() == FILEERROR_NONE;
   file.Close();
@@ -33,7 +34,8 @@ bool GeReadFolderLink(const Filename& link, Filename* target)
   const String& full = path.GetFullString();
   if (full.FindFirstChar('*', &position) || full.FindFirstChar('?', &position)) return false;
   // A relative target is taken from the folder that holds the link, not from the working folder.
-  if (full.GetChar(0) != '/') path = Filename::FilenameFromString(link.GetDirectory().GetFullString() + String("/") + full);
+  if (full.GetChar(0) != '/')
+    path = Filename::FilenameFromString(link.GetDirectory().GetFullString() + String("/") + full);
   if (!GeFileExist(path, true)) return false;
   *target = path;
   return true;

@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* DEBUG_SWITCH_FILE = "hlv_debug.txt";
 
-std::atomic<int> g_checked{0};  // 0 not yet, 1 decided
+std::atomic<int> g_checked{0}; // 0 not yet, 1 decided
 std::atomic<bool> g_debug{false};
 std::atomic<bool> g_holdDisabled{false};
 std::atomic<GeDebugHoldPump> g_holdPump{nullptr};
@@ -75,7 +75,7 @@ bool HoldAllowed()
   return g_holdPump.load(std::memory_order_acquire) != nullptr;
 }
 
-}  // namespace
+} // namespace
 
 bool GeDebugTraceOn()
 {
@@ -112,8 +112,7 @@ void GeDebugEndOfRun()
     if (HoldAllowed()) {
       GeDebugHoldPump pump = g_holdPump.load(std::memory_order_acquire);
       GeSetAppState(GE_APPSTATE_RUNNING);
-      while (pump()) {
-      }
+      while (pump()) {}
       GeSetAppState(GE_APPSTATE_QUITTING);
     }
   }

@@ -7,7 +7,8 @@ void GeEnterGlobalLock();
 void GeLeaveGlobalLock();
 
 // Holds the global lock for a scope.
-class GeGlobalLocker {
+class GeGlobalLocker
+{
 public:
   GeGlobalLocker() { GeEnterGlobalLock(); }
   ~GeGlobalLocker() { GeLeaveGlobalLock(); }

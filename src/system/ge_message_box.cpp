@@ -26,17 +26,17 @@ MessageBoxService* GeGetMessageBoxService()
   return service ? service : DefaultService();
 }
 
-void GeSetMessageBoxService(MessageBoxService* service) { g_service.store(service, std::memory_order_release); }
+void GeSetMessageBoxService(MessageBoxService* service)
+{
+  g_service.store(service, std::memory_order_release);
+}
 
 int32 GeDefaultButtonResult(int32 flags)
 {
   static const int32 buttons[][3] = {
-    {DLG_R_OK, DLG_R_OK, DLG_R_OK},
-    {DLG_R_OK, DLG_R_CANCEL, DLG_R_CANCEL},
-    {DLG_R_ABORT, DLG_R_RETRY, DLG_R_IGNORE},
-    {DLG_R_YES, DLG_R_NO, DLG_R_CANCEL},
-    {DLG_R_YES, DLG_R_NO, DLG_R_NO},
-    {DLG_R_RETRY, DLG_R_CANCEL, DLG_R_CANCEL},
+    {DLG_R_OK, DLG_R_OK, DLG_R_OK},           {DLG_R_OK, DLG_R_CANCEL, DLG_R_CANCEL},
+    {DLG_R_ABORT, DLG_R_RETRY, DLG_R_IGNORE}, {DLG_R_YES, DLG_R_NO, DLG_R_CANCEL},
+    {DLG_R_YES, DLG_R_NO, DLG_R_NO},          {DLG_R_RETRY, DLG_R_CANCEL, DLG_R_CANCEL},
   };
   const int32 set = flags & DLG_BUTTON_MASK;
   if (set > DLG_RETRYCANCEL) return DLG_R_OK;

@@ -9,7 +9,7 @@
 
 namespace {
 inline std::atomic_ref<int32> State(int32& state) { return std::atomic_ref<int32>(state); }
-}  // namespace
+} // namespace
 
 int32 ReadWriteLock::GetState() const
 {
@@ -33,8 +33,10 @@ void ReadWriteLock::ReadUnlock()
   SpinLock::Lock(&guard_);
   const int32 state = State(state_).load(std::memory_order_relaxed);
   // A reader count of 0 would wrap into the writer bit and lock everyone out for good.
-  if ((state & (WRITER - 1)) == 0) GeDebugSink("ReadWriteLock: ReadUnlock without a reader", __LINE__, __FILE__);
-  else State(state_).store(state - 1, std::memory_order_release);
+  if ((state & (WRITER - 1)) == 0)
+    GeDebugSink("ReadWriteLock: ReadUnlock without a reader", __LINE__, __FILE__);
+  else
+    State(state_).store(state - 1, std::memory_order_release);
   SpinLock::Unlock(&guard_);
 }
 

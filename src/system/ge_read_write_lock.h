@@ -5,7 +5,8 @@
 
 #include "foundation/ge_types.h"
 
-class ReadWriteLock {
+class ReadWriteLock
+{
 public:
   static constexpr int32 WRITER = 0x1000;
 

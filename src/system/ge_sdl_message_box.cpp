@@ -16,18 +16,19 @@ namespace {
 const char* ButtonText(int32 result)
 {
   switch (result) {
-  case DLG_R_OK: return "OK";
-  case DLG_R_CANCEL: return "Cancel";
-  case DLG_R_ABORT: return "Abort";
-  case DLG_R_RETRY: return "Retry";
-  case DLG_R_IGNORE: return "Ignore";
-  case DLG_R_YES: return "Yes";
-  case DLG_R_NO: return "No";
-  default: return "OK";
+    case DLG_R_OK: return "OK";
+    case DLG_R_CANCEL: return "Cancel";
+    case DLG_R_ABORT: return "Abort";
+    case DLG_R_RETRY: return "Retry";
+    case DLG_R_IGNORE: return "Ignore";
+    case DLG_R_YES: return "Yes";
+    case DLG_R_NO: return "No";
+    default: return "OK";
   }
 }
 
-class SdlMessageBoxService final : public MessageBoxService {
+class SdlMessageBoxService final : public MessageBoxService
+{
 public:
   int32 ShowMessage(const String& text, const String& caption, int32 flags) override
   {
@@ -43,7 +44,8 @@ public:
     // Escape answers cancel (or no) where the box has it, else the default.
     int32 escape = defaultResult;
     for (int32 i = 0; i < count; ++i)
-      if (results[i] == DLG_R_CANCEL || (results[i] == DLG_R_NO && escape != DLG_R_CANCEL)) escape = results[i];
+      if (results[i] == DLG_R_CANCEL || (results[i] == DLG_R_NO && escape != DLG_R_CANCEL))
+        escape = results[i];
     for (int32 i = 0; i < count; ++i)
       if (results[i] == escape) buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
 
@@ -89,12 +91,37 @@ int32 GeSdlMessageBoxButtons(int32 flags, int32 results[3], int32& defaultResult
 {
   int32 count = 0;
   switch (flags & DLG_BUTTON_MASK) {
-  case DLG_OKCANCEL: results[0] = DLG_R_OK; results[1] = DLG_R_CANCEL; count = 2; break;
-  case DLG_ABORTRETRYIGNORE: results[0] = DLG_R_ABORT; results[1] = DLG_R_RETRY; results[2] = DLG_R_IGNORE; count = 3; break;
-  case DLG_YESNOCANCEL: results[0] = DLG_R_YES; results[1] = DLG_R_NO; results[2] = DLG_R_CANCEL; count = 3; break;
-  case DLG_YESNO: results[0] = DLG_R_YES; results[1] = DLG_R_NO; count = 2; break;
-  case DLG_RETRYCANCEL: results[0] = DLG_R_RETRY; results[1] = DLG_R_CANCEL; count = 2; break;
-  default: results[0] = DLG_R_OK; count = 1; break;
+    case DLG_OKCANCEL:
+      results[0] = DLG_R_OK;
+      results[1] = DLG_R_CANCEL;
+      count = 2;
+      break;
+    case DLG_ABORTRETRYIGNORE:
+      results[0] = DLG_R_ABORT;
+      results[1] = DLG_R_RETRY;
+      results[2] = DLG_R_IGNORE;
+      count = 3;
+      break;
+    case DLG_YESNOCANCEL:
+      results[0] = DLG_R_YES;
+      results[1] = DLG_R_NO;
+      results[2] = DLG_R_CANCEL;
+      count = 3;
+      break;
+    case DLG_YESNO:
+      results[0] = DLG_R_YES;
+      results[1] = DLG_R_NO;
+      count = 2;
+      break;
+    case DLG_RETRYCANCEL:
+      results[0] = DLG_R_RETRY;
+      results[1] = DLG_R_CANCEL;
+      count = 2;
+      break;
+    default:
+      results[0] = DLG_R_OK;
+      count = 1;
+      break;
   }
   int32 index = 0;
   if (flags & DLG_DEFBUTTON2) index = 1;

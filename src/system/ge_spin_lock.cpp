@@ -26,10 +26,11 @@ inline void Pause()
 inline bool TryTake(int32* word)
 {
   int32 expected = 0;
-  return Word(word).compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed);
+  return Word(word).compare_exchange_strong(expected, 1, std::memory_order_acquire,
+                                            std::memory_order_relaxed);
 }
 
-}  // namespace
+} // namespace
 
 void SpinLock::WaitWhileAny(const int32* word, int32 mask)
 {

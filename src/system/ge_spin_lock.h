@@ -8,7 +8,8 @@
 
 #include "foundation/ge_types.h"
 
-class SpinLock {
+class SpinLock
+{
 public:
   static void Lock(int32* word);
   // The renderer's entry of Lock, the same lock.
@@ -31,7 +32,8 @@ private:
 static_assert(sizeof(SpinLock) == 4);
 
 // Holds a spin-lock word for a scope.
-class SpinLocker {
+class SpinLocker
+{
 public:
   explicit SpinLocker(int32* word) : word_(word) { SpinLock::Lock(word_); }
   ~SpinLocker() { SpinLock::Unlock(word_); }

@@ -12,7 +12,7 @@
 namespace {
 
 pthread_mutex_t g_memLock = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
-bool g_lockUsed = false;  // read and written only under g_memLock
+bool g_lockUsed = false; // read and written only under g_memLock
 std::atomic<int32> g_failures{0};
 std::atomic<GeMemoryHook> g_textureFlush{nullptr};
 std::atomic<GeMemoryHook> g_outOfMemory{nullptr};
@@ -24,7 +24,7 @@ void* Request(int64 count)
   return std::calloc(1, std::size_t(count));
 }
 
-}  // namespace
+} // namespace
 
 void* GeSysAlloc(int64 count)
 {

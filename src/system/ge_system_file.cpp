@@ -34,7 +34,8 @@ std::string TemporaryNameFor(const std::string& target)
   std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
   if (name.size() > 160) name.resize(160);
   char tail[48];
-  std::snprintf(tail, sizeof tail, ".%ld-%u.hlvsave", long(getpid()), unsigned(g_temporary_serial.fetch_add(1)));
+  std::snprintf(tail, sizeof tail, ".%ld-%u.hlvsave", long(getpid()),
+                unsigned(g_temporary_serial.fetch_add(1)));
   return folder + "." + name + tail;
 }
 

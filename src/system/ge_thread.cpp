@@ -2,8 +2,8 @@
 #include "system/ge_thread.h"
 
 #include <atomic>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <pthread.h>
@@ -30,7 +30,7 @@ inline std::atomic_ref<int32> Atomic(int32& word) { return std::atomic_ref<int32
 inline std::atomic_ref<uint64> Atomic(uint64& word) { return std::atomic_ref<uint64>(word); }
 
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-constexpr size_t STACK_SCALE = 4;  // the sanitizers' frames are larger
+constexpr size_t STACK_SCALE = 4; // the sanitizers' frames are larger
 #else
 constexpr size_t STACK_SCALE = 1;
 #endif
@@ -47,7 +47,7 @@ void SignalThreadEnd()
   g_end_signal.notify_all();
 }
 
-}  // namespace
+} // namespace
 
 uint64 GeThreadEndMark()
 {
@@ -58,10 +58,12 @@ uint64 GeThreadEndMark()
 void GeWaitThreadEnd(uint64 mark, int32 milliseconds)
 {
   std::unique_lock<std::mutex> lock(g_end_mutex);
-  g_end_signal.wait_for(lock, std::chrono::milliseconds(milliseconds), [mark] { return g_end_count != mark; });
+  g_end_signal.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                        [mark] { return g_end_count != mark; });
 }
 
-struct WorkerThreadEntry {
+struct WorkerThreadEntry
+{
   WorkerThread* thread;
   int32 priority;
 
@@ -89,7 +91,8 @@ void WorkerThreadEntry::Work(WorkerThread* thread, int32 priority)
     // the thread keeps the normal one.
     errno = 0;
     const int nice = getpriority(PRIO_PROCESS, 0);
-    if (errno == 0) setpriority(PRIO_PROCESS, gettid(), nice + (priority > 0 ? -PRIORITY_NICE_STEP : PRIORITY_NICE_STEP));
+    if (errno == 0)
+      setpriority(PRIO_PROCESS, gettid(), nice + (priority > 0 ? -PRIORITY_NICE_STEP : PRIORITY_NICE_STEP));
   }
   Atomic(thread->running_).exchange(GeCurrentThreadId(), std::memory_order_acq_rel);
   t_current = thread;

@@ -9,10 +9,12 @@
 
 #include "foundation/ge_types.h"
 
-class WorkerThread {
+class WorkerThread
+{
 public:
   // Answers of TestBreak.
-  enum : int32 {
+  enum : int32
+  {
     BREAK_NONE = 0,
     BREAK_NOT_RUNNING = 1,
     BREAK_REQUESTED = 2,

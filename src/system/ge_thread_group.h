@@ -7,7 +7,8 @@
 
 class WorkerThread;
 
-class ThreadGroup {
+class ThreadGroup
+{
 public:
   static constexpr int32 MAX_THREADS = 16;
 
@@ -29,7 +30,10 @@ public:
   void EndAll();
 
   int32 GetCount() const { return count_; }
-  WorkerThread* GetThread(int32 index) const { return index >= 0 && index < count_ ? threads_[index] : nullptr; }
+  WorkerThread* GetThread(int32 index) const
+  {
+    return index >= 0 && index < count_ ? threads_[index] : nullptr;
+  }
 
 private:
   WorkerThread* owner_ = nullptr;

@@ -55,8 +55,7 @@ void SleepMilliseconds(int32 milliseconds)
     return;
   }
   timespec delay{milliseconds / 1000, long(milliseconds % 1000) * 1000000L};
-  while (nanosleep(&delay, &delay) != 0) {
-  }
+  while (nanosleep(&delay, &delay) != 0) {}
 }
 
 void DispatchPaint()
@@ -64,7 +63,7 @@ void DispatchPaint()
   if (GePaintDispatchHook hook = g_paint_hook.load(std::memory_order_acquire)) hook();
 }
 
-}  // namespace
+} // namespace
 
 int32 GeClampCPUCount(int64 processors)
 {

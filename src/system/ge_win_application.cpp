@@ -60,7 +60,8 @@ int HandOver(GeSingleInstance& instance)
   std::vector<std::string> arguments;
   for (int32 i = 0; i < GeGetArgumentCount(); ++i) {
     const std::string argument = Absolute(GeGetArgument(i));
-    if (argument.size() > static_cast<size_t>(GE_MAX_ARGUMENT_LENGTH) || argument.find('"') != std::string::npos) {
+    if (argument.size() > static_cast<size_t>(GE_MAX_ARGUMENT_LENGTH) ||
+        argument.find('"') != std::string::npos) {
       std::fprintf(stderr, "halvane: %s cannot be handed over\n", argument.c_str());
       continue;
     }
@@ -95,8 +96,7 @@ int32 ApplicationThread()
       std::vector<const char*> arguments;
       for (int32 i = 0; i < GeGetArgumentCount(); ++i) arguments.push_back(GeGetArgument(i));
       GeWinPostOpenFiles(arguments.data(), static_cast<int32>(arguments.size()));
-      while (!GeProcessOneMessage()) {
-      }
+      while (!GeProcessOneMessage()) {}
     }
     GeSetAppState(GE_APPSTATE_QUITTING);
     GeAnimationLoopOff();
@@ -127,9 +127,9 @@ int GeWinMain(int argc, const char* const* argv)
   if (GeSingleInstance::DefaultFolder(folder)) {
     instance = std::make_unique<GeSingleInstance>(folder);
     switch (instance->Acquire()) {
-    case GE_INSTANCE_SECOND: return HandOver(*instance);
-    case GE_INSTANCE_ALONE: instance.reset(); break;
-    case GE_INSTANCE_FIRST: break;
+      case GE_INSTANCE_SECOND: return HandOver(*instance);
+      case GE_INSTANCE_ALONE: instance.reset(); break;
+      case GE_INSTANCE_FIRST: break;
     }
   }
   // Closing the last window is the program's decision (its close event), never SDL's.

@@ -6,7 +6,8 @@
 
 #include "foundation/ge_types.h"
 
-struct GeAppHooks {
+struct GeAppHooks
+{
   void (*openGlStart)() = nullptr;
   void (*openGlEnd)() = nullptr;
   void (*movieStart)() = nullptr;
@@ -17,8 +18,8 @@ struct GeAppHooks {
   bool (*mainStartUp)() = nullptr;      // false: the shut-down runs at once
   void (*mainShutDown)() = nullptr;
   void (*unloadPlugins)() = nullptr;
-  void (*stringsEnd)() = nullptr;       // String buffers stop being freed, code pages go
-  void (*memoryShutDown)() = nullptr;   // the allocator's end (with its end-of-run check)
+  void (*stringsEnd)() = nullptr;     // String buffers stop being freed, code pages go
+  void (*memoryShutDown)() = nullptr; // the allocator's end (with its end-of-run check)
 };
 
 void GeSetAppHooks(const GeAppHooks& hooks);

@@ -45,8 +45,10 @@ bool GeAsyncMessage(GeWinWindow* window, int32 id, void* payload, void* result, 
     node->id = id;
     node->payload = payload;
     node->result = result;
-    if (g_tail) g_tail->next = node;
-    else g_head = node;
+    if (g_tail)
+      g_tail->next = node;
+    else
+      g_head = node;
     g_tail = node;
   }
   // Wakes the application thread if it waits for a message; one wake-up serves every queued node.
@@ -96,7 +98,9 @@ void GeWinDeliverAsyncMessages()
     node->window = window;
     GeWinPostEvent(window, WINEVENT_ASYNCMESSAGE, node);
     GeGlobalLocker lock;
-    if (node->result && node->state != GE_ASYNC_CANCELLED) node->state = GE_ASYNC_DONE;
-    else delete node;
+    if (node->result && node->state != GE_ASYNC_CANCELLED)
+      node->state = GE_ASYNC_DONE;
+    else
+      delete node;
   }
 }

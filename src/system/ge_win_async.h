@@ -8,14 +8,16 @@
 
 class GeWinWindow;
 
-enum : int32 {
+enum : int32
+{
   GE_ASYNC_QUEUED = 0,
   GE_ASYNC_DELIVERING = 1,
   GE_ASYNC_CANCELLED = 2,
   GE_ASYNC_DONE = 3,
 };
 
-struct GeAsyncMessageNode {
+struct GeAsyncMessageNode
+{
   GeWinWindow* window = nullptr; // may be null
   int32 state = GE_ASYNC_QUEUED;
   GeAsyncMessageNode* next = nullptr;
@@ -25,7 +27,8 @@ struct GeAsyncMessageNode {
 };
 
 // The break test of a waiting sender: true ends the waiting.
-class GeAsyncBreak {
+class GeAsyncBreak
+{
 public:
   virtual ~GeAsyncBreak() = default;
   virtual bool TestBreak() = 0;

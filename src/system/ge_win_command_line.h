@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-enum : int32 {
+enum : int32
+{
   GE_MAX_ARGUMENTS = 10,
   GE_MAX_ARGUMENT_LENGTH = 1023,
 };

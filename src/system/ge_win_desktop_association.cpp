@@ -22,7 +22,8 @@ bool MakeFolders(const std::string& path)
     const std::string level = path.substr(0, at);
     if (mkdir(level.c_str(), 0755) != 0 && errno != EEXIST) return false;
   }
-  struct stat info{};
+  struct stat info
+  {};
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -47,7 +48,8 @@ bool ReadWhole(const std::string& path, std::string& text)
 }
 
 // Writes text to path when it holds something else; changed tells whether it did.
-bool WriteIfDifferent(const std::string& folder, const std::string& name, const std::string& text, bool& changed)
+bool WriteIfDifferent(const std::string& folder, const std::string& name, const std::string& text,
+                      bool& changed)
 {
   const std::string path = folder + "/" + name;
   std::string existing;
@@ -80,11 +82,13 @@ std::string MimeText()
 {
   return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                      "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                     "  <mime-type type=\"") + kMimeType + "\">\n"
-                     "    <comment>Halvane Document</comment>\n"
-                     "    <glob pattern=\"*.hlv\"/>\n"
-                     "  </mime-type>\n"
-                     "</mime-info>\n";
+                     "  <mime-type type=\"") +
+         kMimeType +
+         "\">\n"
+         "    <comment>Halvane Document</comment>\n"
+         "    <glob pattern=\"*.hlv\"/>\n"
+         "  </mime-type>\n"
+         "</mime-info>\n";
 }
 
 std::string ThisProgram()
@@ -137,8 +141,12 @@ bool GeWriteFileAssociation(const std::string& dataFolder, const std::string& pr
                                         "Type=Application\n"
                                         "Name=Halvane\n"
                                         "Comment=3D modelling, animation and rendering\n"
-                                        "Exec=") + exec + "\n"
-                            "MimeType=" + kMimeType + ";\n"
+                                        "Exec=") +
+                            exec +
+                            "\n"
+                            "MimeType=" +
+                            kMimeType +
+                            ";\n"
                             "Terminal=false\n"
                             "Categories=Graphics;3DGraphics;\n";
   const std::string applications = dataFolder + "/applications";

@@ -14,7 +14,8 @@ bool GeRegisterFileAssociation();
 
 // Writes the association for program into dataFolder. changed (when given) tells whether a file was
 // written. False when a file cannot be written or the program path cannot be put in an entry.
-bool GeWriteFileAssociation(const std::string& dataFolder, const std::string& program, bool* changed = nullptr);
+bool GeWriteFileAssociation(const std::string& dataFolder, const std::string& program,
+                            bool* changed = nullptr);
 
 // The desktop entry's Exec value for program with a file argument: the path quoted by the rules of
 // desktop entries; false for a path that such an entry cannot hold (control characters).

@@ -28,36 +28,71 @@ constexpr int32 VK_F13 = 0x7C;
 constexpr int32 VK_NUMLOCK = 0x90;
 constexpr int32 VK_SCROLL = 0x91;
 
-struct KeyPair {
+struct KeyPair
+{
   SDL_Keycode key;
   int32 code;
 };
 
 constexpr KeyPair kSpecialKeys[] = {
-    {SDLK_UP, KEY_UP}, {SDLK_DOWN, KEY_DOWN}, {SDLK_RIGHT, KEY_RIGHT}, {SDLK_LEFT, KEY_LEFT},
-    {SDLK_PAGEUP, KEY_PGUP}, {SDLK_PAGEDOWN, KEY_PGDOWN}, {SDLK_HOME, KEY_HOME}, {SDLK_END, KEY_END},
-    {SDLK_INSERT, KEY_INSERT}, {SDLK_DELETE, KEY_DELETE}, {SDLK_BACKSPACE, KEY_BACKSPACE},
-    {SDLK_RETURN, KEY_ENTER}, {SDLK_KP_ENTER, KEY_ENTER}, {SDLK_TAB, KEY_TAB},
-    {SDLK_F1, KEY_F1}, {SDLK_F2, KEY_F1 + 1}, {SDLK_F3, KEY_F1 + 2}, {SDLK_F4, KEY_F1 + 3},
-    {SDLK_F5, KEY_F1 + 4}, {SDLK_F6, KEY_F1 + 5}, {SDLK_F7, KEY_F1 + 6},
-    {SDLK_F8, KEY_F8}, {SDLK_F9, KEY_F8 + 1}, {SDLK_F10, KEY_F8 + 2}, {SDLK_F11, KEY_F8 + 3},
-    {SDLK_F12, KEY_F8 + 4}, {SDLK_ESCAPE, KEY_ESC}, {SDLK_SPACE, KEY_SPACE},
+  {SDLK_UP, KEY_UP},
+  {SDLK_DOWN, KEY_DOWN},
+  {SDLK_RIGHT, KEY_RIGHT},
+  {SDLK_LEFT, KEY_LEFT},
+  {SDLK_PAGEUP, KEY_PGUP},
+  {SDLK_PAGEDOWN, KEY_PGDOWN},
+  {SDLK_HOME, KEY_HOME},
+  {SDLK_END, KEY_END},
+  {SDLK_INSERT, KEY_INSERT},
+  {SDLK_DELETE, KEY_DELETE},
+  {SDLK_BACKSPACE, KEY_BACKSPACE},
+  {SDLK_RETURN, KEY_ENTER},
+  {SDLK_KP_ENTER, KEY_ENTER},
+  {SDLK_TAB, KEY_TAB},
+  {SDLK_F1, KEY_F1},
+  {SDLK_F2, KEY_F1 + 1},
+  {SDLK_F3, KEY_F1 + 2},
+  {SDLK_F4, KEY_F1 + 3},
+  {SDLK_F5, KEY_F1 + 4},
+  {SDLK_F6, KEY_F1 + 5},
+  {SDLK_F7, KEY_F1 + 6},
+  {SDLK_F8, KEY_F8},
+  {SDLK_F9, KEY_F8 + 1},
+  {SDLK_F10, KEY_F8 + 2},
+  {SDLK_F11, KEY_F8 + 3},
+  {SDLK_F12, KEY_F8 + 4},
+  {SDLK_ESCAPE, KEY_ESC},
+  {SDLK_SPACE, KEY_SPACE},
 };
 
 // With NumLock off the keypad keys are the navigation keys they are labelled with.
 constexpr KeyPair kKeypadNavigation[] = {
-    {SDLK_KP_8, KEY_UP}, {SDLK_KP_2, KEY_DOWN}, {SDLK_KP_6, KEY_RIGHT}, {SDLK_KP_4, KEY_LEFT},
-    {SDLK_KP_9, KEY_PGUP}, {SDLK_KP_3, KEY_PGDOWN}, {SDLK_KP_7, KEY_HOME}, {SDLK_KP_1, KEY_END},
-    {SDLK_KP_0, KEY_INSERT}, {SDLK_KP_PERIOD, KEY_DELETE}, {SDLK_KP_5, VK_CLEAR},
+  {SDLK_KP_8, KEY_UP},     {SDLK_KP_2, KEY_DOWN},        {SDLK_KP_6, KEY_RIGHT}, {SDLK_KP_4, KEY_LEFT},
+  {SDLK_KP_9, KEY_PGUP},   {SDLK_KP_3, KEY_PGDOWN},      {SDLK_KP_7, KEY_HOME},  {SDLK_KP_1, KEY_END},
+  {SDLK_KP_0, KEY_INSERT}, {SDLK_KP_PERIOD, KEY_DELETE}, {SDLK_KP_5, VK_CLEAR},
 };
 
 constexpr KeyPair kVirtualKeys[] = {
-    {SDLK_PAUSE, VK_PAUSE}, {SDLK_CAPSLOCK, VK_CAPITAL}, {SDLK_PRINTSCREEN, VK_SNAPSHOT},
-    {SDLK_LGUI, VK_LWIN}, {SDLK_RGUI, VK_RWIN}, {SDLK_APPLICATION, VK_APPS},
-    {SDLK_NUMLOCKCLEAR, VK_NUMLOCK}, {SDLK_SCROLLLOCK, VK_SCROLL},
-    {SDLK_F13, VK_F13}, {SDLK_F14, VK_F13 + 1}, {SDLK_F15, VK_F13 + 2}, {SDLK_F16, VK_F13 + 3},
-    {SDLK_F17, VK_F13 + 4}, {SDLK_F18, VK_F13 + 5}, {SDLK_F19, VK_F13 + 6}, {SDLK_F20, VK_F13 + 7},
-    {SDLK_F21, VK_F13 + 8}, {SDLK_F22, VK_F13 + 9}, {SDLK_F23, VK_F13 + 10}, {SDLK_F24, VK_F13 + 11},
+  {SDLK_PAUSE, VK_PAUSE},
+  {SDLK_CAPSLOCK, VK_CAPITAL},
+  {SDLK_PRINTSCREEN, VK_SNAPSHOT},
+  {SDLK_LGUI, VK_LWIN},
+  {SDLK_RGUI, VK_RWIN},
+  {SDLK_APPLICATION, VK_APPS},
+  {SDLK_NUMLOCKCLEAR, VK_NUMLOCK},
+  {SDLK_SCROLLLOCK, VK_SCROLL},
+  {SDLK_F13, VK_F13},
+  {SDLK_F14, VK_F13 + 1},
+  {SDLK_F15, VK_F13 + 2},
+  {SDLK_F16, VK_F13 + 3},
+  {SDLK_F17, VK_F13 + 4},
+  {SDLK_F18, VK_F13 + 5},
+  {SDLK_F19, VK_F13 + 6},
+  {SDLK_F20, VK_F13 + 7},
+  {SDLK_F21, VK_F13 + 8},
+  {SDLK_F22, VK_F13 + 9},
+  {SDLK_F23, VK_F13 + 10},
+  {SDLK_F24, VK_F13 + 11},
 };
 
 template <size_t N>
@@ -89,13 +124,13 @@ int32 CharacterOf(SDL_Keycode key, bool numLock)
 {
   if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return numLock ? '1' + (key - SDLK_KP_1) : 0;
   switch (key) {
-  case SDLK_KP_0: return numLock ? '0' : 0;
-  case SDLK_KP_PERIOD: return numLock ? '.' : 0;
-  case SDLK_KP_MULTIPLY: return '*';
-  case SDLK_KP_DIVIDE: return '/';
-  case SDLK_KP_PLUS: return MainKeyTyping('+', SDL_SCANCODE_EQUALS);
-  case SDLK_KP_MINUS: return MainKeyTyping('-', SDL_SCANCODE_MINUS);
-  default: break;
+    case SDLK_KP_0: return numLock ? '0' : 0;
+    case SDLK_KP_PERIOD: return numLock ? '.' : 0;
+    case SDLK_KP_MULTIPLY: return '*';
+    case SDLK_KP_DIVIDE: return '/';
+    case SDLK_KP_PLUS: return MainKeyTyping('+', SDL_SCANCODE_EQUALS);
+    case SDLK_KP_MINUS: return MainKeyTyping('-', SDL_SCANCODE_MINUS);
+    default: break;
   }
   if (key & SDLK_SCANCODE_MASK) return 0; // keys that SDL names by position type nothing
   if (key >= 32 && key != 127) return key < 128 ? std::toupper(static_cast<int>(key)) : key;
@@ -208,12 +243,12 @@ void HandleButton(GeWinWindow* window, const SDL_MouseButtonEvent& event)
   const int32 doubleClick = event.clicks >= 2 && event.clicks % 2 == 0 ? GE_QUALIFIER_DOUBLECLICK : 0;
   int32 channel = 0;
   switch (event.button) {
-  case SDL_BUTTON_LEFT: channel = GE_MOUSE_LEFT; break;
-  case SDL_BUTTON_RIGHT: channel = GE_MOUSE_RIGHT; break;
-  case SDL_BUTTON_MIDDLE: channel = GE_MOUSE_MIDDLE; break;
-  case SDL_BUTTON_X1: channel = GE_MOUSE_X1; break;
-  case SDL_BUTTON_X2: channel = GE_MOUSE_X2; break;
-  default: return;
+    case SDL_BUTTON_LEFT: channel = GE_MOUSE_LEFT; break;
+    case SDL_BUTTON_RIGHT: channel = GE_MOUSE_RIGHT; break;
+    case SDL_BUTTON_MIDDLE: channel = GE_MOUSE_MIDDLE; break;
+    case SDL_BUTTON_X1: channel = GE_MOUSE_X1; break;
+    case SDL_BUTTON_X2: channel = GE_MOUSE_X2; break;
+    default: return;
   }
   if (GeWinIsOtherModal(window)) return;
   if (channel == GE_MOUSE_LEFT || channel == GE_MOUSE_RIGHT) {
@@ -255,33 +290,33 @@ int32 GeWinKeyCodeOf(int32 sdlKey, int32 sdlModifiers)
 bool GeWinIsInputEvent(const SDL_Event& event)
 {
   switch (event.type) {
-  case SDL_KEYDOWN:
-  case SDL_TEXTINPUT:
-  case SDL_MOUSEMOTION:
-  case SDL_MOUSEBUTTONDOWN:
-  case SDL_MOUSEWHEEL: return true;
-  default: return false;
+    case SDL_KEYDOWN:
+    case SDL_TEXTINPUT:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEWHEEL: return true;
+    default: return false;
   }
 }
 
 void GeWinHandleInputEvent(GeWinWindow* window, const SDL_Event& event)
 {
   switch (event.type) {
-  case SDL_KEYDOWN: HandleKeyDown(window, event.key); break;
-  case SDL_TEXTINPUT: HandleText(window, event.text); break;
-  case SDL_MOUSEMOTION: {
-    GeWinInput input = MouseRecord(GE_MOUSE_MOVE, 0.0f, event.motion.x, event.motion.y, 0);
-    Post(window, input);
-    break;
-  }
-  case SDL_MOUSEBUTTONDOWN: HandleButton(window, event.button); break;
-  case SDL_MOUSEWHEEL: {
-    GeWinInput input = MouseRecord(GE_MOUSE_WHEEL, WheelDelta(event.wheel), event.wheel.mouseX,
-                                   event.wheel.mouseY, GeWinGetQualifiers());
-    Post(window, input);
-    break;
-  }
-  default: break;
+    case SDL_KEYDOWN: HandleKeyDown(window, event.key); break;
+    case SDL_TEXTINPUT: HandleText(window, event.text); break;
+    case SDL_MOUSEMOTION: {
+      GeWinInput input = MouseRecord(GE_MOUSE_MOVE, 0.0f, event.motion.x, event.motion.y, 0);
+      Post(window, input);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN: HandleButton(window, event.button); break;
+    case SDL_MOUSEWHEEL: {
+      GeWinInput input = MouseRecord(GE_MOUSE_WHEEL, WheelDelta(event.wheel), event.wheel.mouseX,
+                                     event.wheel.mouseY, GeWinGetQualifiers());
+      Post(window, input);
+      break;
+    }
+    default: break;
   }
 }
 
@@ -302,12 +337,12 @@ bool GeWinIsKeyDown(int32 code)
     return false;
   }
   switch (code) {
-  case KEY_MLEFT: return ButtonDown(SDL_BUTTON_LEFT);
-  case KEY_MRIGHT: return ButtonDown(SDL_BUTTON_RIGHT);
-  case KEY_SHIFT: return ScancodeDown(SDL_SCANCODE_LSHIFT) || ScancodeDown(SDL_SCANCODE_RSHIFT);
-  case KEY_CONTROL: return ScancodeDown(SDL_SCANCODE_LCTRL) || ScancodeDown(SDL_SCANCODE_RCTRL);
-  case KEY_ALT: return ScancodeDown(SDL_SCANCODE_LALT) || ScancodeDown(SDL_SCANCODE_RALT);
-  default: break;
+    case KEY_MLEFT: return ButtonDown(SDL_BUTTON_LEFT);
+    case KEY_MRIGHT: return ButtonDown(SDL_BUTTON_RIGHT);
+    case KEY_SHIFT: return ScancodeDown(SDL_SCANCODE_LSHIFT) || ScancodeDown(SDL_SCANCODE_RSHIFT);
+    case KEY_CONTROL: return ScancodeDown(SDL_SCANCODE_LCTRL) || ScancodeDown(SDL_SCANCODE_RCTRL);
+    case KEY_ALT: return ScancodeDown(SDL_SCANCODE_LALT) || ScancodeDown(SDL_SCANCODE_RALT);
+    default: break;
   }
   for (const KeyPair& pair : kSpecialKeys)
     if (pair.code == code && pair.key != SDLK_KP_ENTER) return KeyDown(pair.key);
@@ -316,15 +351,16 @@ bool GeWinIsKeyDown(int32 code)
   if (KeyDown(key)) return true;
   // The keypad types these characters too; ',' has no keypad key.
   switch (code) {
-  case '*': return ScancodeDown(SDL_SCANCODE_KP_MULTIPLY);
-  case '+': return ScancodeDown(SDL_SCANCODE_KP_PLUS);
-  case '-': return ScancodeDown(SDL_SCANCODE_KP_MINUS);
-  case '.': return ScancodeDown(SDL_SCANCODE_KP_PERIOD);
-  case '/': return ScancodeDown(SDL_SCANCODE_KP_DIVIDE);
-  case '0': return ScancodeDown(SDL_SCANCODE_KP_0);
-  default: break;
+    case '*': return ScancodeDown(SDL_SCANCODE_KP_MULTIPLY);
+    case '+': return ScancodeDown(SDL_SCANCODE_KP_PLUS);
+    case '-': return ScancodeDown(SDL_SCANCODE_KP_MINUS);
+    case '.': return ScancodeDown(SDL_SCANCODE_KP_PERIOD);
+    case '/': return ScancodeDown(SDL_SCANCODE_KP_DIVIDE);
+    case '0': return ScancodeDown(SDL_SCANCODE_KP_0);
+    default: break;
   }
-  if (code >= '1' && code <= '9') return ScancodeDown(static_cast<SDL_Scancode>(SDL_SCANCODE_KP_1 + (code - '1')));
+  if (code >= '1' && code <= '9')
+    return ScancodeDown(static_cast<SDL_Scancode>(SDL_SCANCODE_KP_1 + (code - '1')));
   return false;
 }
 

@@ -13,7 +13,8 @@ class GeWinWindow;
 constexpr int32 GE_DEVICE_MOUSE = 0x6D6F7573;    // 'mous'
 constexpr int32 GE_DEVICE_KEYBOARD = 0x6B657962; // 'keyb'
 
-enum : int32 {
+enum : int32
+{
   GE_QUALIFIER_SHIFT = 1,
   GE_QUALIFIER_CTRL = 2,
   GE_QUALIFIER_ALT = 4,
@@ -21,7 +22,8 @@ enum : int32 {
 };
 
 // Mouse channels; 3 to 6 come from the extended-mouse part of the window filter.
-enum : int32 {
+enum : int32
+{
   GE_MOUSE_MOVE = 0,
   GE_MOUSE_LEFT = 1,
   GE_MOUSE_RIGHT = 2,
@@ -34,7 +36,8 @@ enum : int32 {
 // One wheel notch, in the units the wheel channel reports.
 constexpr int32 GE_WHEEL_DELTA = 120;
 
-enum : int32 {
+enum : int32
+{
   KEY_UP = 0x8000,
   KEY_DOWN = 0x8001,
   KEY_RIGHT = 0x8002,
@@ -59,12 +62,13 @@ enum : int32 {
   KEY_ALT = 0xF012,
 };
 
-struct GeWinInput {
+struct GeWinInput
+{
   int32 device = 0;
-  int32 channel = 0;    // -1 from GeWinGetInputEvent when nothing was found
+  int32 channel = 0; // -1 from GeWinGetInputEvent when nothing was found
   int32 qualifiers = 0;
   float values[256] = {}; // 0: pressed (1.0) or the wheel delta; 1, 2: x and y in client coordinates
-  String text;          // keyboard: the characters typed, empty for a key without one
+  String text;            // keyboard: the characters typed, empty for a key without one
 };
 
 int32 GeWinGetQualifiers();

@@ -18,7 +18,8 @@
 
 namespace {
 
-struct Message {
+struct Message
+{
   bool isPaint = false;
   GeWinWindow* paintWindow = nullptr;
   SDL_Event event{};
@@ -109,16 +110,16 @@ void Dispatch(const Message& message)
   }
   const SDL_Event& event = message.event;
   switch (GeWinUserEventOf(event.type)) {
-  case GE_USEREVENT_TIMER:
-    g_tickPending.store(false);
-    GeTimerTick();
-    return;
-  case GE_USEREVENT_HANDOVER: ServeHandOvers(); return;
-  case GE_USEREVENT_ASYNC: return; // delivered above
-  case GE_USEREVENT_SOUND:
-    if (g_soundRefill) g_soundRefill(event.user.code);
-    return;
-  default: break;
+    case GE_USEREVENT_TIMER:
+      g_tickPending.store(false);
+      GeTimerTick();
+      return;
+    case GE_USEREVENT_HANDOVER: ServeHandOvers(); return;
+    case GE_USEREVENT_ASYNC: return; // delivered above
+    case GE_USEREVENT_SOUND:
+      if (g_soundRefill) g_soundRefill(event.user.code);
+      return;
+    default: break;
   }
   GeWinHandleEvent(event);
 }

@@ -13,7 +13,8 @@
 namespace {
 
 // Stands in for the GUI frame of the main window until the GUI exists.
-class PlaceholderFrame {
+class PlaceholderFrame
+{
 } g_frame;
 
 GeWinWindow* g_mainWindow = nullptr;
@@ -21,19 +22,19 @@ GeWinWindow* g_mainWindow = nullptr;
 int32 PlaceholderHook(GeWinWindow* window, int32 code, void* data)
 {
   switch (code) {
-  case WINEVENT_OPENFILE:
-    if (data) {
-      std::printf("halvane: open %s\n", static_cast<GeWinOpenFile*>(data)->name.GetUtf8().c_str());
-      std::fflush(stdout);
-    }
-    return 1;
-  case WINEVENT_DESTROY:
-    if (window == g_mainWindow) {
-      g_mainWindow = nullptr;
-      GePostQuit();
-    }
-    return 1;
-  default: return 1;
+    case WINEVENT_OPENFILE:
+      if (data) {
+        std::printf("halvane: open %s\n", static_cast<GeWinOpenFile*>(data)->name.GetUtf8().c_str());
+        std::fflush(stdout);
+      }
+      return 1;
+    case WINEVENT_DESTROY:
+      if (window == g_mainWindow) {
+        g_mainWindow = nullptr;
+        GePostQuit();
+      }
+      return 1;
+    default: return 1;
   }
 }
 

@@ -6,7 +6,8 @@
 
 #include <SDL.h>
 
-enum GeWinUserEvent : int32 {
+enum GeWinUserEvent : int32
+{
   GE_USEREVENT_TIMER = 0,    // the 40 ms tick
   GE_USEREVENT_HANDOVER = 1, // a second start's command line waits
   GE_USEREVENT_ASYNC = 2,    // an asynchronous message waits

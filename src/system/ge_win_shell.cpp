@@ -23,8 +23,7 @@ bool GeSpawnProgram(const std::vector<std::string>& arguments, bool searchPath)
   // The child is reaped when it ends, so that it never lingers as a zombie.
   std::thread([pid] {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   }).detach();
   return true;
 }

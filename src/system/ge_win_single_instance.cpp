@@ -71,7 +71,8 @@ bool WriteAll(int fd, const char* data, size_t size)
 
 bool GeIsPrivateFolder(const std::string& folder)
 {
-  struct stat info{};
+  struct stat info
+  {};
   if (lstat(folder.c_str(), &info) != 0) return false;
   return S_ISDIR(info.st_mode) && info.st_uid == getuid() && (info.st_mode & 077) == 0;
 }

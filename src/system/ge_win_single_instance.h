@@ -12,7 +12,8 @@
 #include <string>
 #include <thread>
 
-enum GeInstanceRole : int32 {
+enum GeInstanceRole : int32
+{
   GE_INSTANCE_FIRST = 0,  // this process holds the lock and listens
   GE_INSTANCE_SECOND = 1, // another process holds the lock: hand over and exit
   GE_INSTANCE_ALONE = 2,  // no private folder, lock or socket could be had: run without hand-over
@@ -21,7 +22,8 @@ enum GeInstanceRole : int32 {
 // The largest hand-over text read; ten quoted arguments of the longest length fit well within it.
 constexpr int32 GE_HANDOVER_LIMIT = 16384;
 
-class GeSingleInstance {
+class GeSingleInstance
+{
 public:
   // The default private folder; false when none can be made safely.
   static bool DefaultFolder(std::string& folder);

@@ -23,16 +23,16 @@ std::atomic<bool> g_alerted{false};
 SDL_SystemCursor SystemCursorOf(int32 index)
 {
   switch (index) {
-  case MOUSE_BUSY: return SDL_SYSTEM_CURSOR_WAIT;
-  case MOUSE_CROSS: return SDL_SYSTEM_CURSOR_CROSSHAIR;
-  case MOUSE_FORBIDDEN: return SDL_SYSTEM_CURSOR_NO;
-  case MOUSE_ARROW_H: return SDL_SYSTEM_CURSOR_SIZEWE;
-  case MOUSE_ARROW_V: return SDL_SYSTEM_CURSOR_SIZENS;
-  case MOUSE_ARROW_HV: return SDL_SYSTEM_CURSOR_SIZEALL;
-  case MOUSE_POINT_HAND: return SDL_SYSTEM_CURSOR_HAND;
-  case MOUSE_MOVE_HAND: return SDL_SYSTEM_CURSOR_HAND;
-  case MOUSE_IBEAM: return SDL_SYSTEM_CURSOR_IBEAM;
-  default: return SDL_SYSTEM_CURSOR_ARROW;
+    case MOUSE_BUSY: return SDL_SYSTEM_CURSOR_WAIT;
+    case MOUSE_CROSS: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case MOUSE_FORBIDDEN: return SDL_SYSTEM_CURSOR_NO;
+    case MOUSE_ARROW_H: return SDL_SYSTEM_CURSOR_SIZEWE;
+    case MOUSE_ARROW_V: return SDL_SYSTEM_CURSOR_SIZENS;
+    case MOUSE_ARROW_HV: return SDL_SYSTEM_CURSOR_SIZEALL;
+    case MOUSE_POINT_HAND: return SDL_SYSTEM_CURSOR_HAND;
+    case MOUSE_MOVE_HAND: return SDL_SYSTEM_CURSOR_HAND;
+    case MOUSE_IBEAM: return SDL_SYSTEM_CURSOR_IBEAM;
+    default: return SDL_SYSTEM_CURSOR_ARROW;
   }
 }
 
@@ -40,7 +40,8 @@ void LoadCursors()
 {
   g_cursorsLoaded = true;
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
-  for (int32 i = MOUSE_NORMAL; i < GE_MOUSE_POINTER_COUNT; ++i) g_cursors[i] = SDL_CreateSystemCursor(SystemCursorOf(i));
+  for (int32 i = MOUSE_NORMAL; i < GE_MOUSE_POINTER_COUNT; ++i)
+    g_cursors[i] = SDL_CreateSystemCursor(SystemCursorOf(i));
 }
 
 constexpr uchar DEGREE_BYTE = 176;

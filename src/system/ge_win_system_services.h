@@ -6,7 +6,8 @@
 #include "foundation/ge_string.h"
 #include "foundation/ge_types.h"
 
-enum : int32 {
+enum : int32
+{
   MOUSE_HIDE = 0,
   MOUSE_SHOW = 1,
   MOUSE_NORMAL = 2,
@@ -32,13 +33,14 @@ enum : int32 {
   GE_MOUSE_POINTER_COUNT = 48,
 };
 
-struct GeSysTime {
+struct GeSysTime
+{
   int32 year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
 
-void GeGetSysTime(GeSysTime* time); // nothing for null
-int32 GeGetTimer();                 // milliseconds on a monotonic clock
-int32 GeGetDisplayDepth();          // bits per pixel, 8 to 32
+void GeGetSysTime(GeSysTime* time);                            // nothing for null
+int32 GeGetTimer();                                            // milliseconds on a monotonic clock
+int32 GeGetDisplayDepth();                                     // bits per pixel, 8 to 32
 int32 GeGetDefaultGray(int32* red, int32* green, int32* blue); // 192
 
 // Sets the mouse pointer by index (0 hides, 1 shows); an index outside 0-47 is ignored. The

@@ -45,12 +45,12 @@ uint32 FlagsOfKind(int32 kind)
 {
   const uint32 hidden = SDL_WINDOW_HIDDEN;
   switch (kind) {
-  case GE_WINKIND_MAIN: return hidden | SDL_WINDOW_RESIZABLE;
-  case GE_WINKIND_SYSMENU: return hidden;
-  case GE_WINKIND_POPUP_FRAME:
-    return hidden | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | SDL_WINDOW_UTILITY |
-           SDL_WINDOW_SKIP_TASKBAR;
-  default: return hidden | SDL_WINDOW_BORDERLESS | SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR;
+    case GE_WINKIND_MAIN: return hidden | SDL_WINDOW_RESIZABLE;
+    case GE_WINKIND_SYSMENU: return hidden;
+    case GE_WINKIND_POPUP_FRAME:
+      return hidden | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | SDL_WINDOW_UTILITY |
+             SDL_WINDOW_SKIP_TASKBAR;
+    default: return hidden | SDL_WINDOW_BORDERLESS | SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR;
   }
 }
 
@@ -107,35 +107,35 @@ void HandleClose(GeWinWindow* window)
 void HandleWindowEvent(GeWinWindow* window, const SDL_WindowEvent& event)
 {
   switch (event.event) {
-  case SDL_WINDOWEVENT_CLOSE: HandleClose(window); return;
-  case SDL_WINDOWEVENT_EXPOSED: GeWinWindow::Invalidate(window, nullptr); return;
-  default: break;
+    case SDL_WINDOWEVENT_CLOSE: HandleClose(window); return;
+    case SDL_WINDOWEVENT_EXPOSED: GeWinWindow::Invalidate(window, nullptr); return;
+    default: break;
   }
   if (!window->frame) return;
   switch (event.event) {
-  case SDL_WINDOWEVENT_MOVED: GeWinPostEvent(window, WINEVENT_MOVE, nullptr); break;
-  case SDL_WINDOWEVENT_SIZE_CHANGED:
-  case SDL_WINDOWEVENT_MAXIMIZED:
-  case SDL_WINDOWEVENT_RESTORED:
-  case SDL_WINDOWEVENT_MINIMIZED:
-    if (window->window && (SDL_GetWindowFlags(window->window) & SDL_WINDOW_SHOWN))
-      window->maximized = event.event == SDL_WINDOWEVENT_MAXIMIZED ||
-                          (event.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
-                           (SDL_GetWindowFlags(window->window) & SDL_WINDOW_MAXIMIZED));
-    GeWinPostEvent(window, WINEVENT_SIZE, nullptr);
-    break;
-  case SDL_WINDOWEVENT_FOCUS_GAINED:
-    g_active = window;
-    g_lastActivated = window;
-    if (g_modal && g_modal != window)
-      GeWinPushUserEvent(GE_USEREVENT_ACTIVATE, static_cast<int32>(window->windowId));
-    GeWinPostEvent(window, WINEVENT_ACTIVATE, nullptr);
-    break;
-  case SDL_WINDOWEVENT_FOCUS_LOST:
-    if (g_active == window) g_active = nullptr;
-    GeWinPostEvent(window, WINEVENT_DEACTIVATE, nullptr);
-    break;
-  default: break;
+    case SDL_WINDOWEVENT_MOVED: GeWinPostEvent(window, WINEVENT_MOVE, nullptr); break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MINIMIZED:
+      if (window->window && (SDL_GetWindowFlags(window->window) & SDL_WINDOW_SHOWN))
+        window->maximized = event.event == SDL_WINDOWEVENT_MAXIMIZED ||
+                            (event.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+                             (SDL_GetWindowFlags(window->window) & SDL_WINDOW_MAXIMIZED));
+      GeWinPostEvent(window, WINEVENT_SIZE, nullptr);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      g_active = window;
+      g_lastActivated = window;
+      if (g_modal && g_modal != window)
+        GeWinPushUserEvent(GE_USEREVENT_ACTIVATE, static_cast<int32>(window->windowId));
+      GeWinPostEvent(window, WINEVENT_ACTIVATE, nullptr);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      if (g_active == window) g_active = nullptr;
+      GeWinPostEvent(window, WINEVENT_DEACTIVATE, nullptr);
+      break;
+    default: break;
   }
 }
 
@@ -220,12 +220,18 @@ GeWinWindow* GeWinWindow::Create(int32 kind, GeWinWindow* owner, SystemFrame* fr
 bool GeWinWindow::IsValid(GeWinWindow* window, bool needsDrawing)
 {
   const char* failed = nullptr;
-  if (!g_hook) failed = "layer not ready";
-  else if (!window) failed = "null record";
-  else if (!IsLive(window)) failed = "unknown record";
-  else if (window->destroyed) failed = "destroyed record";
-  else if (!window->window) failed = "no window";
-  else if (needsDrawing && window->drawNesting <= 0) failed = "drawing not begun";
+  if (!g_hook)
+    failed = "layer not ready";
+  else if (!window)
+    failed = "null record";
+  else if (!IsLive(window))
+    failed = "unknown record";
+  else if (window->destroyed)
+    failed = "destroyed record";
+  else if (!window->window)
+    failed = "no window";
+  else if (needsDrawing && window->drawNesting <= 0)
+    failed = "drawing not begun";
   if (failed) Note(failed);
   return failed == nullptr;
 }
@@ -295,8 +301,7 @@ void GeWinWindow::RunModal(GeWinWindow* window)
   window->modal = 1;
   g_modal = window;
   Show(window, true, true);
-  while (!GeProcessOneMessage() && !window->destroyed) {
-  }
+  while (!GeProcessOneMessage() && !window->destroyed) {}
   if (IsLive(window)) {
     if (window->window) {
       window->keepRecord = 1;
@@ -407,16 +412,16 @@ int32 GeWinSystemDialogCount() { return g_systemDialogs; }
 uint32 GeWinEventWindowId(const SDL_Event& event)
 {
   switch (event.type) {
-  case SDL_WINDOWEVENT: return event.window.windowID;
-  case SDL_KEYDOWN:
-  case SDL_KEYUP: return event.key.windowID;
-  case SDL_TEXTINPUT: return event.text.windowID;
-  case SDL_MOUSEMOTION: return event.motion.windowID;
-  case SDL_MOUSEBUTTONDOWN:
-  case SDL_MOUSEBUTTONUP: return event.button.windowID;
-  case SDL_MOUSEWHEEL: return event.wheel.windowID;
-  case SDL_DROPFILE: return event.drop.windowID;
-  default: return 0;
+    case SDL_WINDOWEVENT: return event.window.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return event.key.windowID;
+    case SDL_TEXTINPUT: return event.text.windowID;
+    case SDL_MOUSEMOTION: return event.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return event.button.windowID;
+    case SDL_MOUSEWHEEL: return event.wheel.windowID;
+    case SDL_DROPFILE: return event.drop.windowID;
+    default: return 0;
   }
 }
 

@@ -12,7 +12,8 @@ struct SDL_Window;
 class SystemFrame; // the GUI frame bound to a window (the GUI toolkit defines it)
 class GeWinWindow;
 
-enum GeWinWindowKind : int32 {
+enum GeWinWindowKind : int32
+{
   GE_WINKIND_MAIN = 0,        // decorated, sizable, minimize and maximize: accepts dropped files
   GE_WINKIND_SYSMENU = 1,     // decorated, fixed size: accepts dropped files
   GE_WINKIND_POPUP = 2,       // undecorated tool window
@@ -20,28 +21,31 @@ enum GeWinWindowKind : int32 {
 };
 
 // Window events; there is no event 3.
-enum : int32 {
-  WINEVENT_INIT = 0,    // answer 0: the window's creation fails
-  WINEVENT_CLOSE = 1,   // answer 0: the window stays open
+enum : int32
+{
+  WINEVENT_INIT = 0,  // answer 0: the window's creation fails
+  WINEVENT_CLOSE = 1, // answer 0: the window stays open
   WINEVENT_DESTROY = 2,
   WINEVENT_ACTIVATE = 4,
   WINEVENT_DEACTIVATE = 5,
   WINEVENT_MOVE = 6,
   WINEVENT_SIZE = 7,
-  WINEVENT_PAINT = 8,   // data: GeWinRect, client coordinates, right and bottom exclusive
+  WINEVENT_PAINT = 8, // data: GeWinRect, client coordinates, right and bottom exclusive
   WINEVENT_GLPAINT = 9,
-  WINEVENT_INPUT = 10,  // data: GeWinInput
-  WINEVENT_OPENFILE = 11, // data: GeWinOpenFile; window null for the command line and hand-over
-  WINEVENT_TIMER = 12,  // no window, no data
+  WINEVENT_INPUT = 10,        // data: GeWinInput
+  WINEVENT_OPENFILE = 11,     // data: GeWinOpenFile; window null for the command line and hand-over
+  WINEVENT_TIMER = 12,        // no window, no data
   WINEVENT_ASYNCMESSAGE = 13, // data: GeAsyncMessageNode
 };
 
-struct GeWinRect {
+struct GeWinRect
+{
   int32 left = 0, top = 0, right = 0, bottom = 0;
 };
 
 // Data of WINEVENT_OPENFILE: a word 0, then the file name.
-struct GeWinOpenFile {
+struct GeWinOpenFile
+{
   int32 reserved = 0;
   String name;
 };
@@ -55,7 +59,8 @@ bool GeWinIsReady();
 int32 GeWinPostEvent(GeWinWindow* window, int32 code, void* data); // the hook's answer, 0 without one
 void GeWinEnd();
 
-class GeWinWindow {
+class GeWinWindow
+{
 public:
   static GeWinWindow* Create(int32 kind, GeWinWindow* owner, SystemFrame* frame);
   static void Destroy(GeWinWindow* window);
@@ -75,8 +80,8 @@ public:
   SDL_Window* window = nullptr; // null before creation and after reset
   uint32 windowId = 0;
   void* deviceContext = nullptr;
-  GeWinRect clip;               // all 0 = no clip
-  int32 fontKind = 3;           // matches no font kind, so the next selection always happens
+  GeWinRect clip;     // all 0 = no clip
+  int32 fontKind = 3; // matches no font kind, so the next selection always happens
   GeWinWindow* owner = nullptr;
   SystemFrame* frame = nullptr; // null for the layer's own windows, which never produce events
   int32 modal = 0;              // 1 while run through RunModal
@@ -85,9 +90,9 @@ public:
   int32 maximized = 0;
   int32 kind = GE_WINKIND_POPUP;
   void* tabletContext = nullptr;
-  int32 paintPending = 0;       // an area waits for painting
-  GeWinRect paintArea;          // its union, right and bottom exclusive
-  int32 keepRecord = 0;         // the record is being freed by Free: the destroy path only resets it
+  int32 paintPending = 0; // an area waits for painting
+  GeWinRect paintArea;    // its union, right and bottom exclusive
+  int32 keepRecord = 0;   // the record is being freed by Free: the destroy path only resets it
 };
 
 GeWinWindow* GeWinWindowFromId(uint32 windowId); // the record of an SDL window id, or null
@@ -98,7 +103,7 @@ GeWinWindow* GeWinGetLastActivatedWindow();
 GeWinWindow* GeWinGetModalWindow();
 bool GeNoModalWindow();
 bool GeWinIsOtherModal(GeWinWindow* window); // a modal window exists and it is another one
-int32 GeWinCountWindows(); // live records, the measuring window excluded
+int32 GeWinCountWindows();                   // live records, the measuring window excluded
 void GeWinRestoreMinimizedMainWindows();
 
 // System dialogs (message boxes, choosers): the owner to use, which counts as modal meanwhile.

@@ -3,16 +3,15 @@
 
 #include <cstring>
 
-#include "foundation/base_time.h"
 #include "foundation/base_container.h"
+#include "foundation/base_time.h"
 #include "foundation/ge_debug_sink.h"
 #include "foundation/ge_filename.h"
 #include "foundation/ge_matrix.h"
 #include "foundation/ge_string.h"
 #include "foundation/marker.h"
 
-namespace
-{
+namespace {
 TEST(BaseContainerTest, SetDataKeepsTheKindOfNumericEntries)
 {
   BaseContainer bc;
@@ -62,7 +61,7 @@ TEST(BaseContainerTest, InsertFindRemoveAndIndices)
   BaseContainer bc(77);
   EXPECT_EQ(bc.GetId(), 77);
   bc.InsData(5, ContainerData(int32(1)));
-  bc.InsData(5, ContainerData(int32(2))); // a second entry with the same id
+  bc.InsData(5, ContainerData(int32(2)));  // a second entry with the same id
   bc.InsData(-5, ContainerData(int32(3))); // stored as -1
   EXPECT_EQ(bc.GetCount(), 3);
   EXPECT_EQ(bc.GetInt(5), 1);
@@ -160,14 +159,12 @@ TEST(BaseContainerTest, GettersOfAnotherTypeGiveSharedDefaults)
 TEST(BaseContainerTest, BrowserWalksInOrder)
 {
   BaseContainer bc;
-  for (int32 i = 0; i < 5; ++i)
-    bc.SetInt(10 + i, i);
+  for (int32 i = 0; i < 5; ++i) bc.SetInt(10 + i, i);
   ContainerBrowser browser(&bc);
   int32 id;
   ContainerData* value;
   int32 expected = 0;
-  while (browser.GetNext(&id, &value))
-  {
+  while (browser.GetNext(&id, &value)) {
     EXPECT_EQ(id, 10 + expected);
     EXPECT_EQ(value->GetLong(), expected);
     ++expected;

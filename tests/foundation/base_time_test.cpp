@@ -24,9 +24,9 @@ TEST(BaseTime, ConstructionNormalises)
     Fraction expected;
   };
   const Case cases[] = {
-      {0, 0, {0, 1}},     {5, 0, {0, 1}},      {0.4f, 1, {0, 1}},   {1.5f, 1, {2, 1}},  {-1.5f, 1, {-2, 1}},
-      {2.5f, 1, {3, 1}},  {3, -6, {-1, 2}},    {-4, -8, {1, 2}},    {-0.0f, 5, {0, 1}}, {6, 4, {3, 2}},
-      {30, 25, {6, 5}},   {-0.0f, -3, {0, 1}}, {7, 1, {7, 1}},
+    {0, 0, {0, 1}},    {5, 0, {0, 1}},      {0.4f, 1, {0, 1}}, {1.5f, 1, {2, 1}},  {-1.5f, 1, {-2, 1}},
+    {2.5f, 1, {3, 1}}, {3, -6, {-1, 2}},    {-4, -8, {1, 2}},  {-0.0f, 5, {0, 1}}, {6, 4, {3, 2}},
+    {30, 25, {6, 5}},  {-0.0f, -3, {0, 1}}, {7, 1, {7, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.n << "/" << c.d);
@@ -50,8 +50,8 @@ TEST(BaseTime, SetSecondUsesAMillisecondGrid)
     Fraction expected;
   };
   const Case cases[] = {
-      {0.0005f, {1, 1000}}, {0.0004f, {0, 1}}, {-0.0005f, {0, 1}}, {-0.0015f, {-1, 1000}},
-      {2.5f, {5, 2}},       {0, {0, 1}},       {-3, {-3, 1}},
+    {0.0005f, {1, 1000}}, {0.0004f, {0, 1}}, {-0.0005f, {0, 1}}, {-0.0015f, {-1, 1000}},
+    {2.5f, {5, 2}},       {0, {0, 1}},       {-3, {-3, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seconds);
@@ -85,11 +85,11 @@ TEST(BaseTime, Comparisons)
     bool eq, lt, gt;
   };
   const Case cases[] = {
-      {BaseTime(-1, 2), BaseTime(), false, true, false},
-      {BaseTime(1, 3), BaseTime(1, 2), false, true, false},
-      {BaseTime(3, 2), BaseTime(4, 3), false, false, true},
-      {BaseTime(5, 7), BaseTime(5, 7), true, false, false},
-      {BaseTime(-1, 3), BaseTime(-1, 2), false, false, true},
+    {BaseTime(-1, 2), BaseTime(), false, true, false},
+    {BaseTime(1, 3), BaseTime(1, 2), false, true, false},
+    {BaseTime(3, 2), BaseTime(4, 3), false, false, true},
+    {BaseTime(5, 7), BaseTime(5, 7), true, false, false},
+    {BaseTime(-1, 3), BaseTime(-1, 2), false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.a.GetNominator() << "/" << c.a.GetDenominator() << " vs "

@@ -34,11 +34,15 @@ uint64 Encipher(uint64 key, uint64 plain, const BlockCipherKeyOrder& order)
   return result;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Crc32, StandardCheckValues)
 {
-  struct Case { const char* text; uint32 crc; };
+  struct Case
+  {
+    const char* text;
+    uint32 crc;
+  };
   const Case cases[] = {
     {"", 0x00000000u},
     {"a", 0xE8B7BE43u},
@@ -63,7 +67,10 @@ TEST(Crc32, StandardCheckValues)
 
 TEST(BlockCipher, PlainKeyOrderGivesPublishedVectors)
 {
-  struct Case { uint64 key, plain, cipher; };
+  struct Case
+  {
+    uint64 key, plain, cipher;
+  };
   const Case cases[] = {
     {0x0000000000000000ull, 0x0000000000000000ull, 0x4EF997456198DD78ull},
     {0xFFFFFFFFFFFFFFFFull, 0xFFFFFFFFFFFFFFFFull, 0x51866FD5B85ECB8Aull},
@@ -71,7 +78,8 @@ TEST(BlockCipher, PlainKeyOrderGivesPublishedVectors)
     {0x0123456789ABCDEFull, 0x1111111111111111ull, 0x61F9C3802281B096ull},
     {0xFEDCBA9876543210ull, 0x0123456789ABCDEFull, 0x0ACEAB0FC6A0A28Dull},
   };
-  for (const Case& c : cases) EXPECT_EQ(Encipher(c.key, c.plain, BLOCKCIPHER_PLAIN_KEY_ORDER), c.cipher) << std::hex << c.key;
+  for (const Case& c : cases)
+    EXPECT_EQ(Encipher(c.key, c.plain, BLOCKCIPHER_PLAIN_KEY_ORDER), c.cipher) << std::hex << c.key;
 }
 
 // Compiled script files depend on the program's key order: this pins its output so that it never changes.
@@ -103,7 +111,7 @@ TEST(BlockCipher, ChainedSequenceRoundTrips)
   auto reader = BlockCipher::Create(keyBytes, int32(key.size()), 1);
   ASSERT_TRUE(writer && reader);
 
-  uint8 data[32] = {};  // four identical blocks of zeros
+  uint8 data[32] = {}; // four identical blocks of zeros
   writer->EncryptBlock(data);
   writer->EncryptBlock(data + 8);
   writer->EncryptBlock(data + 16);

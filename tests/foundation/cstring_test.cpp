@@ -14,7 +14,8 @@ TEST(CString, CopyAppendLength)
   EXPECT_STREQ(buffer, "abcdef");
   EXPECT_EQ(CStringLength(buffer), 6);
 
-  struct Case {
+  struct Case
+  {
     int32 offset, n;
     const char* expected;
   } cases[] = {{1, 3, "bcd"}, {4, 10, "ef"}, {0, 0, ""}, {2, -1, ""}, {9, 2, ""}, {-3, 2, "ab"}};
@@ -27,7 +28,8 @@ TEST(CString, CopyAppendLength)
 
 TEST(CString, Compare)
 {
-  struct Case {
+  struct Case
+  {
     const char* a;
     const char* b;
     int32 exact, noCase;
@@ -50,12 +52,17 @@ TEST(CString, Compare)
 
 TEST(CString, ToNumbers)
 {
-  struct LongCase {
+  struct LongCase
+  {
     const char* text;
     bool ok;
     int32 value;
-  } longs[] = {{"42", true, 42},        {"  -7x", true, -7},  {"abc", false, 99},
-               {"0x1F", true, 0},       {"", false, 99},      {"99999999999", true, 2147483647},
+  } longs[] = {{"42", true, 42},
+               {"  -7x", true, -7},
+               {"abc", false, 99},
+               {"0x1F", true, 0},
+               {"", false, 99},
+               {"99999999999", true, 2147483647},
                {"-99999999999", true, -2147483647 - 1}};
   for (const LongCase& c : longs) {
     int32 value = 99;
@@ -81,21 +88,22 @@ TEST(CString, FromNumbers)
   CStringFromLong(-2147483647 - 1, buffer, 0);
   EXPECT_STREQ(buffer, "-2147483648");
 
-  struct Case {
+  struct Case
+  {
     float value;
     int32 width, precision;
     bool trim;
     const char* expected;
   } cases[] = {
-    {1.5f, 0, 0, true, "1.5"},      {2.0f, 0, 0, true, "2"},    {-0.0001f, 0, 0, true, "0"},
-    {1.25f, 10, 2, false, "1.25"},  {100.0f, 0, 3, true, "100"}, {0.5f, 5, 2, false, "0.50"},
+    {1.5f, 0, 0, true, "1.5"},     {2.0f, 0, 0, true, "2"},     {-0.0001f, 0, 0, true, "0"},
+    {1.25f, 10, 2, false, "1.25"}, {100.0f, 0, 3, true, "100"}, {0.5f, 5, 2, false, "0.50"},
     {3.0f, 0, 0, false, "3"},
   };
   for (const Case& c : cases) {
     CStringFromReal(c.value, buffer, c.width, c.precision, c.trim);
     EXPECT_STREQ(buffer, c.expected) << c.value;
   }
-  CStringFromReal(FLT_MAX, buffer, 0, 60, false);   // long results stay inside the buffer
+  CStringFromReal(FLT_MAX, buffer, 0, 60, false); // long results stay inside the buffer
   EXPECT_LT(CStringLength(buffer), CSTRING_REAL_SIZE);
 }
 

@@ -22,12 +22,18 @@ struct Delivery
 class Recorder : public GeEventReceiver
 {
 public:
-  void Event(int32 id, int32 serial, void* object, int32 parameter) override { got.push_back({id, object, parameter, serial}); }
+  void Event(int32 id, int32 serial, void* object, int32 parameter) override
+  {
+    got.push_back({id, object, parameter, serial});
+  }
   std::vector<Delivery> got;
 };
 
 std::vector<Delivery> g_editor;
-void EditorMethod(int32 id, int32 serial, void* object, int32 parameter) { g_editor.push_back({id, object, parameter, serial}); }
+void EditorMethod(int32 id, int32 serial, void* object, int32 parameter)
+{
+  g_editor.push_back({id, object, parameter, serial});
+}
 
 // Each test registers one receiver under an id of its own and starts from an empty, enabled queue.
 class EventQueue : public testing::Test
@@ -78,14 +84,16 @@ TEST_F(EventQueue, MergeRules)
     std::vector<int32> delivered;
   };
   const Case cases[] = {
-      {"identical events collapse", {{300, &g_objA, 1}, {300, &g_objA, 1}}, {300}},
-      {"another parameter is another event", {{300, &g_objA, 1}, {300, &g_objA, 2}}, {300, 300}},
-      {"another object is another event", {{300, &g_objA, 1}, {300, &g_objB, 1}}, {300, 300}},
-      {"the strongest of a group wins", {{201, nullptr, 0}, {205, nullptr, 0}}, {205}},
-      {"a group member alone is delivered", {{201, nullptr, 0}}, {201}},
-      {"equal strongest members all go", {{205, &g_objA, 0}, {201, nullptr, 0}, {205, &g_objB, 0}}, {205, 205}},
-      {"groups are independent", {{249, nullptr, 0}, {250, nullptr, 0}}, {249, 250}},
-      {"ids outside 0..1999 are never grouped", {{2001, nullptr, 0}, {2049, nullptr, 0}, {-3, nullptr, 0}}, {2001, 2049, -3}},
+    {"identical events collapse", {{300, &g_objA, 1}, {300, &g_objA, 1}}, {300}},
+    {"another parameter is another event", {{300, &g_objA, 1}, {300, &g_objA, 2}}, {300, 300}},
+    {"another object is another event", {{300, &g_objA, 1}, {300, &g_objB, 1}}, {300, 300}},
+    {"the strongest of a group wins", {{201, nullptr, 0}, {205, nullptr, 0}}, {205}},
+    {"a group member alone is delivered", {{201, nullptr, 0}}, {201}},
+    {"equal strongest members all go", {{205, &g_objA, 0}, {201, nullptr, 0}, {205, &g_objB, 0}}, {205, 205}},
+    {"groups are independent", {{249, nullptr, 0}, {250, nullptr, 0}}, {249, 250}},
+    {"ids outside 0..1999 are never grouped",
+     {{2001, nullptr, 0}, {2049, nullptr, 0}, {-3, nullptr, 0}},
+     {2001, 2049, -3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -116,7 +124,7 @@ TEST_F(EventQueue, RedrawFlagsCombine)
     int32 flags;
   };
   const Case cases[] = {
-      {{20, 2}, 2}, {{1, 8}, 9}, {{20, 20}, 20}, {{4, 1}, 1}, {{0x40, 2}, 0x42}, {{2, 0x40}, 2}, {{7}, 7},
+    {{20, 2}, 2}, {{1, 8}, 9}, {{20, 20}, 20}, {{4, 1}, 1}, {{0x40, 2}, 0x42}, {{2, 0x40}, 2}, {{7}, 7},
   };
   for (const Case& c : cases) {
     recorder.got.clear();

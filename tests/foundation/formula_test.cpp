@@ -17,7 +17,8 @@ std::u16string Text(const char* text)
   return out;
 }
 
-struct RealOutcome {
+struct RealOutcome
+{
   Real value;
   int32 error;
 };
@@ -26,8 +27,8 @@ RealOutcome EvalReal(RealFormulaEvaluator& evaluator, const std::u16string& text
                      int32 angleMode = FORMULA_DEGREES, int32 base = 10)
 {
   RealOutcome out{-99.0f, -99};
-  const bool ok = evaluator.Evaluate(reinterpret_cast<const uint16*>(text.data()), int32(text.size()), &out.error,
-                                     &out.value, unit, angleMode, base);
+  const bool ok = evaluator.Evaluate(reinterpret_cast<const uint16*>(text.data()), int32(text.size()),
+                                     &out.error, &out.value, unit, angleMode, base);
   EXPECT_EQ(ok, out.error == 0);
   if (!ok) {
     EXPECT_EQ(out.value, 0.0f);
@@ -35,7 +36,8 @@ RealOutcome EvalReal(RealFormulaEvaluator& evaluator, const std::u16string& text
   return out;
 }
 
-struct LongOutcome {
+struct LongOutcome
+{
   int32 value;
   int32 error;
 };
@@ -44,8 +46,8 @@ LongOutcome EvalLong(const std::u16string& text, int32 base = 10)
 {
   LongFormulaEvaluator evaluator;
   LongOutcome out{-99, -99};
-  const bool ok = evaluator.Evaluate(reinterpret_cast<const uint16*>(text.data()), int32(text.size()), &out.error,
-                                     &out.value, 0, base);
+  const bool ok = evaluator.Evaluate(reinterpret_cast<const uint16*>(text.data()), int32(text.size()),
+                                     &out.error, &out.value, 0, base);
   EXPECT_EQ(ok, out.error == 0);
   if (!ok) {
     EXPECT_EQ(out.value, 0);
@@ -56,13 +58,14 @@ LongOutcome EvalLong(const std::u16string& text, int32 base = 10)
 constexpr Real INF = std::numeric_limits<Real>::infinity();
 constexpr int32 INT_MIN32 = std::numeric_limits<int32>::min();
 
-}  // namespace
+} // namespace
 
 // Each row: the formula, the real evaluator's result and error (degrees, no unit, base 10), the
 // integer evaluator's result and error (base 10).
 TEST(Formula, BothEvaluatorsReadTheSameTable)
 {
-  struct Case {
+  struct Case
+  {
     const char* text;
     Real real;
     int32 realError;
@@ -76,9 +79,9 @@ TEST(Formula, BothEvaluatorsReadTheSameTable)
     {"12.5", 12.5f, 0, 12, 0},
     {".5", 0.5f, 0, 0, 1},
     {"5.", 5, 0, 5, 0},
-    {"1E5", 100000, 0, 1, 1},             // integer: "1" then E (2): two operands
-    {"1E", 0, 1, 0, 1},                   // 1 followed by Euler's number: two operands in a row
-    {"1.5", 1.5f, 0, 1, 0},               // integer: the expression ends at the "."
+    {"1E5", 100000, 0, 1, 1}, // integer: "1" then E (2): two operands
+    {"1E", 0, 1, 0, 1},       // 1 followed by Euler's number: two operands in a row
+    {"1.5", 1.5f, 0, 1, 0},   // integer: the expression ends at the "."
     // Precedence and reduction.
     {"2+3*4", 14, 0, 14, 0},
     {"2^3^2", 64, 0, 64, 0},
@@ -86,12 +89,12 @@ TEST(Formula, BothEvaluatorsReadTheSameTable)
     {"2^-1", 0.5f, 0, 0, 0},
     {"2*3^2 MOD 5", 8, 0, 8, 0},
     {"1 < 2 == 1", 1, 0, 1, 0},
-    {"2 > 3 || 4 >= 4", 0, 0, 0, 0},   // one group, left to right: ((0 || 4) >= 4)
+    {"2 > 3 || 4 >= 4", 0, 0, 0, 0}, // one group, left to right: ((0 || 4) >= 4)
     {"1 && 0", 0, 0, 0, 0},
     {"3 != 3", 0, 0, 0, 0},
     {"1 SHL 4 OR 1", 17, 0, 17, 0},
     {"-16 SHR 2", -4, 0, -4, 0},
-    {"1 SHL 33", 2, 0, 2, 0},             // counts modulo 32
+    {"1 SHL 33", 2, 0, 2, 0}, // counts modulo 32
     {"6 AND 3 XOR 1", 3, 0, 3, 0},
     {"7/2", 3.5f, 0, 3, 0},
     {"-7/2", -3.5f, 0, -3, 0},
@@ -102,12 +105,12 @@ TEST(Formula, BothEvaluatorsReadTheSameTable)
     {"--3", 3, 0, 3, 0},
     {"(1+2)*3", 9, 0, 9, 0},
     {"2*(3+4)", 14, 0, 14, 0},
-    {"(1+2", 3, 0, 3, 0},                 // a missing ")" is accepted
+    {"(1+2", 3, 0, 3, 0}, // a missing ")" is accepted
     // Literals in other bases and the constants.
     {"&HFF", 255, 0, 255, 0},
     {"&B101 + &O17 + &D9", 29, 0, 29, 0},
     {"&HFFFFFFFF", 4294967296.0f, 0, -1, 0},
-    {"&B12", 0, 1, 0, 1},                 // real: two operands; integer: a digit right after a literal
+    {"&B12", 0, 1, 0, 1}, // real: two operands; integer: a digit right after a literal
     {"&X1", 0, 1, 0, 1},
     {"PI", 3.1415927f, 0, 3, 0},
     {"E", 2.7182817f, 0, 2, 0},
@@ -120,7 +123,7 @@ TEST(Formula, BothEvaluatorsReadTheSameTable)
     {"2 3", 0, 1, 0, 1},
     {"*5", 0, 1, 0, 1},
     {"5+", 0, 1, 0, 1},
-    {"-", 0, 1, 0, 1},                    // a lone operator is the (empty) result
+    {"-", 0, 1, 0, 1}, // a lone operator is the (empty) result
     {"-NOT", 0, 3, 0, 3},
     {"1+2)", 0, 5, 0, 5},
     {")", 0, 5, 0, 5},
@@ -129,10 +132,10 @@ TEST(Formula, BothEvaluatorsReadTheSameTable)
     {"(", 0, 5, 0, 5},
     {"2*(  ", 0, 5, 0, 5},
     {".", 0, 1, 0, 1},
-    {"ABS 3", 0, 1, 0, 1},                // a function name needs its "("
+    {"ABS 3", 0, 1, 0, 1}, // a function name needs its "("
     // Functions.
     {"ABS(-3)", 3, 0, 3, 0},
-    {"ABSX(-3)", 3, 0, 3, 0},             // names match by prefix
+    {"ABSX(-3)", 3, 0, 3, 0}, // names match by prefix
     {"ABS(-3", 3, 0, 3, 0},
     {"ABS()", 0, 5, 0, 5},
     {"ABS(", 0, 1, 0, 1},
@@ -145,15 +148,15 @@ TEST(Formula, BothEvaluatorsReadTheSameTable)
     {"TRUNC(-2.7)", -2, 0, 0, 1},
     {"SQR(3)", 9, 0, 0, 1},
     {"LOG10(1000)", 3, 0, 0, 1},
-    {"LOG2(1)", 0, 0, 0, 1},              // "LOG10" fails, "LOG" matches
+    {"LOG2(1)", 0, 0, 0, 1}, // "LOG10" fails, "LOG" matches
     {"POW10(2)", 100, 0, 0, 1},
     // Out-of-range arithmetic ends in order, never in undefined behaviour.
     {"LOG(0)", 0, 6, 0, 1},
     {"LOG(-1)", 0, 6, 0, 1},
-    {"EXP(1000)", 0, 6, 2, 0},            // integer: E, then "X" ends the formula
-    {"EXP(100)", INF, 0, 2, 0},           // beyond the real range only: infinity, not an error
+    {"EXP(1000)", 0, 6, 2, 0},  // integer: E, then "X" ends the formula
+    {"EXP(100)", INF, 0, 2, 0}, // beyond the real range only: infinity, not an error
     {"0^-1", 0, 6, 0, 6},
-    {"(-8)^0.5", 0, 6, 1, 0},             // integer: 0.5 reads as 0
+    {"(-8)^0.5", 0, 6, 1, 0}, // integer: 0.5 reads as 0
     {"5 MOD 0", 0, 6, 0, 6},
     {"2^31", 2147483648.0f, 0, INT_MIN32, 0},
     {"2^40", 1099511627776.0f, 0, -1, 0}, // beyond 4294967295: all bits set
@@ -162,15 +165,15 @@ TEST(Formula, BothEvaluatorsReadTheSameTable)
     {"1E39", INF, 0, 0, 1},
     {"1E400", 0, 6, 0, 1},
     {"1E-400", 0, 6, 0, 1},
-    {"1E-310", 0, 6, 0, 1},               // a subnormal double: out of range as well
-    {"9E18", 0, 1, 0, 1},                 // refused as malformed, as it always was
+    {"1E-310", 0, 6, 0, 1}, // a subnormal double: out of range as well
+    {"9E18", 0, 1, 0, 1},   // refused as malformed, as it always was
     {"99999999999", 99999999999.0f, 0, 0, 6},
     {"&H100000000", 0, 6, 0, 6},
-    {"4294967296 AND 1", 1, 0, 0, 6},     // real: magnitude beyond 32 bits gives -1
+    {"4294967296 AND 1", 1, 0, 0, 6}, // real: magnitude beyond 32 bits gives -1
     {"2147483648 OR 0", -2147483648.0f, 0, INT_MIN32, 0},
     {"1E39 AND 3", 3, 0, 0, 1},
     {"-2147483648/-1", 2147483648.0f, 0, 0, 6},
-    {"1 || LOG(0)", 0, 6, 0, 1},          // both operands are always evaluated
+    {"1 || LOG(0)", 0, 6, 0, 1}, // both operands are always evaluated
     {"SIN(1E39)", 0, 6, 0, 1},
   };
   RealFormulaEvaluator real;
@@ -178,8 +181,10 @@ TEST(Formula, BothEvaluatorsReadTheSameTable)
     const RealOutcome r = EvalReal(real, Text(c.text));
     EXPECT_EQ(r.error, c.realError) << "real: " << c.text;
     if (c.realError == 0) {
-      if (std::isinf(c.real)) EXPECT_EQ(r.value, c.real) << "real: " << c.text;
-      else EXPECT_FLOAT_EQ(r.value, c.real) << "real: " << c.text;
+      if (std::isinf(c.real))
+        EXPECT_EQ(r.value, c.real) << "real: " << c.text;
+      else
+        EXPECT_FLOAT_EQ(r.value, c.real) << "real: " << c.text;
     }
     const LongOutcome l = EvalLong(Text(c.text));
     EXPECT_EQ(l.error, c.integerError) << "integer: " << c.text;
@@ -204,7 +209,8 @@ TEST(Formula, NotANumberIsDeliveredNotConverted)
 
 TEST(Formula, UnitsConvertToTheUnitArgument)
 {
-  struct Case {
+  struct Case
+  {
     const char* text;
     int32 unit;
     Real value;
@@ -220,11 +226,11 @@ TEST(Formula, UnitsConvertToTheUnitArgument)
     {"2*3FT", FORMULA_UNIT_IN, 72, 0},
     {"1MI", FORMULA_UNIT_YD, 1760, 0},
     {"1UM+1NM", FORMULA_UNIT_NM, 1001, 0},
-    {"IN2", FORMULA_UNIT_NONE, 0, 3},     // the unit "IN" has no number before it
+    {"IN2", FORMULA_UNIT_NONE, 0, 3}, // the unit "IN" has no number before it
     {"M", FORMULA_UNIT_M, 0, 3},
     {"5MIN", FORMULA_UNIT_M, 8046.72f, 0}, // the unit "MI", then an unrecognised "N"
-    {"5MASS", FORMULA_UNIT_NONE, 5, 0},   // "M" is read, then "A" ends the formula
-    {"3FT", 99, 3, 0},                    // a unit argument outside the table converts nothing
+    {"5MASS", FORMULA_UNIT_NONE, 5, 0},    // "M" is read, then "A" ends the formula
+    {"3FT", 99, 3, 0},                     // a unit argument outside the table converts nothing
   };
   RealFormulaEvaluator real;
   for (const Case& c : cases) {
@@ -240,7 +246,8 @@ TEST(Formula, UnitsConvertToTheUnitArgument)
 
 TEST(Formula, AngleModes)
 {
-  struct Case {
+  struct Case
+  {
     const char* text;
     int32 mode;
     Real value;
@@ -252,11 +259,11 @@ TEST(Formula, AngleModes)
     {"ACOS(2)", FORMULA_RADIANS, 0},
     {"ACOS(-1)", FORMULA_RADIANS, 3.1415927f},
     {"ATAN(1)", FORMULA_DEGREES, 45},
-    {"SIN(100)", FORMULA_GRADS, 1},       // true grads: 400 to a full turn
+    {"SIN(100)", FORMULA_GRADS, 1}, // true grads: 400 to a full turn
     {"COS(200)", FORMULA_GRADS, -1},
     {"ASIN(1)", FORMULA_GRADS, 100},
     {"ATAN(1)", FORMULA_GRADS, 50},
-    {"SIN(PI/2)", 7, 1},                  // any other mode acts as radians
+    {"SIN(PI/2)", 7, 1}, // any other mode acts as radians
     {"TAN(45)", FORMULA_DEGREES, 1},
     {"COSH(0)+SINH(0)+TANH(0)", FORMULA_DEGREES, 1},
   };
@@ -272,16 +279,16 @@ TEST(Formula, OtherBases)
 {
   RealFormulaEvaluator real;
   EXPECT_FLOAT_EQ(EvalReal(real, Text("FF"), 0, 0, 16).value, 255);
-  EXPECT_FLOAT_EQ(EvalReal(real, Text("E"), 0, 0, 16).value, 14);      // a digit, not Euler's number
+  EXPECT_FLOAT_EQ(EvalReal(real, Text("E"), 0, 0, 16).value, 14); // a digit, not Euler's number
   EXPECT_FLOAT_EQ(EvalReal(real, Text("10+&D10"), 0, 0, 16).value, 26);
-  EXPECT_EQ(EvalReal(real, Text("FG"), 0, 0, 16).error, 1);            // a letter right after a literal
+  EXPECT_EQ(EvalReal(real, Text("FG"), 0, 0, 16).error, 1); // a letter right after a literal
   EXPECT_EQ(EvalReal(real, Text("19"), 0, 0, 8).error, 1);
-  EXPECT_EQ(EvalReal(real, Text("1"), 0, 0, 1).error, 1);              // no such base
+  EXPECT_EQ(EvalReal(real, Text("1"), 0, 0, 1).error, 1); // no such base
   EXPECT_EQ(EvalLong(Text("17"), 8).value, 15);
   EXPECT_EQ(EvalLong(Text("ff"), 16).value, 255);
   EXPECT_EQ(EvalLong(Text("19"), 8).error, 1);
   EXPECT_EQ(EvalLong(Text("FFFFFFFF"), 16).value, -1);
-  EXPECT_EQ(EvalLong(Text("1G"), 16).value, 1);                        // letters after it are not checked
+  EXPECT_EQ(EvalLong(Text("1G"), 16).value, 1); // letters after it are not checked
 }
 
 TEST(Formula, NestingAndLengthLimits)
@@ -337,7 +344,8 @@ TEST(Formula, VariablesAreReadThroughTheirPointers)
   // Names keep 15 characters; ten variables at most.
   Real longValue = 11;
   const std::u16string longName = u"abcdefghijklmnopq";
-  ASSERT_TRUE(real.AddVariable(reinterpret_cast<const uint16*>(longName.data()), int32(longName.size()), &longValue));
+  ASSERT_TRUE(
+    real.AddVariable(reinterpret_cast<const uint16*>(longName.data()), int32(longName.size()), &longValue));
   EXPECT_FLOAT_EQ(EvalReal(real, Text("ABCDEFGHIJKLMNO")).value, 11);
   Real more = 1;
   const std::u16string other = u"V";
@@ -380,7 +388,8 @@ TEST(FormulaParser, KeepsVariablesAcrossEvaluations)
   int32 integer = -1;
   ASSERT_TRUE(parser.EvalLong(String("ff + 1"), &error, &integer, 0, 16));
   EXPECT_EQ(integer, 256);
-  EXPECT_FALSE(parser.EvalLong(String("t"), &error, &integer, 0, 10));  // the integer evaluator has no variables
+  EXPECT_FALSE(
+    parser.EvalLong(String("t"), &error, &integer, 0, 10)); // the integer evaluator has no variables
   EXPECT_EQ(error, 1);
 
   for (int i = 1; i < FORMULA_MAX_VARIABLES; ++i) EXPECT_TRUE(parser.DefineVariable(String("x"), &t));
@@ -406,7 +415,7 @@ TEST(FormulaParser, StringEntryPoints)
   EXPECT_EQ(error, 0);
   EXPECT_EQ(String("1+2)").ParseToReal(&error), 0.0f);
   EXPECT_EQ(error, 5);
-  EXPECT_EQ(String("1").ParseToReal(), 1.0f);  // the error output is optional
+  EXPECT_EQ(String("1").ParseToReal(), 1.0f); // the error output is optional
 
   EXPECT_EQ(String("7/2").ParseToLong(&error), 3);
   EXPECT_EQ(error, 0);

@@ -13,7 +13,8 @@ Filename Name(const char* path) { return Filename::FilenameFromString(String(pat
 
 TEST(FilenameTest, PathRules)
 {
-  struct Case {
+  struct Case
+  {
     const char* input;
     const char* path;
     const char* last;
@@ -21,12 +22,12 @@ TEST(FilenameTest, PathRules)
   };
   const Case cases[] = {
     {"C:\\data\\", "C:/data", "data", "C:"},
-    {"C:\\data\\  ", "C:/data/", "", "C:/data"},   // the separator is dropped before the blanks are cut
+    {"C:\\data\\  ", "C:/data/", "", "C:/data"}, // the separator is dropped before the blanks are cut
     {"/usr/share/file.txt", "/usr/share/file.txt", "file.txt", "/usr/share"},
-    {"/file", "/file", "file", "/"},               // the root stays a path
+    {"/file", "/file", "file", "/"}, // the root stays a path
     {"/", "/", "", "/"},
     {"file.txt", "file.txt", "file.txt", ""},
-    {"a\\b/c", "a/b/c", "c", "a/b"},               // both separators, stored as '/'
+    {"a\\b/c", "a/b/c", "c", "a/b"}, // both separators, stored as '/'
     {"name  ", "name", "name", ""},
     {"", "", "", ""},
   };
@@ -50,7 +51,7 @@ TEST(FilenameTest, Joining)
   EXPECT_EQ(Utf8(name), "/a/y");
   Filename empty;
   empty.AppendString(String("dir/part  "));
-  EXPECT_EQ(Utf8(empty), "part  ");   // an empty path takes the component as it stands
+  EXPECT_EQ(Utf8(empty), "part  "); // an empty path takes the component as it stands
 
   Filename bare = Name("file.txt");
   bare.SetLastString(Name("other.txt"));
@@ -66,16 +67,17 @@ TEST(FilenameTest, Joining)
 
 TEST(FilenameTest, Suffixes)
 {
-  struct Case {
+  struct Case
+  {
     const char* path;
     const char* set_jpg;
     bool has_tif;
   };
   const Case cases[] = {
     {"image.tiff", "image.jpg", false},
-    {"image.jpeg2", "image.jpeg2.jpg", false},  // five characters are no suffix
-    {"a.b\\cd", "a.b/cd.jpg", false},            // a separator after the dot
-    {"A.TIF", "A.jpg", true},                    // compared without case
+    {"image.jpeg2", "image.jpeg2.jpg", false}, // five characters are no suffix
+    {"a.b\\cd", "a.b/cd.jpg", false},          // a separator after the dot
+    {"A.TIF", "A.jpg", true},                  // compared without case
     {"noext", "noext.jpg", false},
   };
   for (const Case& c : cases) {
@@ -114,7 +116,7 @@ TEST(FilenameTest, MemoryNames)
   EXPECT_EQ(name.GetMemorySize(), 0);
   Filename copy = name;
   EXPECT_EQ(copy.GetMemoryBuffer(), &buffer);
-  copy.SetString(String("other"));   // the memory fields stay
+  copy.SetString(String("other")); // the memory fields stay
   EXPECT_EQ(copy.GetMemoryMode(), FILENAME_MEMORY_WRITE);
   EXPECT_EQ(Filename::FilenameFromString(String("x")).GetMemoryMode(), FILENAME_DISK);
 }

@@ -7,20 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "foundation/base_time.h"
-#include "foundation/ge_bitmap_io.h"
 #include "foundation/base_container.h"
+#include "foundation/base_time.h"
 #include "foundation/container_link.h"
 #include "foundation/custom_data_type.h"
 #include "foundation/ge_base_file.h"
+#include "foundation/ge_bitmap_io.h"
 #include "foundation/ge_filename.h"
 #include "foundation/ge_matrix.h"
 #include "foundation/ge_string.h"
-#include "foundation/marker.h"
 #include "foundation/hyper_file.h"
+#include "foundation/marker.h"
 
-namespace
-{
+namespace {
 using Bytes = std::vector<uchar>;
 constexpr int32 IDENT = int32(GeFourCC("PRF6"));
 
@@ -28,8 +27,7 @@ Bytes FromHex(const std::string& hex)
 {
   std::string digits;
   for (char c : hex)
-    if (c != ' ')
-      digits += c;
+    if (c != ' ') digits += c;
   Bytes out;
   for (size_t i = 0; i + 1 < digits.size(); i += 2)
     out.push_back(uchar(std::stoi(digits.substr(i, 2), nullptr, 16)));
@@ -40,8 +38,7 @@ std::string ToHex(const Bytes& bytes)
 {
   static const char* digits = "0123456789abcdef";
   std::string out;
-  for (uchar b : bytes)
-  {
+  for (uchar b : bytes) {
     out += digits[b >> 4];
     out += digits[b & 15];
   }
@@ -58,8 +55,7 @@ Bytes WriteFile(const std::function<bool(HyperFile&)>& body, int32 ident = IDENT
   bool result = hf.Open(ident, name, HYPERFILE_WRITE);
   result = result && body(hf);
   result = hf.Close() && result;
-  if (ok)
-    *ok = result;
+  if (ok) *ok = result;
   Bytes bytes(static_cast<uchar*>(buffer.data), static_cast<uchar*>(buffer.data) + buffer.size);
   buffer.Free();
   return bytes;
@@ -76,8 +72,7 @@ Bytes WriteBody(const std::function<bool(HyperFile&)>& body)
 Bytes Header(int32 ident = IDENT)
 {
   Bytes bytes = FromHex("484c5636");
-  for (int32 shift = 24; shift >= 0; shift -= 8)
-    bytes.push_back(uchar(uint32(ident) >> shift));
+  for (int32 shift = 24; shift >= 0; shift -= 8) bytes.push_back(uchar(uint32(ident) >> shift));
   return bytes;
 }
 
@@ -110,88 +105,179 @@ TEST(HyperFileTest, EveryValueTypeHasItsByteLayout)
 {
   const std::vector<ValueCase> cases = {
     {"char", [](HyperFile& f) { return f.WriteChar(-2); }, "0bfe",
-     [](HyperFile& f) { int8 v; return f.ReadChar(&v) && v == -2; }},
+     [](HyperFile& f) {
+       int8 v;
+       return f.ReadChar(&v) && v == -2;
+     }},
     {"uchar", [](HyperFile& f) { return f.WriteUChar(200); }, "0cc8",
-     [](HyperFile& f) { uchar v; return f.ReadUChar(&v) && v == 200; }},
+     [](HyperFile& f) {
+       uchar v;
+       return f.ReadUChar(&v) && v == 200;
+     }},
     {"word", [](HyperFile& f) { return f.WriteWord(-2); }, "0dfffe",
-     [](HyperFile& f) { int16 v; return f.ReadWord(&v) && v == -2; }},
+     [](HyperFile& f) {
+       int16 v;
+       return f.ReadWord(&v) && v == -2;
+     }},
     {"uword", [](HyperFile& f) { return f.WriteUWord(0x1234); }, "0e1234",
-     [](HyperFile& f) { uint16 v; return f.ReadUWord(&v) && v == 0x1234; }},
+     [](HyperFile& f) {
+       uint16 v;
+       return f.ReadUWord(&v) && v == 0x1234;
+     }},
     {"long", [](HyperFile& f) { return f.WriteInt(256); }, "0f00000100",
-     [](HyperFile& f) { int32 v; return f.ReadInt(&v) && v == 256; }},
+     [](HyperFile& f) {
+       int32 v;
+       return f.ReadInt(&v) && v == 256;
+     }},
     {"ulong", [](HyperFile& f) { return f.WriteUInt(0xdeadbeef); }, "10deadbeef",
-     [](HyperFile& f) { uint32 v; return f.ReadUInt(&v) && v == 0xdeadbeef; }},
+     [](HyperFile& f) {
+       uint32 v;
+       return f.ReadUInt(&v) && v == 0xdeadbeef;
+     }},
     {"real", [](HyperFile& f) { return f.WriteFloat(1.0f); }, "133f800000",
-     [](HyperFile& f) { Real v; return f.ReadFloat(&v) && v == 1.0f; }},
+     [](HyperFile& f) {
+       Real v;
+       return f.ReadFloat(&v) && v == 1.0f;
+     }},
     {"lreal", [](HyperFile& f) { return f.WriteDouble(-2.0); }, "14c000000000000000",
-     [](HyperFile& f) { LReal v; return f.ReadDouble(&v) && v == -2.0; }},
+     [](HyperFile& f) {
+       LReal v;
+       return f.ReadDouble(&v) && v == -2.0;
+     }},
     {"bool", [](HyperFile& f) { return f.WriteBool(true); }, "1501",
-     [](HyperFile& f) { bool v; return f.ReadBool(&v) && v; }},
+     [](HyperFile& f) {
+       bool v;
+       return f.ReadBool(&v) && v;
+     }},
     {"time", [](HyperFile& f) { return f.WriteTime(BaseTime(1, 30)); }, "163f80000041f00000",
-     [](HyperFile& f) { BaseTime v; return f.ReadTime(&v) && BaseTime::IsEQ(v, BaseTime(1, 30)); }},
+     [](HyperFile& f) {
+       BaseTime v;
+       return f.ReadTime(&v) && BaseTime::IsEQ(v, BaseTime(1, 30));
+     }},
     {"vector", [](HyperFile& f) { return f.WriteVector(Vector(1, 2, -1)); }, "173f80000040000000bf800000",
-     [](HyperFile& f) { Vector v; return f.ReadVector(&v) && v == Vector(1, 2, -1); }},
+     [](HyperFile& f) {
+       Vector v;
+       return f.ReadVector(&v) && v == Vector(1, 2, -1);
+     }},
     {"lvector", [](HyperFile& f) { return f.WriteDoubleVector(LVector(1, 0, 0)); },
      "183ff000000000000000000000000000000000000000000000",
-     [](HyperFile& f) { LVector v; return f.ReadDoubleVector(&v) && v == LVector(1, 0, 0); }},
-    {"matrix", [](HyperFile& f) { return f.WriteMatrix(Matrix()); },
-     "19000000000000000000000000" "3f8000000000000000000000" "000000003f80000000000000" "00000000000000003f800000",
-     [](HyperFile& f) { Matrix v(Vector(5, 5, 5), Vector(), Vector(), Vector()); return f.ReadMatrix(&v) && v == Matrix(); }},
-    {"string", [](HyperFile& f) { return f.WriteString(String("Ab")); }, "820000000400410062",
-     [](HyperFile& f) { String v; return f.ReadString(&v) && v == String("Ab"); }},
-    {"empty string", [](HyperFile& f) { return f.WriteString(String()); }, "8200000000",
-     [](HyperFile& f) { String v("x"); return f.ReadString(&v) && v.GetLength() == 0; }},
-    {"filename", [](HyperFile& f) { return f.WriteFilename(Filename::FilenameFromString(String("a"))); }, "83000000020061",
-     [](HyperFile& f) { Filename v; return f.ReadFilename(&v) && v.GetFullString() == String("a"); }},
-    {"memory", [](HyperFile& f) { uchar b[3] = {1, 2, 3}; return f.WriteMemory(b, 3); }, "8000000003010203",
      [](HyperFile& f) {
-       void* d = nullptr; int32 n = 0;
+       LVector v;
+       return f.ReadDoubleVector(&v) && v == LVector(1, 0, 0);
+     }},
+    {"matrix", [](HyperFile& f) { return f.WriteMatrix(Matrix()); },
+     "19000000000000000000000000"
+     "3f8000000000000000000000"
+     "000000003f80000000000000"
+     "00000000000000003f800000",
+     [](HyperFile& f) {
+       Matrix v(Vector(5, 5, 5), Vector(), Vector(), Vector());
+       return f.ReadMatrix(&v) && v == Matrix();
+     }},
+    {"string", [](HyperFile& f) { return f.WriteString(String("Ab")); }, "820000000400410062",
+     [](HyperFile& f) {
+       String v;
+       return f.ReadString(&v) && v == String("Ab");
+     }},
+    {"empty string", [](HyperFile& f) { return f.WriteString(String()); }, "8200000000",
+     [](HyperFile& f) {
+       String v("x");
+       return f.ReadString(&v) && v.GetLength() == 0;
+     }},
+    {"filename", [](HyperFile& f) { return f.WriteFilename(Filename::FilenameFromString(String("a"))); },
+     "83000000020061",
+     [](HyperFile& f) {
+       Filename v;
+       return f.ReadFilename(&v) && v.GetFullString() == String("a");
+     }},
+    {"memory",
+     [](HyperFile& f) {
+       uchar b[3] = {1, 2, 3};
+       return f.WriteMemory(b, 3);
+     },
+     "8000000003010203",
+     [](HyperFile& f) {
+       void* d = nullptr;
+       int32 n = 0;
        bool ok = f.ReadMemory(&d, &n) && n == 3 && std::memcmp(d, "\1\2\3", 3) == 0;
        HyperFile::FreeMemory(d);
        return ok;
      }},
     {"empty memory", [](HyperFile& f) { return f.WriteMemory(nullptr, 0); }, "8000000000",
-     [](HyperFile& f) { void* d = &f; int32 n = 5; return f.ReadMemory(&d, &n) && d == nullptr && n == 0; }},
-    {"chunk", [](HyperFile& f) { return f.WriteChunkStart(132, 1) && f.WriteChunkEnd(); }, "01000000840000000102",
      [](HyperFile& f) {
-       uchar t; int32 id, level;
+       void* d = &f;
+       int32 n = 5;
+       return f.ReadMemory(&d, &n) && d == nullptr && n == 0;
+     }},
+    {"chunk", [](HyperFile& f) { return f.WriteChunkStart(132, 1) && f.WriteChunkEnd(); },
+     "01000000840000000102",
+     [](HyperFile& f) {
+       uchar t;
+       int32 id, level;
        return f.ReadValueType(&t) && t == 1 && f.ReadChunkStart(&id, &level) && id == 132 && level == 1 &&
               f.ReadValueType(&t) && t == 2 && f.ReadChunkEnd();
      }},
-    {"real array", [](HyperFile& f) { Real v[2] = {1, -2}; return f.WriteFloatArray(v, 2); }, "89000000083f800000c0000000",
+    {"real array",
      [](HyperFile& f) {
-       Real* v = nullptr; int32 n = 0;
+       Real v[2] = {1, -2};
+       return f.WriteFloatArray(v, 2);
+     },
+     "89000000083f800000c0000000",
+     [](HyperFile& f) {
+       Real* v = nullptr;
+       int32 n = 0;
        bool ok = f.ReadFloatArray(&v, &n) && n == 2 && v[0] == 1 && v[1] == -2;
        delete[] v;
        return ok;
      }},
-    {"vector array", [](HyperFile& f) { Vector v(0, 0, 1); return f.WriteVectorArray(&v, 1); },
+    {"vector array",
+     [](HyperFile& f) {
+       Vector v(0, 0, 1);
+       return f.WriteVectorArray(&v, 1);
+     },
      "850000000c00000000000000003f800000",
      [](HyperFile& f) {
-       Vector* v = nullptr; int32 n = 0;
+       Vector* v = nullptr;
+       int32 n = 0;
        bool ok = f.ReadVectorArray(&v, &n) && n == 1 && v[0] == Vector(0, 0, 1);
        delete[] v;
        return ok;
      }},
-    {"polygon array, short", [](HyperFile& f) { int32 p[4] = {1, 2, 3, 65535}; return f.WritePolygonArray(p, 1, true); },
+    {"polygon array, short",
+     [](HyperFile& f) {
+       int32 p[4] = {1, 2, 3, 65535};
+       return f.WritePolygonArray(p, 1, true);
+     },
      "860000000c00000001000100020003ffff",
      [](HyperFile& f) {
-       int32* p = nullptr; int32 n = 0;
+       int32* p = nullptr;
+       int32 n = 0;
        bool ok = f.ReadPolygonArray(&p, &n) && n == 1 && p[0] == 1 && p[3] == 65535;
        delete[] p;
        return ok;
      }},
-    {"polygon array, long", [](HyperFile& f) { int32 p[4] = {1, 2, 3, 70000}; return f.WritePolygonArray(p, 1, false); },
+    {"polygon array, long",
+     [](HyperFile& f) {
+       int32 p[4] = {1, 2, 3, 70000};
+       return f.WritePolygonArray(p, 1, false);
+     },
      "86000000140000000000000001000000020000000300011170",
      [](HyperFile& f) {
-       int32* p = nullptr; int32 n = 0;
+       int32* p = nullptr;
+       int32 n = 0;
        bool ok = f.ReadPolygonArray(&p, &n) && n == 1 && p[2] == 3 && p[3] == 70000;
        delete[] p;
        return ok;
      }},
-    {"uword array", [](HyperFile& f) { uint16 v[2] = {1, 0xfffe}; return f.WriteUWordArray(v, 2); }, "87000000040001fffe",
+    {"uword array",
      [](HyperFile& f) {
-       uint16* v = nullptr; int32 n = 0;
+       uint16 v[2] = {1, 0xfffe};
+       return f.WriteUWordArray(v, 2);
+     },
+     "87000000040001fffe",
+     [](HyperFile& f) {
+       uint16* v = nullptr;
+       int32 n = 0;
        bool ok = f.ReadUWordArray(&v, &n) && n == 2 && v[1] == 0xfffe;
        delete[] v;
        return ok;
@@ -202,23 +288,27 @@ TEST(HyperFileTest, EveryValueTypeHasItsByteLayout)
        return f.WriteVectorTripleArray(&r, 1);
      },
      // A, then C, then B in the file.
-     "880000002c" "3f8000000000000000000000" "00000000000000003f800000" "000000003f80000000000000" "3f800000" "00000007",
+     "880000002c"
+     "3f8000000000000000000000"
+     "00000000000000003f800000"
+     "000000003f80000000000000"
+     "3f800000"
+     "00000007",
      [](HyperFile& f) {
-       VectorTripleRecord* r = nullptr; int32 n = 0;
-       bool ok = f.ReadVectorTripleArray(&r, &n) && n == 1 && r[0].b == Vector(0, 1, 0) && r[0].c == Vector(0, 0, 1) &&
-                 r[0].index == 7;
+       VectorTripleRecord* r = nullptr;
+       int32 n = 0;
+       bool ok = f.ReadVectorTripleArray(&r, &n) && n == 1 && r[0].b == Vector(0, 1, 0) &&
+                 r[0].c == Vector(0, 0, 1) && r[0].index == 7;
        delete[] r;
        return ok;
      }},
   };
-  for (const ValueCase& row : cases)
-  {
+  for (const ValueCase& row : cases) {
     SCOPED_TRACE(row.name);
     Bytes body = WriteBody(row.write);
     std::string expected;
     for (const char* c = row.hex; *c; ++c)
-      if (*c != ' ')
-        expected += *c;
+      if (*c != ' ') expected += *c;
     EXPECT_EQ(ToHex(body), expected);
     Reader reader(body);
     ASSERT_TRUE(reader.opened);
@@ -264,8 +354,7 @@ TEST(HyperFileTest, HeaderMagicAndIdent)
     {"484c5636", IDENT, false},                   // shorter than 8 bytes
     {"", IDENT, false},                           // empty
   };
-  for (const Row& row : rows)
-  {
+  for (const Row& row : rows) {
     SCOPED_TRACE(row.bytes);
     Reader reader(FromHex(row.bytes), false, row.ident);
     EXPECT_EQ(reader.opened, row.opens);
@@ -288,12 +377,14 @@ TEST(HyperFileTest, ErrorsAreSticky)
 TEST(HyperFileTest, SkippingValuesAndChunks)
 {
   // Unknown values of 128 and more are skipped by their count; nested chunks by their ends.
-  Bytes body = FromHex("81 00000002 aabb" "fe 00000001 cc" "17 000000000000000000000000" "0f 00000009");
+  Bytes body = FromHex("81 00000002 aabb"
+                       "fe 00000001 cc"
+                       "17 000000000000000000000000"
+                       "0f 00000009");
   {
     Reader reader(body);
     uchar type;
-    for (int32 i = 0; i < 3; ++i)
-    {
+    for (int32 i = 0; i < 3; ++i) {
       ASSERT_TRUE(reader.hf.ReadValueType(&type));
       ASSERT_TRUE(reader.hf.SkipValue(type));
     }
@@ -317,7 +408,8 @@ TEST(HyperFileTest, SkippingValuesAndChunks)
 TEST(HyperFileTest, ChunkDataIsKeptAndWrittenBack)
 {
   Bytes body = WriteBody([](HyperFile& f) {
-    return f.WriteChunkStart(5, 1) && f.WriteInt(1) && f.WriteChunkStart(6, 0) && f.WriteChunkEnd() && f.WriteChunkEnd();
+    return f.WriteChunkStart(5, 1) && f.WriteInt(1) && f.WriteChunkStart(6, 0) && f.WriteChunkEnd() &&
+           f.WriteChunkEnd();
   });
   Reader reader(body);
   uchar type;
@@ -326,7 +418,8 @@ TEST(HyperFileTest, ChunkDataIsKeptAndWrittenBack)
   void* data = nullptr;
   int32 size = 0;
   ASSERT_TRUE(reader.hf.ReadChunkData(&data, &size));
-  Bytes rewritten = WriteBody([&](HyperFile& f) { return f.WriteChunkStart(5, 1) && f.WriteChunkData(data, size); });
+  Bytes rewritten =
+    WriteBody([&](HyperFile& f) { return f.WriteChunkStart(5, 1) && f.WriteChunkData(data, size); });
   HyperFile::FreeMemory(data);
   EXPECT_EQ(rewritten, body);
 }
@@ -367,7 +460,10 @@ class HyperFileContainerTest : public ::testing::Test
 protected:
   void TearDown() override { FreeCustomDataTypes(); }
 
-  static void Register() { ASSERT_TRUE(RegisterCustomDataTypePlugin(String("counter"), 0, new CounterType, 3)); }
+  static void Register()
+  {
+    ASSERT_TRUE(RegisterCustomDataTypePlugin(String("counter"), 0, new CounterType, 3));
+  }
 
   static BaseContainer EveryKind()
   {
@@ -409,8 +505,7 @@ TEST_F(HyperFileContainerTest, EveryKindRoundTrips)
   EXPECT_EQ(reader.hf.GetRemaining(), 0);
   EXPECT_EQ(back.GetId(), 4711);
   EXPECT_EQ(back.GetCount(), bc.GetCount());
-  for (int32 id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13})
-  {
+  for (int32 id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13}) {
     SCOPED_TRACE(id);
     EXPECT_TRUE(back.GetData(id)->IsEqual(*bc.GetData(id)));
   }
@@ -426,10 +521,18 @@ TEST_F(HyperFileContainerTest, EntryBytes)
   bc.SetMarker(2, Marker(1, 2));
   bc.SetData(3, ContainerData());
   Bytes body = WriteBody([&](HyperFile& f) { return f.WriteContainer(bc); });
-  EXPECT_EQ(ToHex(body), "01" "00000084" "00000001" "0f00000003"
-                         "0f00000001" "0f0000000f" "0f00000002"
-                         "0f00000002" "0f00000100" "80000000080000000100000002" // marker: type 256, serial, epoch
-                         "0f00000003" "0f00000000"
+  EXPECT_EQ(ToHex(body), "01"
+                         "00000084"
+                         "00000001"
+                         "0f00000003"
+                         "0f00000001"
+                         "0f0000000f"
+                         "0f00000002"
+                         "0f00000002"
+                         "0f00000100"
+                         "80000000080000000100000002" // marker: type 256, serial, epoch
+                         "0f00000003"
+                         "0f00000000"
                          "02");
 }
 
@@ -469,7 +572,8 @@ TEST_F(HyperFileContainerTest, UnknownCustomDataSurvivesByteForByte)
 TEST_F(HyperFileContainerTest, MarkerReaderIsTolerant)
 {
   // An old writer put the type 256 alone; the next entry follows at once.
-  Bytes body = FromHex("01 00000084 00000001 0f00000000 0f00000001 0f00000100 0f00000002 0f0000000f 0f00000005 02");
+  Bytes body =
+    FromHex("01 00000084 00000001 0f00000000 0f00000001 0f00000100 0f00000002 0f0000000f 0f00000005 02");
   Reader reader(body);
   BaseContainer bc;
   ASSERT_TRUE(reader.hf.ReadContainer(&bc, true));
@@ -496,12 +600,16 @@ TEST_F(HyperFileContainerTest, OldFormIsRead)
 {
   // Type 132, byte count, the container id, then raw entries {LONG id, UCHAR type, typed value}; an
   // entry of type 3 with id -1 ends it.
-  Bytes entries = FromHex("0f00000007" "00000001 0f 0f0000002a" "00000002 13 133f800000" "00000003 82 820000000200"
-                          "41" "00000004 84 0100000084000000010f0000000802" "ffffffff 03");
+  Bytes entries = FromHex("0f00000007"
+                          "00000001 0f 0f0000002a"
+                          "00000002 13 133f800000"
+                          "00000003 82 820000000200"
+                          "41"
+                          "00000004 84 0100000084000000010f0000000802"
+                          "ffffffff 03");
   Bytes body = FromHex("84");
   int32 n = int32(entries.size());
-  for (int32 shift = 24; shift >= 0; shift -= 8)
-    body.push_back(uchar(uint32(n) >> shift));
+  for (int32 shift = 24; shift >= 0; shift -= 8) body.push_back(uchar(uint32(n) >> shift));
   body.insert(body.end(), entries.begin(), entries.end());
   Reader reader(body);
   BaseContainer bc;
@@ -528,8 +636,10 @@ TEST_F(HyperFileContainerTest, DamagedContainersFail)
     {"not a container", "0f00000001", HYPERFILE_ERROR_FORMAT},
     {"chunk of another id", "01000000850000000102", HYPERFILE_ERROR_FORMAT},
     {"ends after the id", "01000000840000000 10f00000001", HYPERFILE_ERROR_PASTEND},
-    {"ends inside an entry", "01000000840000000 10f00000001 0f00000001 0f0000000f 0f00", HYPERFILE_ERROR_PASTEND},
-    {"no chunk end", "01000000840000000 10f00000001 0f00000001 0f0000000f 0f00000005", HYPERFILE_ERROR_PASTEND},
+    {"ends inside an entry", "01000000840000000 10f00000001 0f00000001 0f0000000f 0f00",
+     HYPERFILE_ERROR_PASTEND},
+    {"no chunk end", "01000000840000000 10f00000001 0f00000001 0f0000000f 0f00000005",
+     HYPERFILE_ERROR_PASTEND},
     {"unknown entry type", "01000000840000000 10f00000001 0f00000001 0f00000063 02", HYPERFILE_ERROR_FORMAT},
     {"entry id not a LONG", "01000000840000000 10f00000001 1300000000 02", HYPERFILE_ERROR_FORMAT},
     {"negative string count", "01000000840000000 10f00000001 0f00000001 0f00000082 82ffffffff 02",
@@ -538,15 +648,16 @@ TEST_F(HyperFileContainerTest, DamagedContainersFail)
      HYPERFILE_ERROR_PASTEND},
     {"custom value without chunk", "01000000840000000 10f00000001 0f00000001 0f001e8480 0f00000000 02",
      HYPERFILE_ERROR_FORMAT},
-    {"custom chunk never ends", "01000000840000000 10f00000001 0f00000001 0f001e8480 010000000000000001 0f00000001",
+    {"custom chunk never ends",
+     "01000000840000000 10f00000001 0f00000001 0f001e8480 010000000000000001 0f00000001",
      HYPERFILE_ERROR_PASTEND},
-    {"old form, unknown type", "84 00000012 0f00000007 00000001 63 0f0000002a ffffffff03", HYPERFILE_ERROR_FORMAT},
+    {"old form, unknown type", "84 00000012 0f00000007 00000001 63 0f0000002a ffffffff03",
+     HYPERFILE_ERROR_FORMAT},
     {"old form, end id not -1", "84 0000000a 0f00000007 00000001 03", HYPERFILE_ERROR_FORMAT},
     {"old form, count past the end", "84 7fffffff 0f00000007", HYPERFILE_ERROR_PASTEND},
     {"old form, negative count", "84 ffffff00 0f00000007", HYPERFILE_ERROR_FORMAT},
   };
-  for (const Row& row : rows)
-  {
+  for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Reader reader(FromHex(row.body));
     ASSERT_TRUE(reader.opened);
@@ -564,8 +675,7 @@ TEST_F(HyperFileContainerTest, EveryTruncationFailsCleanly)
   ASSERT_TRUE(custom.InitType(1500000));
   bc.SetData(13, custom);
   Bytes body = WriteBody([&](HyperFile& f) { return f.WriteContainer(bc); });
-  for (size_t cut = 0; cut < body.size(); ++cut)
-  {
+  for (size_t cut = 0; cut < body.size(); ++cut) {
     SCOPED_TRACE(cut);
     Reader reader(Bytes(body.begin(), body.begin() + cut));
     ASSERT_TRUE(reader.opened);
@@ -588,8 +698,7 @@ TEST(HyperFileTest, ArrayCountsAreChecked)
     {"past the end", "890000100000000000", HYPERFILE_ERROR_PASTEND},
     {"not a multiple of the record", "89000000030000000000", HYPERFILE_ERROR_FORMAT},
   };
-  for (const Row& row : rows)
-  {
+  for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Reader reader(FromHex(row.body));
     Real* values = reinterpret_cast<Real*>(&reader);
@@ -632,8 +741,7 @@ TEST(HyperFileTest, ProgressEvery50000Values)
   {
     HyperFile hf;
     ASSERT_TRUE(hf.Open(IDENT, name, HYPERFILE_WRITE, &writing));
-    for (int32 i = 0; i < 100001; ++i)
-      ASSERT_TRUE(hf.WriteInt(i));
+    for (int32 i = 0; i < 100001; ++i) ASSERT_TRUE(hf.WriteInt(i));
     ASSERT_TRUE(hf.Close());
   }
   EXPECT_EQ(writing.steps, 2);
@@ -643,8 +751,7 @@ TEST(HyperFileTest, ProgressEvery50000Values)
   HyperFile hf;
   ASSERT_TRUE(hf.Open(IDENT, source, HYPERFILE_READ, &reading));
   int32 v;
-  for (int32 i = 0; i < 100001; ++i)
-    ASSERT_TRUE(hf.ReadInt(&v));
+  for (int32 i = 0; i < 100001; ++i) ASSERT_TRUE(hf.ReadInt(&v));
   // Position x 100 / length: 8 + 50000 x 5 bytes of 8 + 100001 x 5.
   EXPECT_EQ(reading.percents, (std::vector<int32>{50, 99}));
   hf.Close();
@@ -660,14 +767,15 @@ struct StandInBitmap
 class StandInBitmapIo : public GeBitmapIo
 {
 public:
-  int32 GetWidth(const BaseBitmap* bitmap) override { return reinterpret_cast<const StandInBitmap*>(bitmap)->width; }
+  int32 GetWidth(const BaseBitmap* bitmap) override
+  {
+    return reinterpret_cast<const StandInBitmap*>(bitmap)->width;
+  }
   int32 Save(BaseBitmap* bitmap, const Filename& name, int32 format, const BaseContainer&) override
   {
-    if (format != 1100)
-      return -2;
+    if (format != 1100) return -2;
     BaseFile file;
-    if (!file.Open(name, GE_WRITE, 0, GE_MOTOROLA, 0, 0))
-      return -4;
+    if (!file.Open(name, GE_WRITE, 0, GE_MOTOROLA, 0, 0)) return -4;
     file.WriteBytes(&reinterpret_cast<StandInBitmap*>(bitmap)->width, 4);
     return file.Close() ? 1 : -4;
   }
@@ -675,8 +783,7 @@ public:
   {
     BaseFile file;
     int32 width = 0;
-    if (!file.Open(name, GE_READ, 0, GE_MOTOROLA, 0, 0) || file.ReadBytes(&width, 4, false) != 4)
-      return -2;
+    if (!file.Open(name, GE_READ, 0, GE_MOTOROLA, 0, 0) || file.ReadBytes(&width, 4, false) != 4) return -2;
     reinterpret_cast<StandInBitmap*>(bitmap)->width = width;
     return 1;
   }
@@ -690,7 +797,8 @@ TEST(HyperFileTest, ImagesGoThroughTheBitmapSaver)
   StandInBitmap empty{0};
   BaseBitmap* bitmap = reinterpret_cast<BaseBitmap*>(&image);
   Bytes body = WriteBody([&](HyperFile& f) {
-    return f.WriteImage(bitmap, 1100, nullptr) && f.WriteImage(reinterpret_cast<BaseBitmap*>(&empty), 1100, nullptr);
+    return f.WriteImage(bitmap, 1100, nullptr) &&
+           f.WriteImage(reinterpret_cast<BaseBitmap*>(&empty), 1100, nullptr);
   });
   Bytes expected = {0x81, 0, 0, 0, 4};
   const uchar* raw = reinterpret_cast<const uchar*>(&image.width);

@@ -34,11 +34,12 @@ bool Aligned16(const void* block) { return (reinterpret_cast<std::uintptr_t>(blo
 TEST(MemoryClasses, SizesFollowTheRuleInSixteenByteSteps)
 {
   // The 32-bit table, every byte count doubled.
-  const struct {
+  const struct
+  {
     int32 index, size;
-  } rows[] = {{0, 16},     {5, 96},      {6, 128},     {9, 224},     {10, 288},    {17, 736},
-              {18, 864},   {25, 1760},   {26, 2016},   {33, 3808},   {34, 4320},   {49, 12000},
-              {50, 13024}, {65, 28384},  {66, 30432},  {95, 89824}};
+  } rows[] = {{0, 16},     {5, 96},     {6, 128},    {9, 224},   {10, 288},  {17, 736},
+              {18, 864},   {25, 1760},  {26, 2016},  {33, 3808}, {34, 4320}, {49, 12000},
+              {50, 13024}, {65, 28384}, {66, 30432}, {95, 89824}};
   for (const auto& row : rows) EXPECT_EQ(SizeClassHeap::ClassSize(row.index), row.size) << row.index;
   for (int32 i = 1; i < SizeClassHeap::CLASS_COUNT; ++i) {
     EXPECT_GT(SizeClassHeap::ClassSize(i), SizeClassHeap::ClassSize(i - 1));
@@ -170,7 +171,8 @@ TEST(MemoryAlloc, StatisticsGoToTheDebugSink)
 TEST(MemoryNew, AllFormsGoThroughTheAllocator)
 {
   if (GE_MEMORY_SANITIZED) GTEST_SKIP() << "the sanitizer serves operator new in this build";
-  struct alignas(64) Wide {
+  struct alignas(64) Wide
+  {
     char bytes[100];
   };
   auto* wide = new Wide;
@@ -197,22 +199,23 @@ TEST(MemoryNew, AllFormsGoThroughTheAllocator)
 TEST(MemoryShutdownDeathTest, FreesDoNothingAndRequestsAreStillServed)
 {
   EXPECT_EXIT(
-      {
-        void* before = MemAlloc(64, __LINE__, __FILE__);
-        MemShutdown();
-        void* kept = before;
-        MemFree(&kept);
-        void* after = MemAlloc(64, __LINE__, __FILE__);
-        auto* object = new std::string(100, 'x');
-        delete object;  // a static destructor's delete after shut-down
-        std::exit(kept == before && after != nullptr ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "");
+    {
+      void* before = MemAlloc(64, __LINE__, __FILE__);
+      MemShutdown();
+      void* kept = before;
+      MemFree(&kept);
+      void* after = MemAlloc(64, __LINE__, __FILE__);
+      auto* object = new std::string(100, 'x');
+      delete object; // a static destructor's delete after shut-down
+      std::exit(kept == before && after != nullptr ? 0 : 1);
+    },
+    testing::ExitedWithCode(0), "");
 }
 
 // --- debug mode, each case in a child process of its own ---
 
-class MemoryDebugDeathTest : public testing::Test {
+class MemoryDebugDeathTest : public testing::Test
+{
 protected:
   static void Debug() { GeForceDebugTraceForTest(true), MemRefreshDebugMode(); }
 };
@@ -220,106 +223,110 @@ protected:
 TEST_F(MemoryDebugDeathTest, TraceStartsWithItsFirstLine)
 {
   EXPECT_EXIT(
-      {
-        Debug();
-        GeConsolePrint("value %d", 42);
-        std::exit(0);
-      },
-      testing::ExitedWithCode(0), "^HLV Trace Start\\.\\.\\.\nvalue 42\n$");
+    {
+      Debug();
+      GeConsolePrint("value %d", 42);
+      std::exit(0);
+    },
+    testing::ExitedWithCode(0), "^HLV Trace Start\\.\\.\\.\nvalue 42\n$");
 }
 
 TEST_F(MemoryDebugDeathTest, DoubleFreeIsReportedAndChangesNothing)
 {
   EXPECT_EXIT(
-      {
-        Debug();
-        void* neighbour = MemAlloc(32, __LINE__, __FILE__);
-        void* block = MemAlloc(32, __LINE__, __FILE__);
-        void* copy = block;
-        MemFree(&block);
-        MemFree(&copy);
-        std::exit(neighbour ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "Memory Start Corrupt\nMemory Corrupt!\nALERT: ge_memory\\.cpp, Line [0-9]+\n");
+    {
+      Debug();
+      void* neighbour = MemAlloc(32, __LINE__, __FILE__);
+      void* block = MemAlloc(32, __LINE__, __FILE__);
+      void* copy = block;
+      MemFree(&block);
+      MemFree(&copy);
+      std::exit(neighbour ? 0 : 1);
+    },
+    testing::ExitedWithCode(0),
+    "Memory Start Corrupt\nMemory Corrupt!\nALERT: ge_memory\\.cpp, Line [0-9]+\n");
 }
 
 TEST_F(MemoryDebugDeathTest, OverrunAndUnderrunAreReportedAndTheBlockKept)
 {
-  const struct {
+  const struct
+  {
     int32 size, offset;
     const char* report;
   } rows[] = {
-      {10, 10, "Memory End Corrupt\nMemory Corrupt!"},   // into the slack
-      {24, 24, "Memory End Corrupt\nMemory Corrupt!"},   // no slack: into the end marker
-      {100, -1, "Memory Start Corrupt\nMemory Corrupt!"},  // into the second start marker
+    {10, 10, "Memory End Corrupt\nMemory Corrupt!"},    // into the slack
+    {24, 24, "Memory End Corrupt\nMemory Corrupt!"},    // no slack: into the end marker
+    {100, -1, "Memory Start Corrupt\nMemory Corrupt!"}, // into the second start marker
   };
   for (const auto& row : rows)
     EXPECT_EXIT(
-        {
-          Debug();
-          auto* block = static_cast<uchar*>(MemAlloc(row.size, __LINE__, __FILE__));
-          block[row.offset] = 1;
-          void* pointer = block;
-          MemFree(&pointer);
-          block[0] = 7;  // still allocated: the memory stays the caller's
-          std::exit(0);
-        },
-        testing::ExitedWithCode(0), row.report)
-        << row.size << " " << row.offset;
+      {
+        Debug();
+        auto* block = static_cast<uchar*>(MemAlloc(row.size, __LINE__, __FILE__));
+        block[row.offset] = 1;
+        void* pointer = block;
+        MemFree(&pointer);
+        block[0] = 7; // still allocated: the memory stays the caller's
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), row.report)
+      << row.size << " " << row.offset;
 }
 
 TEST_F(MemoryDebugDeathTest, LeakReportListsNewestFirstAndSkipsUnnamedBlocks)
 {
   EXPECT_EXIT(
-      {
-        Debug();
-        MemAlloc(100, 12, "some/folder\\leaky_source.cpp");
-        MemAlloc(100, 99, nullptr);
-        MemAlloc(1, 34, "other.cpp");
-        void* freed = MemAlloc(5, 56, "freed.cpp");
-        MemFree(&freed);
-        MemShutdown();
-        std::exit(0);
-      },
-      testing::ExitedWithCode(0),
-      "other\\.cpp,34 -> 8 Bytes!\nleaky_source.cp,12 -> 104 Bytes!\n2 Blocks\n\n\n\\*\\*\\* Potential Memory Leak "
-      "Detected \\*\\*\\*\n\n\nHLV Trace End\\.\\.\\.\n$");
+    {
+      Debug();
+      MemAlloc(100, 12, "some/folder\\leaky_source.cpp");
+      MemAlloc(100, 99, nullptr);
+      MemAlloc(1, 34, "other.cpp");
+      void* freed = MemAlloc(5, 56, "freed.cpp");
+      MemFree(&freed);
+      MemShutdown();
+      std::exit(0);
+    },
+    testing::ExitedWithCode(0),
+    "other\\.cpp,34 -> 8 Bytes!\nleaky_source.cp,12 -> 104 Bytes!\n2 Blocks\n\n\n\\*\\*\\* Potential Memory "
+    "Leak "
+    "Detected \\*\\*\\*\n\n\nHLV Trace End\\.\\.\\.\n$");
 }
 
 TEST_F(MemoryDebugDeathTest, CleanRunEndsWithoutLeakLines)
 {
   EXPECT_EXIT(
-      {
-        Debug();
-        void* block = MemAlloc(100, 12, "clean.cpp");
-        auto* object = new std::string(50, 'y');
-        delete object;
-        MemFree(&block);
-        MemShutdown();
-        std::exit(0);
-      },
-      testing::ExitedWithCode(0), "^HLV Trace Start\\.\\.\\.\nHLV Trace End\\.\\.\\.\n$");
+    {
+      Debug();
+      void* block = MemAlloc(100, 12, "clean.cpp");
+      auto* object = new std::string(50, 'y');
+      delete object;
+      MemFree(&block);
+      MemShutdown();
+      std::exit(0);
+    },
+    testing::ExitedWithCode(0), "^HLV Trace Start\\.\\.\\.\nHLV Trace End\\.\\.\\.\n$");
 }
 
 TEST_F(MemoryDebugDeathTest, WithoutTheSwitchNothingIsPrinted)
 {
   EXPECT_EXIT(
-      {
-        GeForceDebugTraceForTest(false);
-        MemRefreshDebugMode();
-        GeConsolePrint("hidden");
-        GeConsoleAlert(1, "x.cpp");
-        void* block = MemAlloc(8, 1, "x.cpp");
-        static_cast<char*>(block)[8] = 1;  // within the class block; no guard to see it
-        MemShutdown();
-        std::exit(0);
-      },
-      testing::ExitedWithCode(0), "^$");
+    {
+      GeForceDebugTraceForTest(false);
+      MemRefreshDebugMode();
+      GeConsolePrint("hidden");
+      GeConsoleAlert(1, "x.cpp");
+      void* block = MemAlloc(8, 1, "x.cpp");
+      static_cast<char*>(block)[8] = 1; // within the class block; no guard to see it
+      MemShutdown();
+      std::exit(0);
+    },
+    testing::ExitedWithCode(0), "^$");
 }
 
 // --- pools ---
 
-class MemoryPoolTest : public testing::Test {
+class MemoryPoolTest : public testing::Test
+{
 protected:
   void SetUp() override { pool = MemoryPool::Create(4096); }
   void TearDown() override
@@ -335,7 +342,7 @@ TEST_F(MemoryPoolTest, BlockFreedAndRequestedAgainIsReusedExactly)
   auto* a = static_cast<char*>(pool->AllocMem(40));
   auto* b = static_cast<char*>(pool->AllocMem(40));
   ASSERT_TRUE(a && b);
-  EXPECT_EQ(a - b, 48);  // handed out from the top down, sizes rounded to 16
+  EXPECT_EQ(a - b, 48); // handed out from the top down, sizes rounded to 16
   EXPECT_TRUE(Aligned16(a) && Aligned16(b));
   void* freed = a;
   pool->FreeMem(&freed, 40);
@@ -400,16 +407,16 @@ TEST_F(MemoryPoolTest, SizedBlocksCarryTheirSize)
 TEST_F(MemoryDebugDeathTest, PoolSizedBlockWithBadHeaderIsReported)
 {
   EXPECT_EXIT(
-      {
-        Debug();
-        MemoryPool* pool = MemoryPool::Create(1024);
-        auto* block = static_cast<uchar*>(pool->AllocSized(20));
-        block[-16] ^= 0x02;
-        void* pointer = block;
-        pool->FreeSized(&pointer);
-        std::exit(pointer == block ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "Memory Corrupt!\nALERT: ge_memory\\.cpp");
+    {
+      Debug();
+      MemoryPool* pool = MemoryPool::Create(1024);
+      auto* block = static_cast<uchar*>(pool->AllocSized(20));
+      block[-16] ^= 0x02;
+      void* pointer = block;
+      pool->FreeSized(&pointer);
+      std::exit(pointer == block ? 0 : 1);
+    },
+    testing::ExitedWithCode(0), "Memory Corrupt!\nALERT: ge_memory\\.cpp");
 }
 
-}  // namespace
+} // namespace

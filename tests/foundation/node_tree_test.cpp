@@ -27,7 +27,8 @@ public:
     if (failClone) return nullptr;
     auto* clone = new (std::nothrow) Element(name, log_);
     if (clone == nullptr) return nullptr;
-    if (!CopyTo(clone, flags, translator) || ((flags & COPY_NO_CHILDREN) == 0 && !CopyChildrenTo(clone, flags, translator))) {
+    if (!CopyTo(clone, flags, translator) ||
+        ((flags & COPY_NO_CHILDREN) == 0 && !CopyChildrenTo(clone, flags, translator))) {
       delete clone;
       return nullptr;
     }
@@ -67,7 +68,10 @@ class FakeDocument : public Element
 {
 public:
   FakeDocument() : Element("doc") {}
-  bool IsInstanceOf(int32 type) const override { return type == NODE_TYPE_DOCUMENT || Element::IsInstanceOf(type); }
+  bool IsInstanceOf(int32 type) const override
+  {
+    return type == NODE_TYPE_DOCUMENT || Element::IsInstanceOf(type);
+  }
   BaseDocument* AsDocument() override { return reinterpret_cast<BaseDocument*>(this); }
 };
 
@@ -283,14 +287,14 @@ TEST(NodeTree, MultiMessageModes)
     bool result;
   };
   const Case cases[] = {
-      {"up stops below the list head", &WalkFixture::o1a1, MULTIMSG_UP, "o1a1,o1a,o1", true},
-      {"up on a top-level object", &WalkFixture::o1, MULTIMSG_UP, "o1", true},
-      {"up across owners continues at the document", &WalkFixture::o1, MULTIMSG_ROOTUP, "o1", false},
-      {"up across owners from a tag", &WalkFixture::t1, MULTIMSG_ROOTUP, "t1,o1", false},
-      {"down", &WalkFixture::o1, MULTIMSG_DOWN, "o1,o1a,o1a1", true},
-      {"down and into sub-lists", &WalkFixture::o1, MULTIMSG_SUBALL, "o1,o1a,o1a1,t1", true},
-      {"other modes reach only the node", &WalkFixture::o1, 6, "o1", true},
-      {"only the low three bits count", &WalkFixture::o1, 8 | MULTIMSG_DOWN, "o1,o1a,o1a1", true},
+    {"up stops below the list head", &WalkFixture::o1a1, MULTIMSG_UP, "o1a1,o1a,o1", true},
+    {"up on a top-level object", &WalkFixture::o1, MULTIMSG_UP, "o1", true},
+    {"up across owners continues at the document", &WalkFixture::o1, MULTIMSG_ROOTUP, "o1", false},
+    {"up across owners from a tag", &WalkFixture::t1, MULTIMSG_ROOTUP, "t1,o1", false},
+    {"down", &WalkFixture::o1, MULTIMSG_DOWN, "o1,o1a,o1a1", true},
+    {"down and into sub-lists", &WalkFixture::o1, MULTIMSG_SUBALL, "o1,o1a,o1a1,t1", true},
+    {"other modes reach only the node", &WalkFixture::o1, 6, "o1", true},
+    {"only the low three bits count", &WalkFixture::o1, 8 | MULTIMSG_DOWN, "o1,o1a,o1a1", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -8,7 +8,8 @@ void* P(intptr_t value) { return reinterpret_cast<void*>(value); }
 
 TEST(PointerArrayTest, GrowthFollowsFirstCapacityAndStep)
 {
-  struct Case {
+  struct Case
+  {
     int32 first, step;
     std::vector<int32> capacities;
   };
@@ -92,7 +93,7 @@ TEST(PointerArrayTest, RemoveAtClosesTheGap)
 TEST(PointerArrayTest, FindAtEveryPositionAroundTheFiveItemStep)
 {
   PointerArray array;
-  for (int32 i = 0; i < 13; ++i) array.Push(P(100 + i % 11));  // 100..110, then 100, 101 again
+  for (int32 i = 0; i < 13; ++i) array.Push(P(100 + i % 11)); // 100..110, then 100, 101 again
   for (int32 i = 0; i < 11; ++i) {
     EXPECT_EQ(array.Find(P(100 + i)), i);
     EXPECT_EQ(array.FindIndex(P(100 + i)), i);
@@ -113,4 +114,4 @@ TEST(PointerArrayTest, FlushReleasesEverything)
   EXPECT_EQ(array.GetCapacity(), 2);
 }
 
-}  // namespace
+} // namespace

@@ -41,7 +41,8 @@ TEST(SmartLink, FollowsTargetLifeAndEnabling)
     EXPECT_EQ(first.GetLink(), &g_elementA);
     EXPECT_EQ(second.GetLink(), &g_elementA);
     EXPECT_FALSE(KeyOf(target).IsZero());
-    EXPECT_EQ(KeyOf(target).bytes[4] | KeyOf(target).bytes[5] | KeyOf(target).bytes[6] | KeyOf(target).bytes[7], 0);
+    EXPECT_EQ(
+      KeyOf(target).bytes[4] | KeyOf(target).bytes[5] | KeyOf(target).bytes[6] | KeyOf(target).bytes[7], 0);
 
     target.SetEnabled(0);
     EXPECT_EQ(first.GetLink(), nullptr);
@@ -62,7 +63,8 @@ TEST(SmartLink, KeysAreSerialsThatNeverRepeat)
     SmartLink link;
     link.SetLink(&target);
     const Key key = KeyOf(target);
-    EXPECT_NE(std::memcmp(key.bytes, previous.bytes, 8), 0) << "a target made at the same address gets a new key";
+    EXPECT_NE(std::memcmp(key.bytes, previous.bytes, 8), 0)
+      << "a target made at the same address gets a new key";
     previous = key;
   }
 }

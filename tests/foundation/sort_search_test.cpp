@@ -8,7 +8,8 @@
 
 namespace {
 
-struct IntOrder : SortSearch {
+struct IntOrder : SortSearch
+{
   int32 Compare(const void* a, const void* b) override
   {
     const int32 x = *static_cast<const int32*>(a), y = *static_cast<const int32*>(b);
@@ -17,10 +18,12 @@ struct IntOrder : SortSearch {
 };
 
 // A 3-byte element (swapped byte by byte) ordered by its first byte.
-struct Triple {
+struct Triple
+{
   uchar key, a, b;
 };
-struct TripleOrder : SortSearch {
+struct TripleOrder : SortSearch
+{
   int32 Compare(const void* x, const void* y) override
   {
     return int32(static_cast<const Triple*>(x)->key) - int32(static_cast<const Triple*>(y)->key);
@@ -28,10 +31,12 @@ struct TripleOrder : SortSearch {
 };
 
 // A 12-byte element (swapped a word at a time) ordered by its middle word.
-struct Record {
+struct Record
+{
   int32 before, key, after;
 };
-struct RecordOrder : SortSearch {
+struct RecordOrder : SortSearch
+{
   int32 Compare(const void* x, const void* y) override
   {
     const int32 a = static_cast<const Record*>(x)->key, b = static_cast<const Record*>(y)->key;
@@ -79,16 +84,19 @@ TEST(SortSearchTest, SortsOddAndWordSizedElementsWhole)
 TEST(SortSearchTest, SearchFindsTheFirstOfEqualElements)
 {
   const int32 values[] = {2, 4, 4, 4, 7};
-  struct Case {
+  struct Case
+  {
     int32 key;
-    int32 index;  // -1: not found
+    int32 index; // -1: not found
   };
   const Case cases[] = {{4, 1}, {2, 0}, {7, 4}, {1, -1}, {3, -1}, {5, -1}, {8, -1}};
   IntOrder order;
   for (const Case& c : cases) {
     const void* found = order.Search(&c.key, values, 5, sizeof(int32));
-    if (c.index < 0) EXPECT_EQ(found, nullptr) << c.key;
-    else EXPECT_EQ(found, &values[c.index]) << c.key;
+    if (c.index < 0)
+      EXPECT_EQ(found, nullptr) << c.key;
+    else
+      EXPECT_EQ(found, &values[c.index]) << c.key;
   }
   const int32 same[] = {6, 6, 6, 6, 6, 6};
   const int32 six = 6;
@@ -109,4 +117,4 @@ TEST(SortSearchTest, SearchRefusesNullAndZeroArguments)
   EXPECT_EQ(order.Search(&key, values, 3, 4), &values[1]);
 }
 
-}  // namespace
+} // namespace

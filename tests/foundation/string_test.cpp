@@ -11,38 +11,37 @@ namespace {
 
 String Utf8(const char* text) { return String::FromUtf8(text); }
 
-std::string Bytes(const String& s, int32 encoding)
-{
-  return s.GetCStringCopy(encoding);
-}
+std::string Bytes(const String& s, int32 encoding) { return s.GetCStringCopy(encoding); }
 
 // Runs with the built-in Windows-1252 tables (the temporary program folder has no language).
-class StringWithTables : public testing::Test {
+class StringWithTables : public testing::Test
+{
 protected:
   void SetUp() override { GeInitCodePage(); }
   void TearDown() override { GeFreeCodePage(); }
 };
 
 // Runs with the tables absent, as before start-up and after shut-down.
-class StringWithoutTables : public testing::Test {
+class StringWithoutTables : public testing::Test
+{
 protected:
   void SetUp() override { GeFreeCodePage(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST(String, LayoutIsFixedForPlugins)
 {
   static_assert(sizeof(String) == 24);
   String s;
-  int32 words[5];   // the sixth is padding after the reserved word
+  int32 words[5]; // the sixth is padding after the reserved word
   std::memcpy(words, &s, sizeof words);
   for (int32 w : words) EXPECT_EQ(w, 0);
   s.FromCString("x");
   std::memcpy(words, &s, sizeof words);
-  EXPECT_EQ(words[0], 16);   // capacity
-  EXPECT_EQ(words[1], 1);    // length
-  EXPECT_EQ(words[4], 0);    // reserved
+  EXPECT_EQ(words[0], 16); // capacity
+  EXPECT_EQ(words[1], 1);  // length
+  EXPECT_EQ(words[4], 0);  // reserved
 }
 
 TEST(String, CapacityGrowsInStepsOf16AndCompacts)
@@ -54,7 +53,7 @@ TEST(String, CapacityGrowsInStepsOf16AndCompacts)
   EXPECT_EQ(capacity, 32);
   s.Delete(0, 16);
   std::memcpy(&capacity, &s, 4);
-  EXPECT_EQ(capacity, 32);   // 31 spare
+  EXPECT_EQ(capacity, 32); // 31 spare
   s.Compact();
   std::memcpy(&capacity, &s, 4);
   EXPECT_EQ(capacity, 16);
@@ -94,7 +93,7 @@ TEST(String, SetCStringKeepsContentForNullOrZeroLength)
   EXPECT_EQ(s, String("abc"));
   s.SetCString("xyz", 2);
   EXPECT_EQ(s, String("xy"));
-  s.FromCString(nullptr);   // clears first
+  s.FromCString(nullptr); // clears first
   EXPECT_TRUE(s.IsEmpty());
 }
 
@@ -105,7 +104,7 @@ TEST(String, CharacterAccess)
   EXPECT_EQ(std::as_const(s)[5], 0);
   EXPECT_EQ(s.At(-1).Get(), 0);
   s.At(1).Set('X');
-  s.At(3).Set('Y');   // outside: nothing
+  s.At(3).Set('Y'); // outside: nothing
   EXPECT_EQ(s, String("aXc"));
   s[0] = s[2];
   EXPECT_EQ(s, String("cXc"));
@@ -119,19 +118,17 @@ TEST(String, CharacterAccess)
 
 TEST(String, Editing)
 {
-  struct Case {
+  struct Case
+  {
     const char* text;
     int32 position;
     const char* other;
     int32 start, end;
     const char* expected;
   } cases[] = {
-    {"abcd", 2, "XYZ", 0, -1, "abXYZcd"},
-    {"abcd", 4, "XYZ", 1, 2, "abcdY"},
-    {"abcd", 0, "XYZ", -5, 99, "XYZabcd"},
-    {"abcd", 5, "XYZ", 0, -1, "abcd"},    // position beyond the end
-    {"abcd", -1, "XYZ", 0, -1, "abcd"},
-    {"abcd", 1, "XYZ", 2, 2, "abcd"},     // start >= end
+    {"abcd", 2, "XYZ", 0, -1, "abXYZcd"},  {"abcd", 4, "XYZ", 1, 2, "abcdY"},
+    {"abcd", 0, "XYZ", -5, 99, "XYZabcd"}, {"abcd", 5, "XYZ", 0, -1, "abcd"}, // position beyond the end
+    {"abcd", -1, "XYZ", 0, -1, "abcd"},    {"abcd", 1, "XYZ", 2, 2, "abcd"},  // start >= end
     {"abcd", 1, "", 0, -1, "abcd"},
   };
   for (const Case& c : cases) {
@@ -166,23 +163,23 @@ TEST(String, Editing)
   EXPECT_EQ((String("ab") + String("cd")).GetCStringCopy(), "abcd");
 
   const String mixed = Utf8("aZ_é");
-  EXPECT_EQ(mixed.ToUpper().GetUtf8(), "AZ_é");   // only below 128
+  EXPECT_EQ(mixed.ToUpper().GetUtf8(), "AZ_é"); // only below 128
   EXPECT_EQ(mixed.ToLower().GetUtf8(), "az_é");
 }
 
 TEST(String, Search)
 {
   const String s("abcabc");
-  struct Case {
+  struct Case
+  {
     const char* pattern;
     int32 start;
     bool last;
     int32 expected;
   } cases[] = {
-    {"bc", 0, false, 1},  {"bc", 2, false, 4}, {"bc", 5, false, -1}, {"", 0, false, -1},
-    {"bc", -1, false, -1}, {"abcabcd", 0, false, -1},
-    {"bc", -1, true, 4},  {"bc", 3, true, 1},  {"bc", 99, true, 4},  {"bc", 0, true, -1},
-    {"abc", 0, true, 0},  {"x", -1, true, -1},
+    {"bc", 0, false, 1},   {"bc", 2, false, 4},       {"bc", 5, false, -1}, {"", 0, false, -1},
+    {"bc", -1, false, -1}, {"abcabcd", 0, false, -1}, {"bc", -1, true, 4},  {"bc", 3, true, 1},
+    {"bc", 99, true, 4},   {"bc", 0, true, -1},       {"abc", 0, true, 0},  {"x", -1, true, -1},
   };
   for (const Case& c : cases) {
     int32 position = 123;
@@ -204,12 +201,13 @@ TEST(String, Search)
 
 TEST(String, CompareOrdersPrefixesAfterLongerStrings)
 {
-  struct Case {
+  struct Case
+  {
     const char* a;
     const char* b;
     int32 expected;
   } cases[] = {
-    {"ab", "abc", 'c'}, {"abc", "ab", -'c'}, {"", "ab", -'a'}, {"ab", "", 'a'},
+    {"ab", "abc", 'c'}, {"abc", "ab", -'c'}, {"", "ab", -'a'},  {"ab", "", 'a'},
     {"", "", 0},        {"abc", "abc", 0},   {"abd", "abc", 1}, {"Ab", "ab", 'A' - 'a'},
   };
   for (const Case& c : cases) EXPECT_EQ(String(c.a).Compare(String(c.b)), c.expected) << c.a << " / " << c.b;
@@ -237,37 +235,36 @@ TEST(String, FromLong)
 
 TEST(String, FromReal)
 {
-  struct Case {
+  struct Case
+  {
     float value;
     int32 width, precision;
     bool exponent;
     uint16 fill;
     const char* expected;
   } cases[] = {
-    {1.5f, 0, -1, false, '0', "1.5"},
-    {2.0f, 0, -1, false, '0', "2"},
-    {-0.0001f, 0, -1, false, '0', "0"},
-    {-1.25f, 0, 2, false, '0', "-1.25"},
-    {3.0f, 0, 0, false, '0', "3"},
-    {1.5f, 3, 2, false, '0', "001.50"},
-    {-1.5f, 4, 1, false, '0', "-001.5"},   // the sign moves to the front
-    {1.5f, 3, 2, false, ' ', "  1.50"},
-    {7.0f, 1, 0, false, '0', "7"},
-    {1.5f, -3, 1, false, '0', "1.5"},
-    {1500.0f, 0, -1, true, '0', "1.5E+03"},
-    {2.0f, 0, -1, true, '0', "2E+00"},
-    {1.5f, 2, 2, true, '0', "01.50E+00"},
+    {1.5f, 0, -1, false, '0', "1.5"},    {2.0f, 0, -1, false, '0', "2"},
+    {-0.0001f, 0, -1, false, '0', "0"},  {-1.25f, 0, 2, false, '0', "-1.25"},
+    {3.0f, 0, 0, false, '0', "3"},       {1.5f, 3, 2, false, '0', "001.50"},
+    {-1.5f, 4, 1, false, '0', "-001.5"}, // the sign moves to the front
+    {1.5f, 3, 2, false, ' ', "  1.50"},  {7.0f, 1, 0, false, '0', "7"},
+    {1.5f, -3, 1, false, '0', "1.5"},    {1500.0f, 0, -1, true, '0', "1.5E+03"},
+    {2.0f, 0, -1, true, '0', "2E+00"},   {1.5f, 2, 2, true, '0', "01.50E+00"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(String::FromReal(c.value, c.width, c.precision, c.exponent, c.fill).GetCStringCopy(), c.expected)
-        << c.value << " " << c.width << "," << c.precision;
+    EXPECT_EQ(String::FromReal(c.value, c.width, c.precision, c.exponent, c.fill).GetCStringCopy(),
+              c.expected)
+      << c.value << " " << c.width << "," << c.precision;
   EXPECT_EQ(String::FromReal(5.0f, 2, 0, false, 0x2007).GetUtf8(), "\u20075");
 }
 
 TEST_F(StringWithoutTables, EightBitTextWithoutTables)
 {
   // Bytes above 126 have no character without the code page.
-  EXPECT_EQ(String("Gr\xFC\xDF" "e").GetCStringCopy(), "Gr__e");
+  EXPECT_EQ(String("Gr\xFC\xDF"
+                   "e")
+              .GetCStringCopy(),
+            "Gr__e");
   String s = Utf8("é");
   for (int32 encoding : {GE_XBIT, GE_8BIT, GE_7BIT, GE_7BITHEX}) {
     EXPECT_EQ(s.GetCStringLen(encoding), 1);
@@ -278,28 +275,38 @@ TEST_F(StringWithoutTables, EightBitTextWithoutTables)
 
 TEST_F(StringWithTables, EightBitTextThroughBuiltInTable)
 {
-  const String s("Gr\xFC\xDF" "e \x80");
+  const String s("Gr\xFC\xDF"
+                 "e \x80");
   EXPECT_EQ(s.GetUtf8(), "Grüße €");
-  EXPECT_EQ(Bytes(s, GE_XBIT), "Gr\xFC\xDF" "e \x80");
-  EXPECT_EQ(Bytes(s, GE_8BIT), "Gr\xFC\xDF" "e \x80");
+  EXPECT_EQ(Bytes(s, GE_XBIT), "Gr\xFC\xDF"
+                               "e \x80");
+  EXPECT_EQ(Bytes(s, GE_8BIT), "Gr\xFC\xDF"
+                               "e \x80");
   EXPECT_EQ(Bytes(s, GE_7BIT), "Gr__e _");
-  EXPECT_EQ(String("Gr\xFC" "e", -1, GE_7BIT).GetCStringCopy(), "Gr_e");
+  EXPECT_EQ(String("Gr\xFC"
+                   "e",
+                   -1, GE_7BIT)
+              .GetCStringCopy(),
+            "Gr_e");
   // A byte without a character in the code page (and no two-byte code) becomes '_'.
-  EXPECT_EQ(String("a\x81" "b").GetUtf8(), "a_b");
-  EXPECT_EQ(Bytes(Utf8("ĀZ"), GE_XBIT), "_Z");   // no code in Windows-1252
+  EXPECT_EQ(String("a\x81"
+                   "b")
+              .GetUtf8(),
+            "a_b");
+  EXPECT_EQ(Bytes(Utf8("ĀZ"), GE_XBIT), "_Z"); // no code in Windows-1252
   EXPECT_EQ(GeCharToByteCode(0x20AC), 0x80);
 }
 
 TEST_F(StringWithTables, HexEscapesOnlyInTheEncodingThatWritesThem)
 {
   const char* text = "A\\u00e9B";
-  EXPECT_EQ(String(text).GetLength(), 8);          // typed text, file names: unchanged
+  EXPECT_EQ(String(text).GetLength(), 8); // typed text, file names: unchanged
   EXPECT_EQ(String(text, -1, GE_8BIT).GetLength(), 8);
   const String decoded(text, -1, GE_7BITHEX);
   EXPECT_EQ(decoded.GetLength(), 3);
   EXPECT_EQ(decoded[1], 0x00E9);
-  EXPECT_EQ(String("x\\u12", -1, GE_7BITHEX).GetLength(), 5);   // too short: kept as it stands
-  EXPECT_EQ(String("\\u12G4", -1, GE_7BITHEX).GetLength(), 6);  // not hexadecimal
+  EXPECT_EQ(String("x\\u12", -1, GE_7BITHEX).GetLength(), 5);  // too short: kept as it stands
+  EXPECT_EQ(String("\\u12G4", -1, GE_7BITHEX).GetLength(), 6); // not hexadecimal
   EXPECT_EQ(String("\\u0000", -1, GE_7BITHEX).GetCStringCopy(), "_");
 
   const String e = Utf8("é");
@@ -334,25 +341,28 @@ TEST_F(StringWithTables, FillMapsThroughTheCharacterTable)
 {
   EXPECT_EQ(String::FromRepeatedChar(2, 0x80).GetUtf8(), "€€");
   EXPECT_EQ(String::FromRepeatedChar(3, 'x').GetCStringCopy(), "xxx");
-  EXPECT_EQ(String::FromRepeatedChar(1, 0x2500).GetUtf8(), "─");   // no code: kept
+  EXPECT_EQ(String::FromRepeatedChar(1, 0x2500).GetUtf8(), "─"); // no code: kept
   EXPECT_TRUE(String::FromRepeatedChar(-1, 'x').IsEmpty());
 }
 
 TEST(String, Utf8)
 {
-  struct Case {
+  struct Case
+  {
     const char* bytes;
     int32 length;
     const char* back;
   } cases[] = {
     {"abc", 3, "abc"},
     {"Grüße Ω €", 9, nullptr},
-    {"\xF0\x9F\x99\x82", 2, nullptr},              // beyond 16 bits: a surrogate pair
-    {"a\xFC" "b", 3, "aüb"},                       // not UTF-8: taken as Windows-1252
+    {"\xF0\x9F\x99\x82", 2, nullptr}, // beyond 16 bits: a surrogate pair
+    {"a\xFC"
+     "b",
+     3, "aüb"}, // not UTF-8: taken as Windows-1252
     {"\x80", 1, "€"},
-    {"\xE2\x82", 2, "â‚"},                         // cut sequence
-    {"\xC0\xAF", 2, "À¯"},                         // overlong form
-    {"\xED\xA0\x80", 3, "í\xC2\xA0€"},             // encoded surrogate
+    {"\xE2\x82", 2, "â‚"},             // cut sequence
+    {"\xC0\xAF", 2, "À¯"},             // overlong form
+    {"\xED\xA0\x80", 3, "í\xC2\xA0€"}, // encoded surrogate
   };
   for (const Case& c : cases) {
     const String s = Utf8(c.bytes);
@@ -362,6 +372,7 @@ TEST(String, Utf8)
   const uint16 lone[2] = {0xD800, 'a'};
   String s;
   s.SetUcBlock(lone, 2);
-  EXPECT_EQ(s.GetUtf8(), "\xEF\xBF\xBD" "a");
+  EXPECT_EQ(s.GetUtf8(), "\xEF\xBF\xBD"
+                         "a");
   EXPECT_TRUE(Utf8("").IsEmpty());
 }

@@ -60,8 +60,8 @@ TEST_F(ColorSchemeTest, DiscoverySkipsAquaAndNonSchemeFiles)
   MakeFile("resource/schemes/dark/dark.col", "COLORS { COLOR_BG { RGB 10,20,30; } }");
   MakeFile("resource/schemes/dark/readme.txt", "not a scheme");
   MakeFile("resource/schemes/AQUA/aqua.res", "SCHEME { }");
-  MakeFile("resource/schemes/dark/sub.res/x.res", "SCHEME { }");   // a folder, not a file
-  MakeFile("resource/schemes/loose.res", "SCHEME { }");            // not in a scheme folder
+  MakeFile("resource/schemes/dark/sub.res/x.res", "SCHEME { }"); // a folder, not a file
+  MakeFile("resource/schemes/loose.res", "SCHEME { }");          // not in a scheme folder
   ASSERT_TRUE(Discover());
   ASSERT_EQ(GetColorSchemeCount(), 1);
   EXPECT_EQ(CurrentName(), "Dark");
@@ -81,9 +81,9 @@ TEST_F(ColorSchemeTest, NoSchemeFailsTheDiscovery)
 
 struct ChoiceCase
 {
-  const char* preference;   // null: no preference file
+  const char* preference; // null: no preference file
   const char* chosen;
-  int32 index;              // of the chosen scheme in listing order
+  int32 index; // of the chosen scheme in listing order
 };
 
 TEST_F(ColorSchemeTest, ChoiceFollowsPreferenceThenDefaultThenFirst)
@@ -93,11 +93,8 @@ TEST_F(ColorSchemeTest, ChoiceFollowsPreferenceThenDefaultThenFirst)
   MakeFile("resource/schemes/b/light.res", "SCHEME { }");
   MakeFile("resource/schemes/b/default.res", "SCHEME { }");
   const ChoiceCase cases[] = {
-    {nullptr, "Default", -1},
-    {"light\n", "Light", -1},
-    {"LIGHT  \r\ngarbage", "Light", -1},
-    {"nothing", "Default", -1},
-    {"", "Default", -1},
+    {nullptr, "Default", -1},   {"light\n", "Light", -1}, {"LIGHT  \r\ngarbage", "Light", -1},
+    {"nothing", "Default", -1}, {"", "Default", -1},
   };
   for (const ChoiceCase& c : cases) {
     SCOPED_TRACE(c.preference ? c.preference : "(none)");
@@ -139,12 +136,14 @@ TEST_F(ColorSchemeTest, SchemeFileGivesImagesAndCoordinates)
   ColorTable scheme(Name("resource/schemes/s/s.res"));
   EXPECT_EQ(scheme.GetName().GetUtf8(), "S");
   EXPECT_TRUE(boxes_.GetShown().empty());
-  EXPECT_EQ(scheme.GetImageFile(SCHEME_IMAGE_NORMAL).GetFullString().GetUtf8(), Path("resource/schemes/s/n.png"));
-  EXPECT_EQ(scheme.GetImageFile(SCHEME_IMAGE_FOCUS).GetFullString().GetUtf8(), Path("resource/schemes/s/f.png"));
+  EXPECT_EQ(scheme.GetImageFile(SCHEME_IMAGE_NORMAL).GetFullString().GetUtf8(),
+            Path("resource/schemes/s/n.png"));
+  EXPECT_EQ(scheme.GetImageFile(SCHEME_IMAGE_FOCUS).GetFullString().GetUtf8(),
+            Path("resource/schemes/s/f.png"));
   EXPECT_FALSE(scheme.GetImageFile(SCHEME_IMAGE_DISABLED).Content());
   EXPECT_EQ(scheme.GetIndexEntry(1), 4);
   EXPECT_EQ(scheme.GetIndexEntry(313), -2);
-  EXPECT_EQ(scheme.GetIndexEntry(FindSchemeCoordinate("BAR_CX")), 0);   // decimal digits only
+  EXPECT_EQ(scheme.GetIndexEntry(FindSchemeCoordinate("BAR_CX")), 0); // decimal digits only
   EXPECT_EQ(scheme.GetIndexEntry(FindSchemeCoordinate("BAR_CENTERTEXT")), 0);
   EXPECT_EQ(scheme.GetIndexEntry(FindSchemeCoordinate("BUTTON_M_W")), -1);
   EXPECT_EQ(scheme.GetIndexEntry(0), -1);
@@ -168,7 +167,7 @@ struct SchemeErrorCase
 {
   const char* content;
   int32 line;
-  int32 button_l_w;   // what was read before the error stays
+  int32 button_l_w; // what was read before the error stays
 };
 
 TEST_F(ColorSchemeTest, SchemeSyntaxErrorsKeepWhatWasRead)
@@ -201,9 +200,8 @@ TEST_F(ColorSchemeTest, SchemeSyntaxErrorsKeepWhatWasRead)
 
 TEST_F(ColorSchemeTest, ColoursResolveAndCacheUntilEdited)
 {
-  MakeFile("s.col",
-           "COLORS { COLOR_BG { RGB 1,2,3; } COLOR_TEXT { REF COLOR_BG; }"
-           " COLOR_EDGEWH { BMP \"a.tif\"; } COLOR_EDGEDK { BMP \"A.TIF\"; } }");
+  MakeFile("s.col", "COLORS { COLOR_BG { RGB 1,2,3; } COLOR_TEXT { REF COLOR_BG; }"
+                    " COLOR_EDGEWH { BMP \"a.tif\"; } COLOR_EDGEDK { BMP \"A.TIF\"; } }");
   ColorTable scheme(Name("s.res"));
   const ColorPair* bg = scheme.GetColor(COLOR_BG);
   EXPECT_EQ(bg->first, COLORPAIR_RGB);
@@ -223,12 +221,11 @@ TEST_F(ColorSchemeTest, ColoursResolveAndCacheUntilEdited)
   entry->b = 0xFF;
   ColorList::EntryEdited(entry);
   EXPECT_EQ(scheme.GetColor(COLOR_BG)->value, 0x0102FF);
-  scheme.GetColorList()->SetChanged(false);   // keep the user's folder clean
+  scheme.GetColorList()->SetChanged(false); // keep the user's folder clean
 }
 
 class ShippedColorSchemeTest : public ShippedResourceTest
-{
-};
+{};
 
 TEST_F(ShippedColorSchemeTest, DefaultSchemeGivesItsColoursAndCoordinates)
 {
@@ -247,4 +244,4 @@ TEST_F(ShippedColorSchemeTest, DefaultSchemeGivesItsColoursAndCoordinates)
   EXPECT_TRUE(scheme->GetImageFile(SCHEME_IMAGE_NORMAL).Content());
 }
 
-}  // namespace
+} // namespace

@@ -103,15 +103,15 @@ struct ColorFileCase
 {
   const char* content;
   bool ok;
-  int32 error_line;   // when not ok
-  int32 bg_red;       // COLOR_BG's red afterwards (192 is the default)
+  int32 error_line; // when not ok
+  int32 bg_red;     // COLOR_BG's red afterwards (192 is the default)
 };
 
 TEST_F(ColorTableTest, ReadsEntriesAndReportsSyntaxErrors)
 {
   const ColorFileCase cases[] = {
-    {"COLORS { COLOR_BG { RGB 300,0,0; } }", true, 0, 44},   // the low 8 bits, not clamped
-    {"COLORS\n{\n;\n COLOR_BG { RGB 1,2,3; };;\n", true, 0, 1},   // stray ";", end of data ends
+    {"COLORS { COLOR_BG { RGB 300,0,0; } }", true, 0, 44},      // the low 8 bits, not clamped
+    {"COLORS\n{\n;\n COLOR_BG { RGB 1,2,3; };;\n", true, 0, 1}, // stray ";", end of data ends
     {"COLORS { COLOR_BG { REF COLOR_3DTEXT; } }", true, 0, -1},
     {"COLORS\n{\n COLOR_3DTEXT { RGB 1,2,3; }\n}", false, 3, 192},
     {"COLORS\n{\n COLOR_BG { RGB 7,2,3; }\n COLOR_NOPE { RGB 1,2,3; }\n}", false, 4, 7},
@@ -131,8 +131,10 @@ TEST_F(ColorTableTest, ReadsEntriesAndReportsSyntaxErrors)
     ColorList list;
     list.SetDefaults();
     EXPECT_EQ(list.ReadFile(Name("fixture.col")), c.ok);
-    if (c.ok) EXPECT_TRUE(boxes_.GetShown().empty());
-    else ExpectSyntaxError(c.error_line, "fixture.col");
+    if (c.ok)
+      EXPECT_TRUE(boxes_.GetShown().empty());
+    else
+      ExpectSyntaxError(c.error_line, "fixture.col");
     const ColorListEntry* bg = list.FindEntry(COLOR_BG);
     ASSERT_NE(bg, nullptr);
     if (c.bg_red < 0) {
@@ -147,9 +149,8 @@ TEST_F(ColorTableTest, ReadsEntriesAndReportsSyntaxErrors)
 
 TEST_F(ColorTableTest, SavedFileReadsBackTheSameEntries)
 {
-  Make("fixture.col",
-       "COLORS { COLOR_BG { RGB 1,2,3; } COLOR_TEXT { BMP \"pat $\"tern.tif\"; }"
-       " COLOR_EDGEWH { REF COLOR_BG_DARK2; } }");
+  Make("fixture.col", "COLORS { COLOR_BG { RGB 1,2,3; } COLOR_TEXT { BMP \"pat $\"tern.tif\"; }"
+                      " COLOR_EDGEWH { REF COLOR_BG_DARK2; } }");
   ColorList list(Name("fixture.res"));
   EXPECT_EQ(list.GetName().GetUtf8(), "fixture");
   ASSERT_EQ(list.FindEntry(COLOR_TEXT)->kind, COLOR_ENTRY_BITMAP);
@@ -169,7 +170,8 @@ TEST_F(ColorTableTest, SavedFileReadsBackTheSameEntries)
   EXPECT_EQ(text.substr(text.size() - 2), "}\n");
   EXPECT_EQ(text.find('\r'), std::string::npos);
   for (char c : text) EXPECT_LT(uchar(c), 128) << text;
-  EXPECT_NE(text.find("\n\tCOLOR_BG                             { RGB 1,2,3; }\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n\tCOLOR_BG                             { RGB 1,2,3; }\n"), std::string::npos)
+    << text;
   EXPECT_NE(text.find("\tCOLOR_EDGEWH                         { REF COLOR_BG_DARK2; }\n"), std::string::npos);
   // They are written as the RGB value they stand for, so that the file reads back whole.
   EXPECT_NE(text.find("\tCOLOR_EDGEDK                         { RGB 128,0,0; }\n"), std::string::npos);
@@ -213,7 +215,7 @@ TEST_F(ColorTableTest, UserCopyWinsAndChangesAreSavedThere)
   {
     ColorList list(Name("fixture.res"));
     ExpectRgb(list, COLOR_BG, 1, 1, 1);
-    EXPECT_FALSE(std::filesystem::exists(UserCopy()));   // an unchanged list is never written
+    EXPECT_FALSE(std::filesystem::exists(UserCopy())); // an unchanged list is never written
   }
   {
     ColorList list(Name("fixture.res"));
@@ -240,4 +242,4 @@ TEST_F(ColorTableTest, UserCopyWinsAndChangesAreSavedThere)
   ExpectRgb(none, COLOR_BG, 192, 192, 192);
 }
 
-}  // namespace
+} // namespace

@@ -25,8 +25,8 @@ class CommandFixture : public testing::Test
 protected:
   // The symbols every fixture file may use.
   static constexpr const char* SYMBOLS =
-      "enum\n{\n  IDD_X = 500,\n  IDD_VIEW = 13562,\n  IDG_TOOLS = 10500,\n"
-      "  IDM_A = 100, IDM_B, IDM_C, IDM_D,\n  M_TEST = 300, M_FILE, FILE,\n};\n";
+    "enum\n{\n  IDD_X = 500,\n  IDD_VIEW = 13562,\n  IDG_TOOLS = 10500,\n"
+    "  IDM_A = 100, IDM_B, IDM_C, IDM_D,\n  M_TEST = 300, M_FILE, FILE,\n};\n";
 
   void SetUp() override
   {
@@ -61,7 +61,8 @@ protected:
     std::filesystem::remove_all(folder_, ignored);
     std::filesystem::remove_all(Path(GeGetPrefsPath()), ignored);
     if (std::filesystem::is_symlink(Path(GeGetResourcePath()))) return;
-    for (const char* name : {"hlv_symbols.zrh", "hlv_symbols_tk.zrh", "hlv_symbols_painter.zrh", "gui_coremsg.h"})
+    for (const char* name :
+         {"hlv_symbols.zrh", "hlv_symbols_tk.zrh", "hlv_symbols_painter.zrh", "gui_coremsg.h"})
       std::filesystem::remove(Path(GeGetResourcePath()) / name, ignored);
     std::filesystem::remove_all(Path(GeGetResourcePath()) / "modules", ignored);
   }

@@ -13,11 +13,12 @@ protected:
   void SetUp() override
   {
     CommandFixture::SetUp();
-    CommandResourceEnd();   // the start creates the sets itself
+    CommandResourceEnd(); // the start creates the sets itself
     const std::filesystem::path resource = Path(GeGetResourcePath());
     Write(resource / "res" / "hlv_commands.res", "COMMANDS { IDM_A IDD_X; IDM_B IDD_X; }\n");
     Write(resource / "res" / "hlv_commands_painter.res", "COMMANDS IDG_TOOLS { IDM_C IDD_X; }\n");
-    Write(resource / "strings_us" / "hlv_command_strings.str", "COMMANDSTRINGS { IDM_A \"A\" \"\" IDM_B \"B\" \"\" }\n");
+    Write(resource / "strings_us" / "hlv_command_strings.str",
+          "COMMANDSTRINGS { IDM_A \"A\" \"\" IDM_B \"B\" \"\" }\n");
     Write(resource / "strings_us" / "hlv_commands_painter.str", "COMMANDSTRINGS { IDM_C \"C\" \"\" }\n");
     Write(resource / "res" / "menus" / "hlv_m_test.res", "MENU M_TEST { IDM_A; IDM_C; }\n");
     Write(resource / "icons" / "hlv_icons.res", "ICONPOOL P { FILENAME \"p.tif\"; IDM_A; IDM_B; }\n");
@@ -52,7 +53,7 @@ TEST_F(CommandResourceTest, MissingCommandFileFailsTheStartAndSkipsTheMenus)
   std::filesystem::remove(Path(GeGetResourcePath()) / "res" / "hlv_commands_painter.res");
   EXPECT_EQ(CommandResourceStart(), 0);
   EXPECT_FALSE(CommandResourceIsStarted());
-  EXPECT_EQ(GetCommandSet()->GetCount(), 2);   // the other reads still ran
+  EXPECT_EQ(GetCommandSet()->GetCount(), 2); // the other reads still ran
   EXPECT_EQ(GetCResource(CRESOURCE_MENUS)->GetCount(), 0);
 }
 
@@ -85,4 +86,4 @@ TEST_F(CommandResourceTest, EndSavesChangedMenusWhenTheUserAgrees)
   EXPECT_EQ(menu->GetData()->GetString(MENU_COMMAND), String("IDM_B"));
 }
 
-}  // namespace
+} // namespace

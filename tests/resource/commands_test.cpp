@@ -46,22 +46,22 @@ TEST_F(CommandsTest, CommandStringsSetTitleAndHelp)
 struct SyntaxCase
 {
   const char* text;
-  int32 line;   // of the error; 0 when the file reads
+  int32 line; // of the error; 0 when the file reads
 };
 
 TEST_F(CommandsTest, FileGrammarErrorsAreReportedWithTheLine)
 {
   const SyntaxCase cases[] = {
-    {"COMMANDS { IDM_A IDD_X; }\n}\n", 0},                       // a top-level "}" is skipped
-    {"COMMANDS { IDM_A IDD_X }", 1},                             // entry without ";"
-    {"COMMANDS\n{\n  IDM_A;\n}", 3},                             // no destination
-    {"COMMANDS IDG_TOOLS IDM_A { }", 1},                         // group followed by anything but "{"
+    {"COMMANDS { IDM_A IDD_X; }\n}\n", 0}, // a top-level "}" is skipped
+    {"COMMANDS { IDM_A IDD_X }", 1},       // entry without ";"
+    {"COMMANDS\n{\n  IDM_A;\n}", 3},       // no destination
+    {"COMMANDS IDG_TOOLS IDM_A { }", 1},   // group followed by anything but "{"
     {"COMMANDS { \"IDM_A\" IDD_X; }", 1},
     {"COMMANDSTRINGS { IDM_A \"only title\" }", 1},
-    {"COMMANDSTRINGS { IDM_A \"t\" \"h\" ; }\n;\n", 2},          // top-level ";"
+    {"COMMANDSTRINGS { IDM_A \"t\" \"h\" ; }\n;\n", 2}, // top-level ";"
     {"// comment\nUNKNOWN { }", 2},
-    {"commands { IDM_A IDD_X; }", 1},                            // keywords are case-sensitive
-    {"COMMANDS { IDM_A IDD_X;\n", 2},                            // the data ends inside the block
+    {"commands { IDM_A IDD_X; }", 1}, // keywords are case-sensitive
+    {"COMMANDS { IDM_A IDD_X;\n", 2}, // the data ends inside the block
   };
   for (const SyntaxCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -69,14 +69,17 @@ TEST_F(CommandsTest, FileGrammarErrorsAreReportedWithTheLine)
     GetCommandSet()->Flush();
     const bool ok = ReadText(c.text);
     EXPECT_EQ(ok, c.line == 0);
-    if (c.line == 0) EXPECT_TRUE(Shown().empty());
-    else ExpectSyntaxError(c.line);
+    if (c.line == 0)
+      EXPECT_TRUE(Shown().empty());
+    else
+      ExpectSyntaxError(c.line);
   }
 }
 
 TEST_F(CommandsTest, ErrorKeepsWhatWasReadBefore)
 {
-  EXPECT_FALSE(ReadText("COMMANDS { IDM_A IDD_X; }\nCOMMANDSTRINGS { IDM_A \"A\" \"a\" }\nCOMMANDS { IDM_B }\n"));
+  EXPECT_FALSE(
+    ReadText("COMMANDS { IDM_A IDD_X; }\nCOMMANDSTRINGS { IDM_A \"A\" \"a\" }\nCOMMANDS { IDM_B }\n"));
   ExpectSyntaxError(3);
   ASSERT_NE(Command("IDM_A"), nullptr);
   EXPECT_EQ(Command("IDM_A")->GetData()->GetString(COMMAND_TITL), String("A"));
@@ -85,7 +88,7 @@ TEST_F(CommandsTest, ErrorKeepsWhatWasReadBefore)
 TEST_F(CommandsTest, MissingAndEmptyFiles)
 {
   EXPECT_FALSE(ReadCommandResource(Filename((folder_ / "none.res").string().c_str()), false, false));
-  EXPECT_TRUE(Shown().empty());   // a missing file is no error to show
+  EXPECT_TRUE(Shown().empty()); // a missing file is no error to show
   EXPECT_FALSE(ReadText(""));
 }
 
@@ -98,10 +101,11 @@ TEST_F(CommandsTest, TitleOrderDropsPrefixesAndSortsDashesLast)
   EXPECT_LT(CommandCompareTitles(move, dashes), 0);
   EXPECT_LT(CommandCompareTitles(copy, dashes), 0);
   EXPECT_EQ(CommandCompareTitles(String("abc"), String("ABC")), 0);
-  EXPECT_LT(CommandCompareTitles(String("#$1"), String("#$2")), 0);   // too short to carry a prefix
+  EXPECT_LT(CommandCompareTitles(String("#$1"), String("#$2")), 0); // too short to carry a prefix
 
-  ASSERT_TRUE(ReadText("COMMANDS { IDM_A IDD_X; IDM_B IDD_X; IDM_C IDD_X; }\n"
-                       "COMMANDSTRINGS { IDM_A \"#$09--\" \"\" IDM_B \"#$05Move\" \"\" IDM_C \"Copy\" \"\" }"));
+  ASSERT_TRUE(
+    ReadText("COMMANDS { IDM_A IDD_X; IDM_B IDD_X; IDM_C IDD_X; }\n"
+             "COMMANDSTRINGS { IDM_A \"#$09--\" \"\" IDM_B \"#$05Move\" \"\" IDM_C \"Copy\" \"\" }"));
   CommandSet* commands = GetCommandSet();
   EXPECT_EQ(commands->GetSorted(0, 0, 0), Command("IDM_C"));
   EXPECT_EQ(commands->GetSorted(0, 1, 0), Command("IDM_B"));
@@ -120,7 +124,7 @@ TEST_F(CommandsTest, GroupFiltersMatchThousandsOrExactGroups)
   EXPECT_EQ(commands->GetFilteredCount(10000), 2);
   EXPECT_EQ(commands->GetFilteredCount(10500), 1);
   EXPECT_EQ(commands->GetFilteredCount(11000), 1);
-  EXPECT_EQ(commands->GetSorted(0, 0, 10000), Command("IDM_B"));   // title "a" first
+  EXPECT_EQ(commands->GetSorted(0, 0, 10000), Command("IDM_B")); // title "a" first
   EXPECT_EQ(commands->GetSorted(0, 1, 10000), Command("IDM_A"));
   EXPECT_EQ(commands->GetSorted(0, 2, 10000), nullptr);
   EXPECT_EQ(commands->GetSorted(0, 0, 10500), Command("IDM_B"));
@@ -145,13 +149,14 @@ TEST_F(CommandsTest, PluginCommandsRegisterOnceAndCanBeRemoved)
 
   EXPECT_EQ(commands->RemoveCommand(1000001), 1);
   EXPECT_EQ(commands->FindById(1000001), nullptr);
-  EXPECT_EQ(GetRemovedCommandSet()->FindById(1000001), command);   // kept alive, not deleted
+  EXPECT_EQ(GetRemovedCommandSet()->FindById(1000001), command); // kept alive, not deleted
   EXPECT_EQ(commands->RemoveCommand(5), 1);
 }
 
 TEST_F(CommandsTest, CommandsWithoutTitleAreReported)
 {
-  ASSERT_TRUE(ReadText("COMMANDS { IDM_A IDD_X; IDM_B IDD_X; IDM_C IDD_X; }\nCOMMANDSTRINGS { IDM_B \"B\" \"\" }"));
+  ASSERT_TRUE(
+    ReadText("COMMANDS { IDM_A IDD_X; IDM_B IDD_X; IDM_C IDD_X; }\nCOMMANDSTRINGS { IDM_B \"B\" \"\" }"));
   ReportCommandsWithoutTitle();
   ASSERT_EQ(boxes_.GetShown().size(), 1u);
   EXPECT_EQ(boxes_.GetShown()[0].flags & DLG_ICONEXCLAMATION, DLG_ICONEXCLAMATION);
@@ -171,4 +176,4 @@ TEST_F(CommandsTest, SetsAnswerByKind)
   EXPECT_EQ(GetCommandName(100), String());
 }
 
-}  // namespace
+} // namespace

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "description_fixture.h"
+#include "foundation/ge_list_head.h"
 #include "gui/gadgets/description_entry.h"
 #include "scene/atom_array.h"
 #include "scene/base_list2d.h"
-#include "foundation/ge_list_head.h"
 
 using namespace description_test;
 
@@ -138,8 +138,9 @@ TEST_F(EntryTreeTest, ValuesThatCarryParametersAreComparedByTheNodesValues)
   ASSERT_TRUE(description.LoadById(TEST_DESCRIPTION));
   GeListHead* tree = description.GetEntryTree(&withThree);
   ASSERT_NE(tree, nullptr);
-  EXPECT_EQ(Entries(tree->GetFirst()), (std::vector<std::string>{"1024:Values", "1040+Values~!~First",
-                                                                 "1056+Values~!~Second", "1072+Values~!~Third"}));
+  EXPECT_EQ(Entries(tree->GetFirst()),
+            (std::vector<std::string>{"1024:Values", "1040+Values~!~First", "1056+Values~!~Second",
+                                      "1072+Values~!~Third"}));
   Description again;
   ASSERT_TRUE(again.LoadById(TEST_DESCRIPTION));
   EXPECT_TRUE(again.IsSameLayout(tree, &withThree));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/base_container.h"
+#include "foundation/base_time.h"
 #include "foundation/container_data.h"
 #include "foundation/custom_data_type.h"
 #include "foundation/ge_vector.h"
@@ -17,7 +18,6 @@
 #include "resource/description_resource.h"
 #include "resource/resource_test_folder.h"
 #include "resource/string_table.h"
-#include "foundation/base_time.h"
 
 // A resource record whose folders are the test's.
 class TestFolderResource : public GeResource
@@ -35,8 +35,7 @@ class TestResourceType : public ResourceDataType
 public:
   TestResourceType(int32 id, const char* symbol, const ResourceDataTypeKeyword* keywords)
       : id_(id), symbol_(symbol), keywords_(keywords)
-  {
-  }
+  {}
   int32 GetId() const override { return id_; }
   int32 GetBaseType() const override { return id_; }
   const char* GetResourceSymbol() const override { return symbol_; }
@@ -56,7 +55,7 @@ private:
 
 // The further keywords of the test LONG: every form, and one form that does not exist.
 inline const ResourceDataTypeKeyword TEST_LONG_KEYWORDS[] = {
-  {1, 1000, "FLAGWORD"}, {2, 1001, "COUNT"}, {3, 1002, "FACTOR"}, {4, 1003, "LABEL"},
+  {1, 1000, "FLAGWORD"}, {2, 1001, "COUNT"},  {3, 1002, "FACTOR"}, {4, 1003, "LABEL"},
   {5, 1004, "OFFSET"},   {9, 1005, "BROKEN"}, {0, 0, nullptr},
 };
 
@@ -72,7 +71,8 @@ inline void RegisterTestResourceTypes()
     {DA_STRING, "STRING", nullptr},        {DA_TIME, "BASETIME", nullptr},
   };
   for (const auto& type : types)
-    RegisterResourceDataTypePlugin(String(type.symbol), 0, new TestResourceType(type.id, type.symbol, type.keywords), 0);
+    RegisterResourceDataTypePlugin(String(type.symbol), 0,
+                                   new TestResourceType(type.id, type.symbol, type.keywords), 0);
 }
 
 class DescriptionFileTest : public ResourceTestFolder
@@ -102,14 +102,18 @@ protected:
   {
     if (!header.empty()) MakeFile("res/description/" + name + ".h", header);
     MakeFile("res/description/" + name + ".res", block);
-    MakeFile("strings/description/" + name + ".str", strings.empty() ? "STRINGTABLE " + name + " { }\n" : strings);
+    MakeFile("strings/description/" + name + ".str",
+             strings.empty() ? "STRINGTABLE " + name + " { }\n" : strings);
   }
   static std::string Container(const std::string& name, const std::string& body)
   {
     return "CONTAINER " + name + "\n{\n" + body + "\n}\n";
   }
   bool Register(int32 id, const char* name) { return RegisterDescription(id, String(name), &resource_); }
-  DescriptionResource* Find(const char* name) { return GetProgramDescriptionSet()->FindDescriptionByName(String(name)); }
+  DescriptionResource* Find(const char* name)
+  {
+    return GetProgramDescriptionSet()->FindDescriptionByName(String(name));
+  }
 
   TestFolderResource resource_;
 };
@@ -172,7 +176,8 @@ inline void DumpElements(const DescriptionElement* first, int depth, std::string
     ContainerBrowser browser(&element->GetSettings());
     int32 entryId = 0;
     ContainerData* value = nullptr;
-    while (browser.GetNext(&entryId, &value)) *out += " " + std::to_string(entryId) + "=" + DumpValue(entryId, *value);
+    while (browser.GetNext(&entryId, &value))
+      *out += " " + std::to_string(entryId) + "=" + DumpValue(entryId, *value);
     *out += "\n";
     DumpElements(element->GetFirstChild(), depth + 1, out);
   }

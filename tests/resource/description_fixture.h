@@ -49,20 +49,14 @@ private:
   int32 flags_;
 };
 
-inline ParameterId Id(int32 id, int32 kind = 0)
-{
-  return ParameterId(ParameterIdLevel(id, kind, 0));
-}
+inline ParameterId Id(int32 id, int32 kind = 0) { return ParameterId(ParameterIdLevel(id, kind, 0)); }
 
 inline ParameterId Id2(int32 first, int32 firstKind, int32 second, int32 secondKind = 0)
 {
   return ParameterId(ParameterIdLevel(first, firstKind, 0), ParameterIdLevel(second, secondKind, 0));
 }
 
-inline std::string Text(const String& text)
-{
-  return text.GetCStringCopy();
-}
+inline std::string Text(const String& text) { return text.GetCStringCopy(); }
 
 class DescriptionFixture : public testing::Test
 {
@@ -112,7 +106,8 @@ protected:
   static int32 ChildCount(const DescriptionElement* parent)
   {
     int32 count = 0;
-    for (const DescriptionElement* e = parent->GetFirstChild(); e != nullptr; e = e->GetNextElement()) ++count;
+    for (const DescriptionElement* e = parent->GetFirstChild(); e != nullptr; e = e->GetNextElement())
+      ++count;
     return count;
   }
 };

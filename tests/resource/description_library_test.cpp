@@ -5,11 +5,11 @@
 #include <new>
 
 #include "description_fixture.h"
-#include "resource/ge_load_string.h"
-#include "shipped_resource_fixture.h"
 #include "plugin/library.h"
 #include "resource/description_library.h"
+#include "resource/ge_load_string.h"
 #include "scene/base_list2d.h"
+#include "shipped_resource_fixture.h"
 
 using namespace description_test;
 
@@ -25,7 +25,8 @@ protected:
     DescriptionFixture::SetUp();
     ASSERT_EQ(DescriptionLibraryStart(), 1);
     DescriptionResource* resource = AddDescription(TEST_DESCRIPTION, "Dlibrary");
-    DescriptionElement* group = AddElement(resource->GetRoot(), Id(1, DESCKIND_GROUP), DESCKIND_GROUP, "Group");
+    DescriptionElement* group =
+      AddElement(resource->GetRoot(), Id(1, DESCKIND_GROUP), DESCKIND_GROUP, "Group");
     AddElement(group, Id(2, DA_REAL), DA_REAL, "Inside");
     AddElement(resource->GetRoot(), Id(3, DA_LONG), DA_LONG, "After");
   }

@@ -9,19 +9,20 @@
 namespace {
 
 const char* const BASE_HEADER = "enum { ID_SIZE = 2000, ID_SHARED = 2001, ID_EXTRA = 2002, };\n";
-const char* const BASE_STRINGS = "STRINGTABLE Dbase { ID_SIZE \"Size\"; ID_SHARED \"Shared\"; Dbase \"Base\"; }\n";
+const char* const BASE_STRINGS =
+  "STRINGTABLE Dbase { ID_SIZE \"Size\"; ID_SHARED \"Shared\"; Dbase \"Base\"; }\n";
 const char* const BASE_BLOCK = "CONTAINER Dbase\n{\n  GROUP Dbase\n  {\n    REAL ID_SIZE { MIN 1; }\n  }\n"
                                "  LONG ID_SHARED { }\n}\n";
 
 class DescriptionLoadTest : public DescriptionFileTest
-{
-};
+{};
 
 TEST_F(DescriptionLoadTest, StringsAreReadFromTheFirstTableOnly)
 {
   ASSERT_TRUE(Register(900200, "Dtest"));
-  WriteDescription("Dtest", "enum { ID_A = 1, ID_B };\n", Container("Dtest", "LONG ID_A { }\nLONG ID_B { }"),
-                   "STRINGTABLE Dtest\n{\n  ID_A \"Alpha\" \"A\";\n  ;\n}\nSTRINGTABLE Dtest { ID_B \"Beta\"; }\n");
+  WriteDescription(
+    "Dtest", "enum { ID_A = 1, ID_B };\n", Container("Dtest", "LONG ID_A { }\nLONG ID_B { }"),
+    "STRINGTABLE Dtest\n{\n  ID_A \"Alpha\" \"A\";\n  ;\n}\nSTRINGTABLE Dtest { ID_B \"Beta\"; }\n");
   DescriptionResource* description = Find("Dtest");
   ASSERT_NE(description, nullptr);
   ASSERT_EQ(description->GetStrings().GetCount(), 1);
@@ -72,9 +73,9 @@ TEST_F(DescriptionLoadTest, FaultyStringsAreReportedWithTheirFile)
 {
   ASSERT_TRUE(Register(900203, "Dtest"));
   const char* const faulty[] = {
-    "STRINGTABLE Dtest\n{\n  ID_A Alpha;\n}\n",       // text without quotes
+    "STRINGTABLE Dtest\n{\n  ID_A Alpha;\n}\n",          // text without quotes
     "STRINGTABLE Dtest\n{\n  ID_A \"Alpha\" ID_B;\n}\n", // missing semicolon
-    "\n\nSTRINGS Dtest { }\n",                        // another word
+    "\n\nSTRINGS Dtest { }\n",                           // another word
   };
   for (const char* strings : faulty) {
     SCOPED_TRACE(strings);
@@ -113,19 +114,17 @@ TEST_F(DescriptionLoadTest, IncludeLoadsTheOtherDescriptionFirstAndMerges)
   DescriptionResource* description = Find("Dtest");
   ASSERT_NE(description, nullptr);
   EXPECT_NE(set->FindLoadedByName(String("Dbase")), nullptr);
-  EXPECT_EQ(DumpTree(description),
-            "3000/15 | 1=\"Own\" 2=\"Own\" 10=1\n"
-            "900210/1 | 1=\"Base\" 2=\"Base\" 10=0\n"
-            "  2000/19 | 1=\"Size\" 2=\"Size\" 10=1 12='frea' 9=1 5=1 6=5\n"
-            "  2002/15 | 1=\"\" 2=\"\" 10=1\n"
-            "2001/15 | 1=\"Shared\" 2=\"Shared\" 10=1\n");
+  EXPECT_EQ(DumpTree(description), "3000/15 | 1=\"Own\" 2=\"Own\" 10=1\n"
+                                   "900210/1 | 1=\"Base\" 2=\"Base\" 10=0\n"
+                                   "  2000/19 | 1=\"Size\" 2=\"Size\" 10=1 12='frea' 9=1 5=1 6=5\n"
+                                   "  2002/15 | 1=\"\" 2=\"\" 10=1\n"
+                                   "2001/15 | 1=\"Shared\" 2=\"Shared\" 10=1\n");
   // The included symbols and strings belong to the description now; the included tree is unchanged.
   EXPECT_EQ(SymbolTable::FindValue(&description->GetSymbols(), String("ID_SHARED")), 2001);
   EXPECT_NE(description->GetStrings().FindByName(String("ID_SIZE")), nullptr);
-  EXPECT_EQ(DumpTree(Find("Dbase")),
-            "900210/1 | 1=\"Base\" 2=\"Base\" 10=0\n"
-            "  2000/19 | 1=\"Size\" 2=\"Size\" 10=1 12='frea' 9=1 5=1\n"
-            "2001/15 | 1=\"Shared\" 2=\"Shared\" 10=1\n");
+  EXPECT_EQ(DumpTree(Find("Dbase")), "900210/1 | 1=\"Base\" 2=\"Base\" 10=0\n"
+                                     "  2000/19 | 1=\"Size\" 2=\"Size\" 10=1 12='frea' 9=1 5=1\n"
+                                     "2001/15 | 1=\"Shared\" 2=\"Shared\" 10=1\n");
   const DescriptionElement* size = description->GetRoot()->GetFirstChild()->GetNextElement()->GetFirstChild();
   EXPECT_EQ(size->GetId().GetLevel(0).creator, 900210) << "an included element keeps its creator";
   EXPECT_TRUE(ShownTexts().empty());
@@ -138,14 +137,14 @@ TEST_F(DescriptionLoadTest, IncludeMergesEqualElementsAndCopiesDifferentOnes)
   WriteDescription("Dbase", BASE_HEADER, BASE_BLOCK, BASE_STRINGS);
   // The second INCLUDE finds the group as it was and merges into it; ID_SHARED was changed in between,
   // so the included one is added again.
-  WriteDescription("Dtest", "", Container("Dtest", "INCLUDE Dbase;\nLONG ID_SHARED { HIDDEN; }\nINCLUDE Dbase;"), "");
+  WriteDescription("Dtest", "",
+                   Container("Dtest", "INCLUDE Dbase;\nLONG ID_SHARED { HIDDEN; }\nINCLUDE Dbase;"), "");
   DescriptionResource* description = Find("Dtest");
   ASSERT_NE(description, nullptr);
-  EXPECT_EQ(DumpTree(description),
-            "900212/1 | 1=\"Base\" 2=\"Base\" 10=0\n"
-            "  2000/19 | 1=\"Size\" 2=\"Size\" 10=1 12='frea' 9=1 5=1\n"
-            "2001/15 | 1=\"Shared\" 2=\"Shared\" 10=1 15=1\n"
-            "2001/15 | 1=\"Shared\" 2=\"Shared\" 10=1\n");
+  EXPECT_EQ(DumpTree(description), "900212/1 | 1=\"Base\" 2=\"Base\" 10=0\n"
+                                   "  2000/19 | 1=\"Size\" 2=\"Size\" 10=1 12='frea' 9=1 5=1\n"
+                                   "2001/15 | 1=\"Shared\" 2=\"Shared\" 10=1 15=1\n"
+                                   "2001/15 | 1=\"Shared\" 2=\"Shared\" 10=1\n");
 }
 
 TEST_F(DescriptionLoadTest, AcceptNamesDescriptionsByTheirIds)
@@ -153,7 +152,8 @@ TEST_F(DescriptionLoadTest, AcceptNamesDescriptionsByTheirIds)
   ASSERT_TRUE(Register(900214, "Dbase"));
   ASSERT_TRUE(Register(900215, "Dtest"));
   WriteDescription("Dbase", BASE_HEADER, BASE_BLOCK, BASE_STRINGS);
-  WriteDescription("Dtest", "enum { ID_LINK = 1 };\n", Container("Dtest", "STRING ID_LINK { ACCEPT { Dbase; Dtest; } }"), "");
+  WriteDescription("Dtest", "enum { ID_LINK = 1 };\n",
+                   Container("Dtest", "STRING ID_LINK { ACCEPT { Dbase; Dtest; } }"), "");
   EXPECT_EQ(DumpTree(Find("Dtest")), "1/130 | 1=\"\" 2=\"\" 10=1 17={900214:\"Dbase\" 900215:\"Dtest\"}\n");
 }
 
@@ -228,8 +228,8 @@ TEST_F(ShippedDescriptionTest, TheModuleRegistersTheBuiltInDescriptionsAndTheIdT
     int32 id;
     const char* name;
   } expected[] = {
-    {110050, "Obaselist"}, {5155, "Obase"}, {1001101, "GVbase"}, {int32(0x516C426D), "TLbitmap"},
-    {544, "TLlayer"},      {547, "TLlayer"}, {5427, "SEmomix"}, {524, "TLsplinetext"},
+    {110050, "Obaselist"}, {5155, "Obase"},  {1001101, "GVbase"}, {int32(0x516C426D), "TLbitmap"},
+    {544, "TLlayer"},      {547, "TLlayer"}, {5427, "SEmomix"},   {524, "TLsplinetext"},
   };
   for (const auto& row : expected) {
     SCOPED_TRACE(row.name);
@@ -288,8 +288,8 @@ TEST_F(ShippedDescriptionTest, MessagesUseTheProgramsTexts)
   EXPECT_EQ(GetProgramDescriptionSet()->FindDescriptionById(900240), nullptr);
   const std::string path = root + "/res/description/Dtest.res";
   EXPECT_EQ(ShownTexts(), (std::vector<std::string>{
-                              "The string 'ID_NONE' is missing for the resource file '" + path + "' in line 3.",
-                              "Error in the resource file '" + path + "' in line 4.",
+                            "The string 'ID_NONE' is missing for the resource file '" + path + "' in line 3.",
+                            "Error in the resource file '" + path + "' in line 4.",
                           }));
   std::filesystem::remove_all(root);
 }

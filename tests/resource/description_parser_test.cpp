@@ -74,12 +74,10 @@ const TreeCase TREE_CASES[] = {
   {"group properties; DEFAULT in a group reads an integer",
    "GROUP ID_G { DEFAULT 1; LAYOUTGROUP; SCALE_V; COLUMNS 2; NAME ID_B; }",
    "1004/1 | 1=\"Beta\" 2=\"Beta\" 10=0 16=1 23=1 29=1 22=2\n"},
-  {"a group without identifier gets an automatic id and no name",
-   "GROUP { LONG ID_A { } }",
+  {"a group without identifier gets an automatic id and no name", "GROUP { LONG ID_A { } }",
    "auto/1 | 1=\"\" 2=\"\" 10=0\n"
    "  1000/15 | 1=\"Alpha\" 2=\"A\" 10=1\n"},
-  {"a vector limit with one number stands for three",
-   "VECTOR ID_A { MIN 5; MAX 1 2 -3; STEP 0.5 ; }",
+  {"a vector limit with one number stands for three", "VECTOR ID_A { MIN 5; MAX 1 2 -3; STEP 0.5 ; }",
    "1000/23 | 1=\"Alpha\" 2=\"A\" 10=1 12='frea' 5=(5,5,5) 6=(1,2,-3) 9=(0.5,0.5,0.5)\n"},
   {"cycle entries by symbol, with a second name, and by number",
    "LONG ID_A { CYCLE { ID_ONE; ID_TWO, ID_B; 7, ID_A; } DEFAULT 2; }",
@@ -114,8 +112,7 @@ const TreeCase TREE_CASES[] = {
    "STRING ID_A { ACCEPT { 5155; ID_G; } REFUSE { 7; } CUSTOMGUI SUBDESCRIPTION; }",
    "1000/130 | 1=\"Alpha\" 2=\"A\" 10=1 17={5155:\"\" 1004:\"ID_G\"} 19={7:\"\"} 21=0\n"},
   {"kinds without values read no DEFAULT; stray semicolons are skipped",
-   "SUBCONTAINER ID_S { DEFAULT; ; }\n;",
-   "1003/5 | 1=\"Sub\" 2=\"Sub\" 10=0\n"},
+   "SUBCONTAINER ID_S { DEFAULT; ; }\n;", "1003/5 | 1=\"Sub\" 2=\"Sub\" 10=0\n"},
 };
 
 TEST_F(DescriptionGrammarTest, FilesGiveTheirTrees)
@@ -151,7 +148,8 @@ TEST_F(DescriptionGrammarTest, ScalingFollowsTheValueKind)
   time.SetSecond(2.0f);
   settings.SetTime(ELEM_STEP, time);
   settings.SetString(ELEM_NAME, String("n"));
-  for (int32 id : {ELEM_MIN, ELEM_MAX, ELEM_STEP, ELEM_NAME, ELEM_DEFAULT}) ScaleElementValue(settings, id, 0.5f);
+  for (int32 id : {ELEM_MIN, ELEM_MAX, ELEM_STEP, ELEM_NAME, ELEM_DEFAULT})
+    ScaleElementValue(settings, id, 0.5f);
   EXPECT_EQ(settings.GetInt(ELEM_MIN), 3) << "integers are cut toward zero";
   EXPECT_EQ(settings.GetVector(ELEM_MAX).y, -1.0f);
   EXPECT_FLOAT_EQ(settings.GetTime(ELEM_STEP).GetSecond(), 1.0f);
@@ -178,8 +176,10 @@ TEST_F(DescriptionGrammarTest, AutomaticIdsAreUniqueAndIdsNameTheirDescription)
 
 TEST_F(DescriptionGrammarTest, MissingStringsAreReportedAndReadingGoesOn)
 {
-  const std::string tree = TreeOf("LONG ID_A {\n  NAME ID_C;\n  CYCLE { 5; }\n}\nSTRING ID_B { DEFAULT ID_G; }");
-  EXPECT_EQ(tree, "1000/15 | 1=\"Alpha\" 2=\"A\" 10=1 14={5:\"\"}\n1001/130 | 1=\"Beta\" 2=\"Beta\" 10=1 16=\"\"\n");
+  const std::string tree =
+    TreeOf("LONG ID_A {\n  NAME ID_C;\n  CYCLE { 5; }\n}\nSTRING ID_B { DEFAULT ID_G; }");
+  EXPECT_EQ(
+    tree, "1000/15 | 1=\"Alpha\" 2=\"A\" 10=1 14={5:\"\"}\n1001/130 | 1=\"Beta\" 2=\"Beta\" 10=1 16=\"\"\n");
   const auto texts = ShownTexts();
   ASSERT_EQ(texts.size(), 3u);
   EXPECT_NE(texts[0].find("'ID_C'"), std::string::npos);
@@ -307,7 +307,9 @@ public:
 class TestGuiEntry : public CustomGuiRegistration
 {
 public:
-  TestGuiEntry(int32 id, const char* symbol, int32 shows) : CustomGuiRegistration(id, String("gui")), symbol_(symbol), shows_(shows) {}
+  TestGuiEntry(int32 id, const char* symbol, int32 shows)
+      : CustomGuiRegistration(id, String("gui")), symbol_(symbol), shows_(shows)
+  {}
   const char* GetResourceSymbol() const override { return symbol_; }
   int32 GetResourceDataTypes(const int32** types) const override
   {
@@ -339,7 +341,8 @@ TEST_F(DescriptionGrammarTest, CustomGuiIsFoundDepthFirstAndMustShowTheKind)
             "1000/19 | 1=\"Alpha\" 2=\"A\" 10=1 12='frea' 9=1 21=1000489\n"
             "1001/130 | 1=\"Beta\" 2=\"Beta\" 10=1 21=200000007\n");
   GetProgramDescriptionSet()->Flush();
-  EXPECT_EQ(TreeOf("LONG ID_A { CUSTOMGUI REALSLIDER; }"), "") << "the first REALSLIDER does not show integers";
+  EXPECT_EQ(TreeOf("LONG ID_A { CUSTOMGUI REALSLIDER; }"), "")
+    << "the first REALSLIDER does not show integers";
   SetFirstPluginEntry(nullptr);
   later->Remove();
   delete later;

@@ -28,7 +28,8 @@ protected:
     AddElement(group, Id(P_A, DA_REAL), DA_REAL, "A");
     AddElement(group, Id(P_B, DA_LONG), DA_LONG, "B");
     AddElement(root, Id(P_THIRD, DA_REAL), DA_REAL, "Third");
-    DescriptionElement* multi = AddElement(root, Id(P_MULTI, DESCKIND_MULTIPLEDATA), DESCKIND_MULTIPLEDATA, "Multi");
+    DescriptionElement* multi =
+      AddElement(root, Id(P_MULTI, DESCKIND_MULTIPLEDATA), DESCKIND_MULTIPLEDATA, "Multi");
     AddElement(multi, Id2(P_MULTI, DESCKIND_MULTIPLEDATA, 1, DA_REAL), DA_REAL, "Inside");
   }
 
@@ -56,8 +57,9 @@ TEST_F(DescriptionTest, LoadingSharesAndChangesGoToAPrivateCopy)
   Description description;
   ASSERT_TRUE(description.LoadById(TEST_DESCRIPTION));
   EXPECT_EQ(description.GetResource(), shared);
-  EXPECT_EQ(description.GetParameter(Id(P_A), nullptr, nullptr), &shared->GetRoot()->GetFirstChild()->GetFirstChild()->GetSettings())
-      << "reads use the shared element itself";
+  EXPECT_EQ(description.GetParameter(Id(P_A), nullptr, nullptr),
+            &shared->GetRoot()->GetFirstChild()->GetFirstChild()->GetSettings())
+    << "reads use the shared element itself";
 
   BaseContainer added(DA_REAL);
   added.SetString(ELEM_NAME, String("Added"));
@@ -67,8 +69,10 @@ TEST_F(DescriptionTest, LoadingSharesAndChangesGoToAPrivateCopy)
   ASSERT_TRUE(description.SetParameter(Id(P_THIRD), renamed, ParameterId()));
   EXPECT_NE(description.GetResource(), shared);
   EXPECT_EQ(ChildCount(shared->GetRoot()->GetFirstChild()), 2) << "the shared resource is unchanged";
-  EXPECT_EQ(Text(shared->GetRoot()->GetFirstChild()->GetNextElement()->GetSettings().GetString(ELEM_NAME)), "Third");
-  EXPECT_EQ(ChildCount(description.GetResource()->GetRoot()->GetFirstChild()), 3) << "added as the group's last child";
+  EXPECT_EQ(Text(shared->GetRoot()->GetFirstChild()->GetNextElement()->GetSettings().GetString(ELEM_NAME)),
+            "Third");
+  EXPECT_EQ(ChildCount(description.GetResource()->GetRoot()->GetFirstChild()), 3)
+    << "added as the group's last child";
   EXPECT_EQ(Text(description.GetParameter(Id(P_THIRD), nullptr, nullptr)->GetString(ELEM_NAME)), "Renamed");
   EXPECT_EQ(description.GetResource()->GetId(), TEST_DESCRIPTION);
 
@@ -80,7 +84,9 @@ TEST_F(DescriptionTest, LoadingSharesAndChangesGoToAPrivateCopy)
   own->SetInt(ELEM_MAX, 7);
   EXPECT_NE(other.GetResource(), shared);
   EXPECT_EQ(other.GetParameter(Id(P_B), nullptr, nullptr), own);
-  EXPECT_LT(shared->GetRoot()->GetFirstChild()->GetFirstChild()->GetNextElement()->GetSettings().FindIndex(ELEM_MAX), 0);
+  EXPECT_LT(
+    shared->GetRoot()->GetFirstChild()->GetFirstChild()->GetNextElement()->GetSettings().FindIndex(ELEM_MAX),
+    0);
   EXPECT_EQ(other.GetParameterI(Id(99), nullptr), nullptr);
 
   // Without a resource, the root id makes an empty private one; other ids find nothing.
@@ -108,8 +114,11 @@ TEST_F(DescriptionTest, IterationDeliversGroupsBeforeLaterSiblings)
   Description description;
   ASSERT_TRUE(description.LoadById(TEST_DESCRIPTION));
   const std::vector<std::pair<int32, int32>> expected = {
-      {P_GROUP, DESCRIPTION_ROOT_ID}, {P_A, P_GROUP}, {P_B, P_GROUP}, {P_THIRD, DESCRIPTION_ROOT_ID},
-      {P_MULTI, DESCRIPTION_ROOT_ID}}; // a multiple-data element is delivered, not entered
+    {P_GROUP, DESCRIPTION_ROOT_ID},
+    {P_A, P_GROUP},
+    {P_B, P_GROUP},
+    {P_THIRD, DESCRIPTION_ROOT_ID},
+    {P_MULTI, DESCRIPTION_ROOT_ID}}; // a multiple-data element is delivered, not entered
   EXPECT_EQ(Walk(description), expected);
 
   Description empty;
@@ -192,7 +201,9 @@ TEST_F(DescriptionTest, DescriptionsOfTheNodesValuesAreIntersected)
   two.GetSettings().SetVector(P_PAIR, Vector(2, 0, 0));
   const ParameterId id = Id(P_PAIR, KIND_VALUES);
   const BaseContainer settings(KIND_VALUES);
-  auto count = [](Description& d) { return d.GetResource() != nullptr ? ChildCount(d.GetResource()->GetRoot()) : -1; };
+  auto count = [](Description& d) {
+    return d.GetResource() != nullptr ? ChildCount(d.GetResource()->GetRoot()) : -1;
+  };
 
   Description description;
   ParameterId found;
@@ -245,8 +256,8 @@ TEST_F(DescriptionTest, SameTreesAndIntersection)
 
   // The separator has no id: it is matched by position, and moved it no longer matches.
   DescriptionElement* separator = changed.GetRoot()->GetDownLast() != nullptr
-                                      ? static_cast<DescriptionElement*>(changed.GetRoot()->GetDownLast())
-                                      : nullptr;
+                                    ? static_cast<DescriptionElement*>(changed.GetRoot()->GetDownLast())
+                                    : nullptr;
   ASSERT_NE(separator, nullptr);
   separator->Remove();
   separator->InsertUnder(changed.GetRoot());
@@ -261,9 +272,10 @@ TEST_F(DescriptionTest, SameTreesAndIntersection)
   ASSERT_TRUE(description.Intersect(&changed, &unchanged));
   EXPECT_EQ(unchanged, 0);
   EXPECT_EQ(Text(description.GetResource()->GetRoot()->GetSettings().GetString(ELEM_NAME)), "");
-  EXPECT_EQ(Walk(description), (std::vector<std::pair<int32, int32>>{
-                                   {P_GROUP, DESCRIPTION_ROOT_ID}, {P_A, P_GROUP}, {P_THIRD, DESCRIPTION_ROOT_ID},
-                                   {P_MULTI, DESCRIPTION_ROOT_ID}}));
+  EXPECT_EQ(Walk(description), (std::vector<std::pair<int32, int32>>{{P_GROUP, DESCRIPTION_ROOT_ID},
+                                                                     {P_A, P_GROUP},
+                                                                     {P_THIRD, DESCRIPTION_ROOT_ID},
+                                                                     {P_MULTI, DESCRIPTION_ROOT_ID}}));
   EXPECT_EQ(ChildCount(shared->GetRoot()->GetFirstChild()), 2) << "the shared resource is unchanged";
 
   // A value whose parameters come from the nodes' values makes the tree dynamic.

@@ -44,7 +44,8 @@ std::string Describe(const BaseContainer& element)
 BaseContainer* Child(BaseContainer* element, int32 n)
 {
   for (int32 i = 0; element && i < element->GetCount(); i++)
-    if (element->GetIndexId(i) == DIALOGPROP_CHILD && n-- == 0) return element->GetIndexData(i)->GetContainer();
+    if (element->GetIndexId(i) == DIALOGPROP_CHILD && n-- == 0)
+      return element->GetIndexData(i)->GetContainer();
   return nullptr;
 }
 
@@ -112,8 +113,8 @@ protected:
 
 TEST_F(DialogResourceTest, LayoutBecomesAnElementTree)
 {
-  BaseContainer* root =
-      Read("// a comment\nDIALOG X\n{\n  GROUP 5\n  {\n    STATICTEXT IDC_A { NAME IDS_A; SIZE -10, 0; }\n  }\n}\n");
+  BaseContainer* root = Read(
+    "// a comment\nDIALOG X\n{\n  GROUP 5\n  {\n    STATICTEXT IDC_A { NAME IDS_A; SIZE -10, 0; }\n  }\n}\n");
   ASSERT_NE(root, nullptr);
   EXPECT_TRUE(boxes_.GetShown().empty());
   EXPECT_EQ(Describe(*root), "rdlg[grup[text]]");
@@ -123,7 +124,8 @@ TEST_F(DialogResourceTest, LayoutBecomesAnElementTree)
 
   BaseContainer* group = Child(root, 0);
   // The entries in the order they were made: id, alignment, then the kind's additions.
-  const int32 order[] = {DIALOGPROP_ID, DIALOGPROP_ALIGN, DIALOGPROP_SPACE_X, DIALOGPROP_SPACE_Y, DIALOGPROP_CHILD};
+  const int32 order[] = {DIALOGPROP_ID, DIALOGPROP_ALIGN, DIALOGPROP_SPACE_X, DIALOGPROP_SPACE_Y,
+                         DIALOGPROP_CHILD};
   ASSERT_EQ(group->GetCount(), 5);
   for (int32 i = 0; i < 5; i++) EXPECT_EQ(group->GetIndexId(i), order[i]) << i;
   EXPECT_EQ(group->GetInt(DIALOGPROP_ID), 5);
@@ -143,7 +145,7 @@ TEST_F(DialogResourceTest, LayoutBecomesAnElementTree)
 
 struct AlignCase
 {
-  const char* element;   // keyword of the element read
+  const char* element; // keyword of the element read
   const char* items;
   int32 expected;
 };
@@ -159,7 +161,7 @@ TEST_F(DialogResourceTest, AlignmentKeywordsChangeTheBits)
     {"LISTVIEW", "ALIGN_RIGHT;", 55},
     {"GROUP", "ALIGN_BOTTOM;", 10},
     {"GROUP", "SCALE_V;", 15},
-    {"STATICTEXT", "SCALE_H; CENTER_H;", 32},   // the scale bit stays
+    {"STATICTEXT", "SCALE_H; CENTER_H;", 32}, // the scale bit stays
     {"WINDOWPIN", "FIT_H; ALIGN_TOP;", 25},
     {"SCROLLGROUP", "", 27},
     {"ARROWBUTTON", "", 9},
@@ -168,7 +170,8 @@ TEST_F(DialogResourceTest, AlignmentKeywordsChangeTheBits)
   };
   for (const AlignCase& c : cases) {
     SCOPED_TRACE(std::string(c.element) + " " + c.items);
-    BaseContainer* element = Child(Read(std::string("DIALOG X { ") + c.element + " { " + c.items + " } }"), 0);
+    BaseContainer* element =
+      Child(Read(std::string("DIALOG X { ") + c.element + " { " + c.items + " } }"), 0);
     ASSERT_NE(element, nullptr);
     EXPECT_EQ(element->GetInt(DIALOGPROP_ALIGN), c.expected);
   }
@@ -180,28 +183,28 @@ TEST_F(DialogResourceTest, AlignmentKeywordsChangeTheBits)
 
 struct PropertyCase
 {
-  int32 child;   // index of the element under the root
+  int32 child; // index of the element under the root
   int32 id;
   int32 expected;
 };
 
 TEST_F(DialogResourceTest, ItemsStoreTheirProperties)
 {
-  BaseContainer* root = Read(
-      "DIALOG X {\n"
-      "  GROUP { COLUMNS 3; ROWS 2; EQUAL_ROWS; EQUAL_COLS; TITLECHECKBOX; BORDERSTYLE BORDER_GROUP_TOP;\n"
-      "          BORDERSIZE 1, 2, 3, 4; SPACE 7, 8; OPEN; EDITH 12; SIZE 5, -2; }\n"
-      "  RADIOGROUP 9 { BORDERSTYLE BORDER_BLACK; }\n"
-      "  DLGGROUP { OK; CANCEL; HELP; }\n"
-      "  TAB { SELECTION_RADIO; }\n"
-      "  SCROLLGROUP { SCROLL_AUTO_H; SCROLL_LEFT; SCROLL_NOBLIT; }\n"
-      "  ARROWBUTTON { ARROW_SMALL_DOWN; }\n"
-      "  MULTILINEEDIT { MONOSPACED; STATUSBAR; }\n"
-      "  COLORFIELD { NOCOLOR; TEXLUME; }\n"
-      "  BUTTON { POS 1, -2, -3, 4; }\n"
-      "  EDITTEXT { SIZE -131072, -1; }\n"
-      "  USERAREA { POS 1, 2, 3, 4; SIZE 10, 20; }\n"
-      "}\n");
+  BaseContainer* root =
+    Read("DIALOG X {\n"
+         "  GROUP { COLUMNS 3; ROWS 2; EQUAL_ROWS; EQUAL_COLS; TITLECHECKBOX; BORDERSTYLE BORDER_GROUP_TOP;\n"
+         "          BORDERSIZE 1, 2, 3, 4; SPACE 7, 8; OPEN; EDITH 12; SIZE 5, -2; }\n"
+         "  RADIOGROUP 9 { BORDERSTYLE BORDER_BLACK; }\n"
+         "  DLGGROUP { OK; CANCEL; HELP; }\n"
+         "  TAB { SELECTION_RADIO; }\n"
+         "  SCROLLGROUP { SCROLL_AUTO_H; SCROLL_LEFT; SCROLL_NOBLIT; }\n"
+         "  ARROWBUTTON { ARROW_SMALL_DOWN; }\n"
+         "  MULTILINEEDIT { MONOSPACED; STATUSBAR; }\n"
+         "  COLORFIELD { NOCOLOR; TEXLUME; }\n"
+         "  BUTTON { POS 1, -2, -3, 4; }\n"
+         "  EDITTEXT { SIZE -131072, -1; }\n"
+         "  USERAREA { POS 1, 2, 3, 4; SIZE 10, 20; }\n"
+         "}\n");
   ASSERT_NE(root, nullptr);
   EXPECT_TRUE(boxes_.GetShown().empty());
   EXPECT_EQ(Describe(*root), "rdlg[grup rgrp dlgg dtab sgrp arrg edmt cfld bttn edit ownr]");
@@ -236,12 +239,12 @@ TEST_F(DialogResourceTest, ItemsStoreTheirProperties)
     {6, 4, 1},
     {7, 2, 1},
     {7, 4, 1},
-    {8, DIALOGPROP_POS_Y, -2},      // POS keeps its numbers
+    {8, DIALOGPROP_POS_Y, -2}, // POS keeps its numbers
     {8, DIALOGPROP_POS_W, -3},
     {9, DIALOGPROP_POS_W, INT_MAX}, // |n| << 14 beyond 32 bits saturates
     {9, DIALOGPROP_POS_H, 16384},
     {10, DIALOGPROP_POS_X, 1},
-    {10, DIALOGPROP_POS_W, 10},     // a later SIZE replaces the size of POS
+    {10, DIALOGPROP_POS_W, 10}, // a later SIZE replaces the size of POS
     {10, DIALOGPROP_POS_H, 20},
   };
   for (const PropertyCase& c : cases) {
@@ -260,13 +263,13 @@ struct ErrorCase
 {
   const char* text;
   int32 line;
-  const char* kept;   // Describe of what was read, null when no dialog was made
+  const char* kept; // Describe of what was read, null when no dialog was made
 };
 
 TEST_F(DialogResourceTest, SyntaxErrorsReportFileAndLineAndKeepWhatWasRead)
 {
   const ErrorCase cases[] = {
-    {"DIALOG X {\n  STATICTEXT { SIZE 10, 20 }\n}", 2, "rdlg[text]"},        // SIZE needs its ";"
+    {"DIALOG X {\n  STATICTEXT { SIZE 10, 20 }\n}", 2, "rdlg[text]"}, // SIZE needs its ";"
     {"DIALOG X {\n  STATICTEXT { SIZE 10 20; }\n}", 2, "rdlg[text]"},
     {"DIALOG X {\n  GROUP {\n BORDERSTYLE BORDER_WIDE; } }", 3, "rdlg[grup]"},
     {"DIALOG X {\n  GROUP { }\n  GROUP { OK; }\n}", 3, "rdlg[grup grup]"},
@@ -278,8 +281,8 @@ TEST_F(DialogResourceTest, SyntaxErrorsReportFileAndLineAndKeepWhatWasRead)
     {"DIALOG X {\n  STATICTEXT \"a\" { }\n}", 2, "rdlg"},
     {"DIALOG X {\n  STATICTEXT 3 ;\n}", 2, "rdlg[text]"},
     {"DIALOG X {\n  NAME 12;\n}", 2, "rdlg"},
-    {"DIALOG X {\n  GROUP {\n    STATICTEXT { }\n", 4, "rdlg[grup[text]]"},     // the data ends in a block
-    {"DIALOG X\nGROUP { }", 2, "rdlg"},                                    // no "{" after the name
+    {"DIALOG X {\n  GROUP {\n    STATICTEXT { }\n", 4, "rdlg[grup[text]]"}, // the data ends in a block
+    {"DIALOG X\nGROUP { }", 2, "rdlg"},                                     // no "{" after the name
     {"DIALOG 12 { }", 1, nullptr},
     {"\n\nDIALOGS X { }", 3, nullptr},
   };
@@ -299,22 +302,21 @@ TEST_F(DialogResourceTest, SyntaxErrorsReportFileAndLineAndKeepWhatWasRead)
 
 TEST_F(DialogResourceTest, TextsOfNamesAndChildEntries)
 {
-  BaseContainer* root = Read(
-      "DIALOG X {\n"
-      "  NAME IDS_B;\n"
-      "  COMBOBOX {\n"
-      "    NAME IDS_EMPTY;\n"
-      "    CHILDS { 1, IDS_A; 1, IDS_B; ; IDC_X, IDS_A;\n"
-      "      2, IDS_NONE; }\n"
-      "    CHILDS { 3, IDS_A; }\n"
-      "  }\n"
-      "  POPUPBUTTON { NAME IDS_NONE; }\n"
-      "}\n");
+  BaseContainer* root = Read("DIALOG X {\n"
+                             "  NAME IDS_B;\n"
+                             "  COMBOBOX {\n"
+                             "    NAME IDS_EMPTY;\n"
+                             "    CHILDS { 1, IDS_A; 1, IDS_B; ; IDC_X, IDS_A;\n"
+                             "      2, IDS_NONE; }\n"
+                             "    CHILDS { 3, IDS_A; }\n"
+                             "  }\n"
+                             "  POPUPBUTTON { NAME IDS_NONE; }\n"
+                             "}\n");
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->GetString(DIALOGPROP_NAME).GetUtf8(), "Beta");
   EXPECT_EQ(Describe(*root), "rdlg[cmbo[* *] popb]");
   BaseContainer* combo = Child(root, 0);
-  EXPECT_EQ(combo->FindIndex(DIALOGPROP_NAME), -1);   // an empty text sets nothing
+  EXPECT_EQ(combo->FindIndex(DIALOGPROP_NAME), -1); // an empty text sets nothing
 
   // Every entry is kept, ids repeated, in file order; a missing text leaves it empty.
   BaseContainer* entries = Child(combo, 0);
@@ -465,9 +467,10 @@ TEST_F(DialogResourceTest, FilesOfADialog)
   EXPECT_TRUE(BindProgramDialogResourceSet(program));
   EXPECT_EQ(program->GetTextFile(String("X")).GetFullString().GetUtf8(),
             (GeGetResourcePath() + Filename(GetStringsFolderName()) + Filename("dialogs") + Filename("X.str"))
-                .GetFullString()
-                .GetUtf8());
-  EXPECT_EQ(program->GetResourceFolder().GetFullString().GetUtf8(), GeGetResourcePath().GetFullString().GetUtf8());
+              .GetFullString()
+              .GetUtf8());
+  EXPECT_EQ(program->GetResourceFolder().GetFullString().GetUtf8(),
+            GeGetResourcePath().GetFullString().GetUtf8());
   delete program;
   CResource other;
   EXPECT_FALSE(BindProgramDialogResourceSet(&other));
@@ -489,7 +492,7 @@ const ResourceDataTypeKeyword GUI_KEYWORDS[] = {
   {4, int32(GeFourCC("text")), "LABEL"},
   {5, int32(GeFourCC("vect")), "OFFSET"},
   {9, int32(GeFourCC("bad ")), "ODDFORM"},
-  {1, int32(GeFourCC("twic")), "SHOWFLAG"},   // only the first equal keyword counts
+  {1, int32(GeFourCC("twic")), "SHOWFLAG"}, // only the first equal keyword counts
   {0, 0, nullptr},
 };
 
@@ -539,7 +542,8 @@ protected:
 
 TEST_F(DialogCustomGuiTest, ElementsOfRegisteredGuis)
 {
-  BaseContainer* root = Read("DIALOG X {\n  MYGUI 7 { SIZE -1, 2; SHOWFLAG; NAME IDS_A; FIT_V; }\n  OTHERGUI { }\n}");
+  BaseContainer* root =
+    Read("DIALOG X {\n  MYGUI 7 { SIZE -1, 2; SHOWFLAG; NAME IDS_A; FIT_V; }\n  OTHERGUI { }\n}");
   ASSERT_NE(root, nullptr);
   EXPECT_TRUE(boxes_.GetShown().empty());
   EXPECT_EQ(Describe(*root), "rdlg[sdk8 sdk8]");
@@ -562,7 +566,7 @@ TEST_F(DialogCustomGuiTest, ItemsThatAreNotTheGuis)
     {"DIALOG X {\n  MYGUI { POS 1, 2, 3, 4; }\n}", 2, "rdlg[sdk8]"},
     {"DIALOG X {\n  MYGUI { SHOWFLAG }\n}", 2, "rdlg[sdk8]"},
     {"DIALOG X {\n  MYGUI { BUTTON { } }\n}", 2, "rdlg[sdk8]"},
-    {"DIALOG X {\n  mygui { }\n}", 2, "rdlg"},   // symbols are case-sensitive
+    {"DIALOG X {\n  mygui { }\n}", 2, "rdlg"}, // symbols are case-sensitive
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -581,9 +585,8 @@ TEST_F(DialogCustomGuiTest, ItemsThatAreNotTheGuis)
 // The values of custom items are read by the description value parser.
 TEST_F(DialogCustomGuiTest, ValueItems)
 {
-  BaseContainer* root =
-      Read("DIALOG X {\n  MYGUI { COUNT 5; RATIO 0.5; LABEL IDS_B; OFFSET 2; }\n"
-           "  MYGUI { OFFSET 1 2 3; LABEL IDS_NONE; }\n}");
+  BaseContainer* root = Read("DIALOG X {\n  MYGUI { COUNT 5; RATIO 0.5; LABEL IDS_B; OFFSET 2; }\n"
+                             "  MYGUI { OFFSET 1 2 3; LABEL IDS_NONE; }\n}");
   ASSERT_NE(root, nullptr);
   BaseContainer* gui = Child(root, 0);
   EXPECT_EQ(gui->GetData(Code("long"))->GetType(), DA_LONG);
@@ -620,7 +623,8 @@ TEST_F(ShippedResourceTest, DialogMessagesUseTheStringTables)
   const std::string path = (folder / "res" / "dialogs" / "A.res").string();
   const std::vector<std::string> expected = {
     GeLoadString(IDS_DIALOG_WRONG_NAME).GetUtf8(),
-    GeLoadStringArg3(IDS_DIALOG_MISSING_TEXT, String("IDS_NONE"), String(path.c_str()), String("2")).GetUtf8(),
+    GeLoadStringArg3(IDS_DIALOG_MISSING_TEXT, String("IDS_NONE"), String(path.c_str()), String("2"))
+      .GetUtf8(),
     GeLoadStringArg2(IDS_RESOURCE_SYNTAX_ERROR, String(path.c_str()), String("3")).GetUtf8(),
   };
   EXPECT_EQ(ShownTexts(), expected);
@@ -631,4 +635,4 @@ TEST_F(ShippedResourceTest, DialogMessagesUseTheStringTables)
   std::filesystem::remove_all(folder, ignored);
 }
 
-}  // namespace
+} // namespace

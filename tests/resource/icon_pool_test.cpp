@@ -13,7 +13,7 @@ protected:
   {
     CResource* pools = GetCResource(CRESOURCE_ICONS);
     const BaseContainer* description =
-        pools->GetByIndex(pools->GetCount() - 1)->GetData()->GetContainerPointer(ICONPOOL_DESCRIPTION);
+      pools->GetByIndex(pools->GetCount() - 1)->GetData()->GetContainerPointer(ICONPOOL_DESCRIPTION);
     std::vector<std::vector<int32>> icons;
     ContainerBrowser browser(description);
     int32 id;
@@ -21,8 +21,8 @@ protected:
     while (browser.GetNext(&id, &value)) {
       if (id != ICONPOOL_ICON) continue;
       const BaseContainer* icon = value->GetContainer();
-      icons.push_back({icon->GetInt(ICON_ID), icon->GetInt(ICON_X), icon->GetInt(ICON_Y), icon->GetInt(ICON_WIDTH),
-                       icon->GetInt(ICON_HEIGHT)});
+      icons.push_back({icon->GetInt(ICON_ID), icon->GetInt(ICON_X), icon->GetInt(ICON_Y),
+                       icon->GetInt(ICON_WIDTH), icon->GetInt(ICON_HEIGHT)});
     }
     return icons;
   }
@@ -30,14 +30,15 @@ protected:
 
 struct LayoutCase
 {
-  const char* items;   // inside ICONPOOL P { }
+  const char* items; // inside ICONPOOL P { }
   std::vector<std::vector<int32>> icons;
 };
 
 TEST_F(IconPoolTest, IconsAreLaidOutRowByRow)
 {
   const LayoutCase cases[] = {
-    {"SIZE 20, 18; COLS 2; IDM_A; IDM_B; IDM_C;", {{100, 0, 0, 20, 18}, {101, 20, 0, 20, 18}, {102, 0, 18, 20, 18}}},
+    {"SIZE 20, 18; COLS 2; IDM_A; IDM_B; IDM_C;",
+     {{100, 0, 0, 20, 18}, {101, 20, 0, 20, 18}, {102, 0, 18, 20, 18}}},
     {"SIZE 20, 18; SPACE 2, 3; COLS 2; IDM_A; IDM_B; IDM_C;",
      {{100, 0, 0, 20, 18}, {101, 22, 0, 20, 18}, {102, 0, 21, 20, 18}}},
     {"IDM_A | IDM_B; IDM_C", {{100, 0, 0, 16, 16}, {101, 0, 0, 16, 16}, {102, 16, 0, 16, 16}}},
@@ -56,11 +57,12 @@ TEST_F(IconPoolTest, IconsAreLaidOutRowByRow)
     CResourceObject* pool = pools->GetByIndex(pools->GetCount() - 1);
     EXPECT_EQ(pool->GetName(), String("P"));
     if (number != 0) {
-      EXPECT_EQ(pool->GetId(), number + 1);   // numbered on from 8000, never reset
+      EXPECT_EQ(pool->GetId(), number + 1); // numbered on from 8000, never reset
     }
     EXPECT_GE(pool->GetId(), ICONPOOL_FIRST_NUMBER);
     number = pool->GetId();
-    EXPECT_EQ(pool->GetData()->GetContainerPointer(ICONPOOL_DESCRIPTION)->GetString(ICONPOOL_FILE), String("icons.tif"));
+    EXPECT_EQ(pool->GetData()->GetContainerPointer(ICONPOOL_DESCRIPTION)->GetString(ICONPOOL_FILE),
+              String("icons.tif"));
   }
   EXPECT_TRUE(Shown().empty());
 }
@@ -68,7 +70,8 @@ TEST_F(IconPoolTest, IconsAreLaidOutRowByRow)
 TEST_F(IconPoolTest, SyntaxErrorsKeepTheIconsReadBefore)
 {
   const char* const items[] = {
-    "FILENAME icons;", "SIZE 20;", "POS a, b;", "COLS 2, 3;", "IDM_B 1, 2, 3;", "\"IDM_B\";", "FILENAME \"x\" IDM_B",
+    "FILENAME icons;",      "SIZE 20;", "POS a, b;", "COLS 2, 3;", "IDM_B 1, 2, 3;", "\"IDM_B\";",
+    "FILENAME \"x\" IDM_B",
   };
   for (const char* item : items) {
     SCOPED_TRACE(item);
@@ -93,4 +96,4 @@ TEST_F(IconPoolTest, ImageResourceFiles)
   EXPECT_FALSE(GetImageResourceFile(2033).Content());
 }
 
-}  // namespace
+} // namespace

@@ -21,12 +21,16 @@ protected:
     ContainerData* value;
     while (browser.GetNext(&id, &value)) {
       if (!text.empty()) text += " ";
-      if (id == MENU_COMMAND) text += value->GetString().GetUtf8();
-      else if (id == MENU_SEPARATOR) text += "-";
-      else if (id == MENU_TITLE) text += "'" + value->GetString().GetUtf8() + "'";
+      if (id == MENU_COMMAND)
+        text += value->GetString().GetUtf8();
+      else if (id == MENU_SEPARATOR)
+        text += "-";
+      else if (id == MENU_TITLE)
+        text += "'" + value->GetString().GetUtf8() + "'";
       else if (id == MENU_SUBMENU || id == MENU_SUBMENU_TEXT)
         text += std::to_string(id) + "[" + Describe(*value->GetContainer()) + "]";
-      else text += "?";
+      else
+        text += "?";
     }
     return text;
   }
@@ -35,7 +39,7 @@ protected:
 struct MenuCase
 {
   const char* text;
-  const char* expected;   // Describe of M_TEST
+  const char* expected; // Describe of M_TEST
 };
 
 TEST_F(MenusTest, BlocksGiveTheMenuTree)
@@ -56,7 +60,7 @@ TEST_F(MenusTest, BlocksGiveTheMenuTree)
     EXPECT_EQ(Menu("M_TEST")->GetId(), 300);
     EXPECT_EQ(Describe(*Menu("M_TEST")->GetData()), c.expected);
   }
-  EXPECT_EQ(Menus()->GetCount(), 1);   // a later block of the same name replaces the menu
+  EXPECT_EQ(Menus()->GetCount(), 1); // a later block of the same name replaces the menu
   EXPECT_TRUE(Shown().empty());
 }
 
@@ -64,13 +68,13 @@ struct MenuErrorCase
 {
   const char* text;
   int32 line;
-  const char* kept;   // Describe of M_TEST after the error
+  const char* kept; // Describe of M_TEST after the error
 };
 
 TEST_F(MenusTest, SyntaxErrorsKeepTheItemsReadSoFar)
 {
   const MenuErrorCase cases[] = {
-    {"MENU M_TEST\n{\n  IDM_A;\n  IDM_B\n}\n", 5, "IDM_A IDM_B"},       // a command needs its ";"
+    {"MENU M_TEST\n{\n  IDM_A;\n  IDM_B\n}\n", 5, "IDM_A IDM_B"}, // a command needs its ";"
     {"MENU M_TEST { IDM_A; SEPARATOR IDM_B; }", 1, "IDM_A"},
     {"MENU M_TEST { SUBMENU 12 { } }", 1, ""},
     {"MENU M_TEST { IDM_A; \"text\"; }", 1, "IDM_A"},
@@ -100,8 +104,9 @@ TEST_F(MenusTest, DeepNestingIsAnErrorNotAnOverflow)
 
 TEST_F(MenusTest, SavedMenusReadBackIdentically)
 {
-  ASSERT_TRUE(ReadText("MENU M_FILE { IDM_A; SEPARATOR; SUBMENU FILE { IDM_B; SUBMENU \"Quote \\u0022 and $ dollar\" "
-                       "{ IDM_C; } } SUBMENU \"$ Dollar\" { IDM_D; } IDM_D; }"));
+  ASSERT_TRUE(
+    ReadText("MENU M_FILE { IDM_A; SEPARATOR; SUBMENU FILE { IDM_B; SUBMENU \"Quote \\u0022 and $ dollar\" "
+             "{ IDM_C; } } SUBMENU \"$ Dollar\" { IDM_D; } IDM_D; }"));
   CResourceObject* menu = Menu("M_FILE");
   ASSERT_NE(menu, nullptr);
   const BaseContainer original(*menu->GetData());
@@ -112,10 +117,13 @@ TEST_F(MenusTest, SavedMenusReadBackIdentically)
   EXPECT_EQ(menu->GetState(), CRESOURCE_STATE_UNCHANGED);
   const std::filesystem::path file = Path(GeGetPrefsPath()) / "hlv_M_FILE.res";
   const std::string written = Read(file);
-  EXPECT_EQ(written.rfind("// HLV Menu Resource\n\nMENU M_FILE\n{\n  IDM_A;\n  SEPARATOR;\n  SUBMENU FILE\n  {\n", 0), 0u)
-      << written;
-  EXPECT_NE(written.find("    SUBMENU \"Quote \\u0022 and \\u0024 dollar\"\n    {\n      IDM_C;\n    }\n"), std::string::npos)
-      << written;
+  EXPECT_EQ(
+    written.rfind("// HLV Menu Resource\n\nMENU M_FILE\n{\n  IDM_A;\n  SEPARATOR;\n  SUBMENU FILE\n  {\n", 0),
+    0u)
+    << written;
+  EXPECT_NE(written.find("    SUBMENU \"Quote \\u0022 and \\u0024 dollar\"\n    {\n      IDM_C;\n    }\n"),
+            std::string::npos)
+    << written;
   EXPECT_EQ(written.find('\r'), std::string::npos);
 
   menu->GetData()->FlushAll();
@@ -125,7 +133,8 @@ TEST_F(MenusTest, SavedMenusReadBackIdentically)
 
 TEST_F(MenusTest, UserMenusReplaceTheProgramsAndRevertMarksThemForDeletion)
 {
-  Write(Path(GeGetResourcePath()) / "res" / "menus" / "main.res", "MENU M_FILE { IDM_A; }\nMENU FILE { IDM_A; }");
+  Write(Path(GeGetResourcePath()) / "res" / "menus" / "main.res",
+        "MENU M_FILE { IDM_A; }\nMENU FILE { IDM_A; }");
   ASSERT_TRUE(RevertAllMenus(Menus(), false, false));
   ASSERT_NE(Menu("M_FILE"), nullptr);
 
@@ -165,4 +174,4 @@ TEST_F(MenusTest, RevertOfAMenuNeverReadMarksNothing)
   EXPECT_TRUE(Shown().empty());
 }
 
-}  // namespace
+} // namespace

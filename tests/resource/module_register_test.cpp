@@ -12,9 +12,23 @@ namespace {
 
 std::string calls;
 
-template <int N> int32 StartOk() { calls += "s" + std::to_string(N) + " "; return 1; }
-template <int N> int32 StartFail() { calls += "s" + std::to_string(N) + "! "; return 0; }
-template <int N> void End() { calls += "e" + std::to_string(N) + " "; }
+template <int N>
+int32 StartOk()
+{
+  calls += "s" + std::to_string(N) + " ";
+  return 1;
+}
+template <int N>
+int32 StartFail()
+{
+  calls += "s" + std::to_string(N) + "! ";
+  return 0;
+}
+template <int N>
+void End()
+{
+  calls += "e" + std::to_string(N) + " ";
+}
 
 TEST(ModuleRegisterTest, BandsStartInPriorityOrderAndEndInReverse)
 {
@@ -73,7 +87,8 @@ TEST(ModuleRegisterTest, FailingStartStopsTheBand)
 TEST(ModuleRegisterTest, ResultWithBitZeroClearFails)
 {
   ModuleList list;
-  ModuleRegister a(1000, [] { return int32(2); }, nullptr, &list);
+  ModuleRegister a(
+    1000, [] { return int32(2); }, nullptr, &list);
   ModuleRegister b(1001, StartOk<1001>, nullptr, &list);
   calls.clear();
   EXPECT_EQ(list.StartBand(0, 9999), 0);

@@ -6,8 +6,8 @@
 #include "foundation/base_container.h"
 #include "foundation/custom_data_type.h"
 #include "foundation/ge_filename.h"
-#include "resource/parameter_id.h"
 #include "foundation/hyper_file.h"
+#include "resource/parameter_id.h"
 
 namespace {
 
@@ -52,14 +52,14 @@ TEST(ParameterId, ComparisonTable)
     bool equal;
   };
   const Case cases[] = {
-      {"same levels", Make({{5, 19, 0}}), Make({{5, 19, 0}}), true},
-      {"data type 0 is a wildcard", Make({{5, 0, 0}}), Make({{5, 19, 7}}), true},
-      {"creators differ", Make({{5, 19, 1}}), Make({{5, 19, 2}}), false},
-      {"data types differ", Make({{5, 15}}), Make({{5, 19}}), false},
-      {"ids differ", Make({{5}}), Make({{6}}), false},
-      {"different depth", Make({{5}, {1000}}), Make({{5}}), false},
-      {"trailing empty level", Make({{5}, {0}}), Make({{5}}), true},
-      {"both empty", ParameterId(), ParameterId(), true},
+    {"same levels", Make({{5, 19, 0}}), Make({{5, 19, 0}}), true},
+    {"data type 0 is a wildcard", Make({{5, 0, 0}}), Make({{5, 19, 7}}), true},
+    {"creators differ", Make({{5, 19, 1}}), Make({{5, 19, 2}}), false},
+    {"data types differ", Make({{5, 15}}), Make({{5, 19}}), false},
+    {"ids differ", Make({{5}}), Make({{6}}), false},
+    {"different depth", Make({{5}, {1000}}), Make({{5}}), false},
+    {"trailing empty level", Make({{5}, {0}}), Make({{5}}), true},
+    {"both empty", ParameterId(), ParameterId(), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -93,19 +93,22 @@ TEST(ParameterId, StoredFormByLevel)
     ParameterId expected;
   };
   const Case cases[] = {
-      {"level 2: id, data type, creator",
-       [](HyperFile* f) { return Make({{7, 23, 3}, {1000, 19, 0}, {0}, {9}}).Write(f) && f->WriteInt(5); }, true,
-       Make({{7, 23, 3}, {1000, 19, 0}})},
-      {"level 1: no creator",
-       [](HyperFile* f) {
-         return f->WriteChunkStart(1, 1) && f->WriteInt(1) && f->WriteInt(7) && f->WriteInt(23) && f->WriteChunkEnd();
-       },
-       true, Make({{7, 23, 0}})},
-      {"level 0: no levels, newer data skipped",
-       [](HyperFile* f) { return f->WriteChunkStart(1, 0) && f->WriteInt(99) && f->WriteChunkEnd(); }, true,
-       ParameterId()},
-      {"another chunk id", [](HyperFile* f) { return f->WriteChunkStart(2, 2) && f->WriteChunkEnd(); }, false,
-       ParameterId()},
+    {"level 2: id, data type, creator",
+     [](HyperFile* f) {
+       return Make({{7, 23, 3}, {1000, 19, 0}, {0}, {9}}).Write(f) && f->WriteInt(5);
+     },
+     true, Make({{7, 23, 3}, {1000, 19, 0}})},
+    {"level 1: no creator",
+     [](HyperFile* f) {
+       return f->WriteChunkStart(1, 1) && f->WriteInt(1) && f->WriteInt(7) && f->WriteInt(23) &&
+              f->WriteChunkEnd();
+     },
+     true, Make({{7, 23, 0}})},
+    {"level 0: no levels, newer data skipped",
+     [](HyperFile* f) { return f->WriteChunkStart(1, 0) && f->WriteInt(99) && f->WriteChunkEnd(); }, true,
+     ParameterId()},
+    {"another chunk id", [](HyperFile* f) { return f->WriteChunkStart(2, 2) && f->WriteChunkEnd(); }, false,
+     ParameterId()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -118,15 +121,15 @@ TEST(ParameterId, StoredFormByLevel)
     EXPECT_EQ(read.Read(&hf), c.result);
     EXPECT_EQ(read.GetCount(), c.expected.GetCount());
     EXPECT_TRUE(read.IsEqual(c.expected));
-    for (int32 i = 0; i < c.expected.GetCount(); ++i) EXPECT_EQ(read.GetLevel(i).creator, c.expected.GetLevel(i).creator);
+    for (int32 i = 0; i < c.expected.GetCount(); ++i)
+      EXPECT_EQ(read.GetLevel(i).creator, c.expected.GetLevel(i).creator);
   }
 }
 
 TEST(ParameterId, DamagedCountFails)
 {
-  const std::vector<uchar> bytes = Written([](HyperFile* f) {
-    return f->WriteChunkStart(1, 2) && f->WriteInt(0x7FFFFFFF) && f->WriteChunkEnd();
-  });
+  const std::vector<uchar> bytes = Written(
+    [](HyperFile* f) { return f->WriteChunkStart(1, 2) && f->WriteInt(0x7FFFFFFF) && f->WriteChunkEnd(); });
   Filename name;
   name.SetMemoryRead(bytes.data(), int32(bytes.size()));
   HyperFile hf;

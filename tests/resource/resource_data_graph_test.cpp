@@ -119,7 +119,10 @@ protected:
     record_ = nullptr;
   }
 
-  int32& Value(GraphValueArray* array, int32 i) { return static_cast<Counter*>(record_->element(array, i))->value; }
+  int32& Value(GraphValueArray* array, int32 i)
+  {
+    return static_cast<Counter*>(record_->element(array, i))->value;
+  }
 
   CounterType* type_ = nullptr;
   const ValueTypeRecord* record_ = nullptr;
@@ -236,13 +239,14 @@ TEST_F(GraphTypeTest, Conversions)
     int32 expected;
   };
   const Row rows[] = {
-      {COUNTER, true, COUNTER, true, 0},       {COUNTER, false, COUNTER, true, 2},
-      {COUNTER, true, OTHER_TYPE, true, 0},    {COUNTER, false, OTHER_TYPE, true, 2},
-      {OTHER_TYPE, true, COUNTER, true, 0},    {OTHER_TYPE, true, COUNTER, false, 2},
-      {OTHER_TYPE, true, OTHER_TYPE, true, 2},
+    {COUNTER, true, COUNTER, true, 0},       {COUNTER, false, COUNTER, true, 2},
+    {COUNTER, true, OTHER_TYPE, true, 0},    {COUNTER, false, OTHER_TYPE, true, 2},
+    {OTHER_TYPE, true, COUNTER, true, 0},    {OTHER_TYPE, true, COUNTER, false, 2},
+    {OTHER_TYPE, true, OTHER_TYPE, true, 2},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(testing::Message() << row.typeA << (row.withA ? "" : "-") << " " << row.typeB << (row.withB ? "" : "-"));
+    SCOPED_TRACE(testing::Message() << row.typeA << (row.withA ? "" : "-") << " " << row.typeB
+                                    << (row.withB ? "" : "-"));
     EXPECT_EQ(record_->convert(record_->object, row.typeA, row.withA ? a_ : nullptr, row.typeB,
                                row.withB ? b_ : nullptr, 1),
               row.expected);
@@ -286,7 +290,8 @@ TEST(GraphViewHost, RegistrationsAreChecked)
     record.flags = 3;
     record.allocateArray = [](const void*, int32, GraphValueArray**) { return false; };
     record.freeArray = [](const void*, GraphValueArray**) {};
-    record.copyOut = record.copyIn = [](const void*, GraphValueArray*, GraphValueArray*, int32) { return false; };
+    record.copyOut =
+      record.copyIn = [](const void*, GraphValueArray*, GraphValueArray*, int32) { return false; };
     record.element = [](GraphValueArray*, int32) -> void* { return nullptr; };
     return record;
   };

@@ -39,10 +39,10 @@ TEST(ResourceSetTest, FindsByIdNameAndPosition)
     EXPECT_EQ(set.FindById(ids[i])->GetName(), String(names[i]));
     ASSERT_NE(set.FindByName(String(names[i])), nullptr);
     EXPECT_EQ(set.FindByName(String(names[i]))->GetId(), ids[i]);
-    EXPECT_EQ(set.GetByIndex(i)->GetId(), ids[i]);   // set order stays the order of adding
+    EXPECT_EQ(set.GetByIndex(i)->GetId(), ids[i]); // set order stays the order of adding
   }
   EXPECT_EQ(set.FindById(15), nullptr);
-  EXPECT_EQ(set.FindByName(String("m_file")), nullptr);   // names compare with case
+  EXPECT_EQ(set.FindByName(String("m_file")), nullptr); // names compare with case
   EXPECT_EQ(set.GetByIndex(-1), nullptr);
   EXPECT_EQ(set.GetByIndex(4), nullptr);
 }
@@ -100,4 +100,4 @@ TEST(ResourceSetTest, CloneCopiesEverythingButTheScriptValue)
   delete copy;
 }
 
-}  // namespace
+} // namespace

@@ -62,4 +62,4 @@ TEST_F(ShippedCommandsTest, StartReadsTheShippedCommandFiles)
   EXPECT_TRUE(IsDestinationShortcutKey('H'));
 }
 
-}  // namespace
+} // namespace

@@ -60,7 +60,9 @@ TEST_F(ShippedResourceTest, SyntaxErrorUsesTheLoadedString)
 {
   ASSERT_EQ(started_, 1);
   const std::string file = GeGetStartupPath().GetFullString().GetUtf8() + "/faulty.h";
-  { std::ofstream(file) << "enum {\n A = B\n};\n"; }
+  {
+    std::ofstream(file) << "enum {\n A = B\n};\n";
+  }
   SymbolTable table;
   EXPECT_FALSE(SymbolTable::ReadFile(&table, Filename(file.c_str())));
   const auto shown = boxes_.GetShown();

@@ -19,7 +19,8 @@ protected:
   std::vector<int32> Keys(const char* name)
   {
     const BaseContainer* data = Command(name)->GetData();
-    return {data->GetInt(COMMAND_SQAL), data->GetInt(COMMAND_SKEY), data->GetInt(COMMAND_SQL2), data->GetInt(COMMAND_SKY2)};
+    return {data->GetInt(COMMAND_SQAL), data->GetInt(COMMAND_SKEY), data->GetInt(COMMAND_SQL2),
+            data->GetInt(COMMAND_SKY2)};
   }
 
   Filename WrittenFile() { return Filename((folder_ / "written.res").string().c_str()); }
@@ -27,7 +28,7 @@ protected:
 
 struct ShortcutCase
 {
-  const char* entry;   // inside SHORTCUTS { }
+  const char* entry; // inside SHORTCUTS { }
   std::vector<int32> keys;
 };
 
@@ -61,8 +62,8 @@ TEST_F(ShortcutsTest, EntriesGiveQualifiersAndKeys)
 TEST_F(ShortcutsTest, SyntaxErrorsKeepEarlierEntries)
 {
   const char* const entries[] = {
-    "IDM_B 12;", "IDM_B CTRL;", "IDM_B A+B;", "IDM_B \"ab\";", "IDM_B F1, F2, F3;", "IDM_B CTRL S;",
-    "IDM_B ,;", "12 A;", "IDM_B {;",
+    "IDM_B 12;",     "IDM_B CTRL;", "IDM_B A+B;", "IDM_B \"ab\";", "IDM_B F1, F2, F3;",
+    "IDM_B CTRL S;", "IDM_B ,;",    "12 A;",      "IDM_B {;",
   };
   for (const char* entry : entries) {
     SCOPED_TRACE(entry);
@@ -82,7 +83,8 @@ TEST_F(ShortcutsTest, UnknownCommandsAreReadButNotStored)
 
 TEST_F(ShortcutsTest, WrittenShortcutsReadBackIdentically)
 {
-  ASSERT_TRUE(ReadText("SHORTCUTS { IDM_A F5, CTRL+SHIFT+ALT+ALT2+ALT3+F5; IDM_B \"\\u0024\", \"\\u0022\"; }"));
+  ASSERT_TRUE(
+    ReadText("SHORTCUTS { IDM_A F5, CTRL+SHIFT+ALT+ALT2+ALT3+F5; IDM_B \"\\u0024\", \"\\u0022\"; }"));
   // A command with only a second shortcut reads back with it as the first.
   Command("IDM_C")->GetData()->SetInt(COMMAND_SKY2, ',');
   Command("IDM_C")->GetData()->SetInt(COMMAND_SQL2, QUALIFIER_CTRL);
@@ -92,12 +94,11 @@ TEST_F(ShortcutsTest, WrittenShortcutsReadBackIdentically)
 
   WriteShortcuts(GetCommandSet(), WrittenFile(), false);
   const std::string written = Read(folder_ / "written.res");
-  EXPECT_EQ(written,
-            "// HLV Shortcut Resource\n// Command\tShortcut\n\nSHORTCUTS\n{\n"
-            "  IDM_A\tF5,CTRL+SHIFT+ALT+ALT2+CMD+F5;\n"
-            "  IDM_B\t\"\\u0024\",\"\\u0022\";\n"
-            "  IDM_C\tCTRL+\",\";\n"
-            "}\n");
+  EXPECT_EQ(written, "// HLV Shortcut Resource\n// Command\tShortcut\n\nSHORTCUTS\n{\n"
+                     "  IDM_A\tF5,CTRL+SHIFT+ALT+ALT2+CMD+F5;\n"
+                     "  IDM_B\t\"\\u0024\",\"\\u0022\";\n"
+                     "  IDM_C\tCTRL+\",\";\n"
+                     "}\n");
   EXPECT_EQ(Command("IDM_C")->GetData()->FindIndex(COMMAND_SCCH), -1);
 
   for (const char* name : {"IDM_A", "IDM_B", "IDM_C"}) Command(name)->GetData()->FlushAll();
@@ -126,7 +127,7 @@ TEST_F(ShortcutsTest, BackupRestoresShortcutsByName)
   Command("IDM_A")->GetData()->FlushAll();
   EXPECT_EQ(RestoreShortcuts(), 1);
   EXPECT_EQ(Keys("IDM_A"), before);
-  EXPECT_EQ(RestoreShortcuts(), 0);   // the backup is used once
+  EXPECT_EQ(RestoreShortcuts(), 0); // the backup is used once
 }
 
 TEST_F(ShortcutsTest, QueriesOfTheGui)
@@ -157,4 +158,4 @@ TEST_F(ShortcutsTest, KeyNames)
   EXPECT_EQ(ShortcutKeyCode("backspace"), 0);
 }
 
-}  // namespace
+} // namespace

@@ -4,9 +4,9 @@
 
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
-#include <memory>
 
 #include "resource/string_table.h"
 #include "resource/symbol_table.h"
@@ -44,7 +44,8 @@ protected:
 TEST_F(StringTableTest, ReadsEntries)
 {
   using Texts = std::map<int32, std::string>;
-  struct Case {
+  struct Case
+  {
     const char* content;
     Texts texts;
   };
@@ -71,7 +72,8 @@ TEST_F(StringTableTest, ReadsEntries)
 
 TEST_F(StringTableTest, SyntaxErrorsAreReportedAndKeepWhatWasRead)
 {
-  struct Case {
+  struct Case
+  {
     const char* content;
     int32 line;
     const char* kept_a; // the text of IDS_A read before the error, or null
@@ -94,8 +96,8 @@ TEST_F(StringTableTest, SyntaxErrorsAreReportedAndKeepWhatWasRead)
     const auto shown = boxes_.GetShown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].flags, DLG_ICONEXCLAMATION);
-    EXPECT_EQ(shown[0].text.GetUtf8(), "Error in String Resource (" + Path("hlv_strings.str") +
-                                           ", line " + std::to_string(c.line) + ")");
+    EXPECT_EQ(shown[0].text.GetUtf8(), "Error in String Resource (" + Path("hlv_strings.str") + ", line " +
+                                         std::to_string(c.line) + ")");
   }
 }
 
@@ -125,7 +127,8 @@ TEST_F(StringTableTest, FilesAreFoundInTheLanguageFolders)
 
 TEST_F(StringTableTest, Placeholders)
 {
-  struct Case {
+  struct Case
+  {
     const char* text;
     std::vector<const char*> arguments;
     const char* result;
@@ -142,17 +145,17 @@ TEST_F(StringTableTest, Placeholders)
     SCOPED_TRACE(c.text);
     std::vector<String> arguments;
     for (const char* argument : c.arguments) arguments.emplace_back(argument);
-    const String filled =
-      StringFillPlaceholders(String(c.text), arguments.data(), int32(arguments.size()));
+    const String filled = StringFillPlaceholders(String(c.text), arguments.data(), int32(arguments.size()));
     EXPECT_EQ(filled.GetUtf8(), c.result);
   }
 }
 
 TEST_F(StringTableTest, LanguageSelection)
 {
-  struct Case {
-    std::vector<std::string> folders;   // language folders with a language file
-    const char* preference;             // content of hlv_language.prf, or null for none
+  struct Case
+  {
+    std::vector<std::string> folders; // language folders with a language file
+    const char* preference;           // content of hlv_language.prf, or null for none
     const char* code;
     int32 packed;
   };
@@ -203,8 +206,8 @@ TEST_F(StringTableTest, LanguageSelection)
 TEST_F(StringTableTest, LanguagePreferenceIsStoredBare)
 {
   ASSERT_TRUE(SetLanguagePreference(String("de")));
-  const std::string file = (std::filesystem::path(GeGetPrefsPath().GetFullString().GetUtf8()) /
-                            "hlv_language.prf").string();
+  const std::string file =
+    (std::filesystem::path(GeGetPrefsPath().GetFullString().GetUtf8()) / "hlv_language.prf").string();
   std::ifstream in(file, std::ios::binary);
   std::ostringstream content;
   content << in.rdbuf();

@@ -26,7 +26,8 @@ protected:
 
 TEST_F(SymbolTableTest, ReadsEnumBlocks)
 {
-  struct Case {
+  struct Case
+  {
     const char* content;
     Symbols symbols;
   };
@@ -55,7 +56,8 @@ TEST_F(SymbolTableTest, ReadsEnumBlocks)
 
 TEST_F(SymbolTableTest, SyntaxErrorsAreReportedWithFileAndLine)
 {
-  struct Case {
+  struct Case
+  {
     const char* content;
     int32 line;
     Symbols kept;
@@ -127,8 +129,7 @@ TEST_F(SymbolTableTest, AddUnique)
   EXPECT_EQ(table.GetCount(), 1);
   const auto shown = boxes_.GetShown();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].text.GetUtf8(),
-            "Attention! ID does already exists:\rPLUGIN_CMD_OTHER == 1000001");
+  EXPECT_EQ(shown[0].text.GetUtf8(), "Attention! ID does already exists:\rPLUGIN_CMD_OTHER == 1000001");
   EXPECT_EQ(shown[0].flags, DLG_ICONEXCLAMATION);
 }
 

@@ -13,8 +13,7 @@ class TextParserTest : public ResourceTestFolder
 {
 protected:
   // Every token as "kind:text", the first one as Open reads it, the rest with Scan(numbers_off).
-  TokenList Tokens(const std::string& content, bool numbers_off = false,
-                                  bool line_tokens = false)
+  TokenList Tokens(const std::string& content, bool numbers_off = false, bool line_tokens = false)
   {
     Make("input.txt", content);
     TextParser parser;
@@ -34,7 +33,8 @@ protected:
 
 TEST_F(TextParserTest, TokensOfSmallInputs)
 {
-  struct Case {
+  struct Case
+  {
     const char* input;
     bool numbers_off;
     TokenList tokens;
@@ -44,7 +44,8 @@ TEST_F(TextParserTest, TokensOfSmallInputs)
     {"#define ONE 1\n#include \"x.h\"\nfoo\n", false, {"1:foo"}},
     // A slash-star comment ends at its first line; its further lines are tokens.
     {"/* one\ntwo */\n", false, {"1:two", "14:*"}},
-    {"- . -abc 12ab 1.5e+3 0x1F 017 1000+1\n", false,
+    {"- . -abc 12ab 1.5e+3 0x1F 017 1000+1\n",
+     false,
      {"4:-", "4:.", "4:-abc", "4:12ab", "4:1.5e+3", "4:0x1F", "4:017", "4:1000+1"}},
     {"x 3D - .\n", true, {"1:x", "1:3D", "14:-", "14:."}},
     {"\"a$\"b\" 'x$' \"$x\" \"\"\n", false, {"2:a\"b", "3:x$", "2:$x", "2:"}},
@@ -69,8 +70,7 @@ TEST_F(TextParserTest, TokensOfSmallInputs)
 
 TEST_F(TextParserTest, LineBreaksAsTokens)
 {
-  EXPECT_EQ(Tokens("a // c\r\nb\n", false, true),
-            (TokenList{"1:a", "5:\r", "5:\n", "1:b", "5:\n"}));
+  EXPECT_EQ(Tokens("a // c\r\nb\n", false, true), (TokenList{"1:a", "5:\r", "5:\n", "1:b", "5:\n"}));
 }
 
 TEST_F(TextParserTest, LineCounting)
@@ -84,8 +84,8 @@ TEST_F(TextParserTest, LineCounting)
     seen.emplace_back(parser.GetText(), parser.GetLine());
     parser.Scan();
   }
-  const std::vector<std::pair<std::string, int32>> expected = {
-    {"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}, {"e", 5}, {"f", 7}};
+  const std::vector<std::pair<std::string, int32>> expected = {{"a", 1}, {"b", 2}, {"c", 3},
+                                                               {"d", 4}, {"e", 5}, {"f", 7}};
   EXPECT_EQ(seen, expected);
 }
 
@@ -121,14 +121,20 @@ TEST_F(TextParserTest, UngetAndTextLifetime)
 
 TEST_F(TextParserTest, NumberValues)
 {
-  struct Case {
+  struct Case
+  {
     const char* text;
     bool long_ok;
     int32 long_value;
   };
   const Case cases[] = {
-    {"12ab", true, 12}, {"0x1F", true, 0}, {"017", true, 17}, {"-42", true, -42},
-    {"1000+1", true, 1000}, {"-", false, 0}, {"99999999999", true, 2147483647},
+    {"12ab", true, 12},
+    {"0x1F", true, 0},
+    {"017", true, 17},
+    {"-42", true, -42},
+    {"1000+1", true, 1000},
+    {"-", false, 0},
+    {"99999999999", true, 2147483647},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -159,7 +165,8 @@ TEST_F(TextParserTest, TokenBufferLimitIsASyntaxError)
             (TokenList{"1:" + longest, "4:" + std::string(TEXTPARSER_TOKEN_SIZE - 1, '7')}));
   EXPECT_TRUE(ShownTexts().empty());
 
-  struct Case {
+  struct Case
+  {
     std::string input;
   };
   const Case cases[] = {

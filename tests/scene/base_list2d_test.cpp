@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "foundation/base_time.h"
 #include "element_test_classes.h"
 #include "foundation/base_container.h"
+#include "foundation/base_time.h"
 #include "foundation/ge_vector.h"
 #include "resource/command_resource.h"
 #include "resource/description.h"
@@ -86,10 +86,7 @@ protected:
   DescriptionResource* description = nullptr;
 };
 
-ParameterId Id(int32 id, int32 dtype = 0)
-{
-  return ParameterId(ParameterIdLevel(id, dtype));
-}
+ParameterId Id(int32 id, int32 dtype = 0) { return ParameterId(ParameterIdLevel(id, dtype)); }
 
 TEST_F(ParameterTest, CheckedValuesAreLimitedByTheDescription)
 {
@@ -103,17 +100,20 @@ TEST_F(ParameterTest, CheckedValuesAreLimitedByTheDescription)
     ContainerData stored;
   };
   const Case cases[] = {
-      {"real above the maximum", P_REAL, ContainerData(Real(1.5f)), 0, true, ContainerData(Real(1.0f))},
-      {"real below the minimum", P_REAL, ContainerData(Real(-2.0f)), 0, true, ContainerData(Real(0.0f))},
-      {"real inside", P_REAL, ContainerData(Real(0.25f)), 0, true, ContainerData(Real(0.25f))},
-      {"unchecked with flag 8", P_REAL, ContainerData(Real(7.0f)), PARAMFLAG_UNCHECKED, true, ContainerData(Real(7.0f))},
-      {"integer clamped", P_LONG, ContainerData(int32(99)), 0, true, ContainerData(int32(5))},
-      {"integer of the cycle", P_CYCLE, ContainerData(int32(20)), 0, true, ContainerData(int32(20))},
-      {"integer outside the cycle", P_CYCLE, ContainerData(int32(15)), 0, false, ContainerData()},
-      {"vector by component", P_VECTOR, ContainerData(Vector(-1, 5, 2)), 0, true, ContainerData(Vector(0, 2, 2))},
-      {"time clamped", P_TIME, ContainerData(BaseTime(12, 1)), 0, true, ContainerData(BaseTime(10, 1))},
-      {"on/off made 1", P_BOOL, ContainerData(int32(7)), 0, true, ContainerData(int32(1))},
-      {"undescribed parameter as given", P_FREE, ContainerData(Real(42.0f)), 0, true, ContainerData(Real(42.0f))},
+    {"real above the maximum", P_REAL, ContainerData(Real(1.5f)), 0, true, ContainerData(Real(1.0f))},
+    {"real below the minimum", P_REAL, ContainerData(Real(-2.0f)), 0, true, ContainerData(Real(0.0f))},
+    {"real inside", P_REAL, ContainerData(Real(0.25f)), 0, true, ContainerData(Real(0.25f))},
+    {"unchecked with flag 8", P_REAL, ContainerData(Real(7.0f)), PARAMFLAG_UNCHECKED, true,
+     ContainerData(Real(7.0f))},
+    {"integer clamped", P_LONG, ContainerData(int32(99)), 0, true, ContainerData(int32(5))},
+    {"integer of the cycle", P_CYCLE, ContainerData(int32(20)), 0, true, ContainerData(int32(20))},
+    {"integer outside the cycle", P_CYCLE, ContainerData(int32(15)), 0, false, ContainerData()},
+    {"vector by component", P_VECTOR, ContainerData(Vector(-1, 5, 2)), 0, true,
+     ContainerData(Vector(0, 2, 2))},
+    {"time clamped", P_TIME, ContainerData(BaseTime(12, 1)), 0, true, ContainerData(BaseTime(10, 1))},
+    {"on/off made 1", P_BOOL, ContainerData(int32(7)), 0, true, ContainerData(int32(1))},
+    {"undescribed parameter as given", P_FREE, ContainerData(Real(42.0f)), 0, true,
+     ContainerData(Real(42.0f))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -153,7 +153,8 @@ TEST_F(ParameterTest, PathsNamesAndOverrides)
   EXPECT_FALSE(item.GetParameter(custom, value, 0));
 
   // Overrides of animatable parameters, removed by a weight of 0 and by setting the value.
-  EXPECT_TRUE(item.SetAnimatedParameter(Id(P_REAL), ContainerData(Real(0.5f)), ContainerData(Real(0.9f)), 0.5f, 0));
+  EXPECT_TRUE(
+    item.SetAnimatedParameter(Id(P_REAL), ContainerData(Real(0.5f)), ContainerData(Real(0.9f)), 0.5f, 0));
   ContainerData override;
   Real weight = 0;
   EXPECT_TRUE(item.GetAnimatedParameter(Id(P_REAL), value, override, weight, 0));
@@ -165,7 +166,7 @@ TEST_F(ParameterTest, PathsNamesAndOverrides)
   EXPECT_FLOAT_EQ(weight, 0.0f);
   EXPECT_FLOAT_EQ(override.GetReal(), 0.1f);
   EXPECT_FALSE(item.SetAnimatedParameter(Id(P_FREE), ContainerData(Real(1)), ContainerData(Real(2)), 1.0f, 0))
-      << "an undescribed parameter has no override";
+    << "an undescribed parameter has no override";
 }
 
 // Node classes of the families that have base descriptions.
@@ -173,13 +174,19 @@ class ObjectLike : public BaseList2D
 {
 public:
   int32 GetType() const override { return 900301; }
-  bool IsInstanceOf(int32 type) const override { return type == DESCRIPTION_OBJECT_BASE || BaseList2D::IsInstanceOf(type); }
+  bool IsInstanceOf(int32 type) const override
+  {
+    return type == DESCRIPTION_OBJECT_BASE || BaseList2D::IsInstanceOf(type);
+  }
 };
 class TagLike : public BaseList2D
 {
 public:
   int32 GetType() const override { return 900302; }
-  bool IsInstanceOf(int32 type) const override { return type == DESCRIPTION_TAG_BASE || BaseList2D::IsInstanceOf(type); }
+  bool IsInstanceOf(int32 type) const override
+  {
+    return type == DESCRIPTION_TAG_BASE || BaseList2D::IsInstanceOf(type);
+  }
 };
 
 TEST_F(ParameterTest, NodesWithoutADescriptionGetTheirFamilysBase)
@@ -229,7 +236,8 @@ TEST_F(ParameterTest, UserParametersJoinTheDescription)
   ASSERT_NE(d.GetResource(), description) << "the user parameters go to a private copy";
   EXPECT_EQ(GetProgramDescriptionSet()->FindById(TYPE_ITEM), description);
   EXPECT_EQ(description->GetRoot()->GetDownLast()->GetNext(), nullptr);
-  const DescriptionElement* group = static_cast<const DescriptionElement*>(d.GetResource()->GetRoot()->GetDownLast());
+  const DescriptionElement* group =
+    static_cast<const DescriptionElement*>(d.GetResource()->GetRoot()->GetDownLast());
   ASSERT_NE(group, nullptr);
   EXPECT_EQ(group->GetId().GetLevel(0).id, PARAMETER_USERDATA);
   EXPECT_EQ(group->GetKind(), DESCKIND_GROUP);
@@ -250,8 +258,9 @@ TEST_F(ParameterTest, UserParametersJoinTheDescription)
   ASSERT_TRUE(item.GetDescription(&scoped, 0));
   EXPECT_EQ(scoped.GetParameter(first, nullptr, nullptr), nullptr);
   EXPECT_NE(scoped.GetParameter(second, nullptr, nullptr), nullptr);
-  EXPECT_EQ(scoped.GetParameter(ParameterId(ParameterIdLevel(PARAMETER_USERDATA, DESCKIND_GROUP)), nullptr, nullptr),
-            nullptr);
+  EXPECT_EQ(
+    scoped.GetParameter(ParameterId(ParameterIdLevel(PARAMETER_USERDATA, DESCKIND_GROUP)), nullptr, nullptr),
+    nullptr);
 }
 
 // Plug-in data that describes its node itself.
@@ -397,7 +406,8 @@ TEST(ListUtilities, TopLevelElementsAndArrays)
 TEST(ListUtilities, ContainerHelpers)
 {
   BaseContainer c;
-  const ParameterId path(ParameterIdLevel(10, PARAMETER_DTYPE_CONTAINER), ParameterIdLevel(20, PARAMETER_DTYPE_CONTAINER));
+  const ParameterId path(ParameterIdLevel(10, PARAMETER_DTYPE_CONTAINER),
+                         ParameterIdLevel(20, PARAMETER_DTYPE_CONTAINER));
   ParameterId deep(path);
   deep.PushLevel(ParameterIdLevel(3, DA_LONG));
   EXPECT_TRUE(RemoveParameterData(c, deep));

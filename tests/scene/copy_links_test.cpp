@@ -5,8 +5,8 @@
 #include <new>
 
 #include "foundation/ge_alias_table.h"
-#include "foundation/ge_smart_link.h"
 #include "foundation/ge_list_head.h"
+#include "foundation/ge_smart_link.h"
 
 namespace {
 

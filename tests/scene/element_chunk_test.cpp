@@ -77,15 +77,15 @@ TEST(ElementChunk, DamagedDataFailsWithItsCode)
   struct Case
   {
     const char* name;
-    size_t keep;       // bytes kept of the file
-    int32 patchAt;     // -1: none
+    size_t keep;   // bytes kept of the file
+    int32 patchAt; // -1: none
     uchar patch;
     int32 error;
   };
   const Case cases[] = {
-      {"ends before the element's chunk end", good.size() - 1, -1, 0, HYPERFILE_ERROR_PASTEND},
-      {"ends inside a skipped chunk", 8 + 9 + 9 + 3, -1, 0, HYPERFILE_ERROR_PASTEND},
-      {"a value where a chunk belongs", good.size(), 8 + 9, HYPERFILE_LONG, HYPERFILE_ERROR_NOCHUNK},
+    {"ends before the element's chunk end", good.size() - 1, -1, 0, HYPERFILE_ERROR_PASTEND},
+    {"ends inside a skipped chunk", 8 + 9 + 9 + 3, -1, 0, HYPERFILE_ERROR_PASTEND},
+    {"a value where a chunk belongs", good.size(), 8 + 9, HYPERFILE_LONG, HYPERFILE_ERROR_NOCHUNK},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

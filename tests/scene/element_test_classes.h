@@ -9,18 +9,18 @@
 #include "foundation/container_link.h"
 #include "foundation/ge_filename.h"
 #include "foundation/ge_registry.h"
+#include "foundation/hyper_file.h"
 #include "scene/alias_link.h"
 #include "scene/base_list4d.h"
-#include "foundation/hyper_file.h"
 #include "scene/load_context.h"
 
 namespace element_test {
 
 constexpr int32 IDENT = int32(GeFourCC("TEST"));
-constexpr int32 TYPE_ITEM = 900100;     // an object-like element with children
-constexpr int32 TYPE_PLUGIN = 900200;   // plug-in data with one value
+constexpr int32 TYPE_ITEM = 900100;   // an object-like element with children
+constexpr int32 TYPE_PLUGIN = 900200; // plug-in data with one value
 constexpr int32 PLUGIN_LEVEL = 3;
-constexpr int32 CHUNK_EXTRA = 900777;   // an item chunk that no class of the reader takes
+constexpr int32 CHUNK_EXTRA = 900777; // an item chunk that no class of the reader takes
 constexpr int32 FILE_VERSION = 8000;
 
 class Item : public BaseList4D
@@ -58,8 +58,14 @@ public:
 class PluginValue : public NodeData
 {
 public:
-  bool Write(BaseList2D*, HyperFile* file) override { return file->WriteInt(value) && file->WriteString(String("kept")); }
-  bool Read(BaseList2D*, HyperFile* file, int32 level) override { return level == PLUGIN_LEVEL && file->ReadInt(&value); }
+  bool Write(BaseList2D*, HyperFile* file) override
+  {
+    return file->WriteInt(value) && file->WriteString(String("kept"));
+  }
+  bool Read(BaseList2D*, HyperFile* file, int32 level) override
+  {
+    return level == PLUGIN_LEVEL && file->ReadInt(&value);
+  }
   bool CopyTo(NodeData* destination, int32, AliasTable*) const override
   {
     static_cast<PluginValue*>(destination)->value = value;
@@ -157,7 +163,8 @@ inline ReadResult ReadList(const std::vector<uchar>& bytes, GeListHead& list, in
               list.Read(&hf, id, level) && hf.GetError() == HYPERFILE_ERROR_NONE;
   if (result.ok) context.Finish();
   result.error = hf.GetError();
-  for (const HyperFileMissingModule* m = hf.GetFirstMissingModule(); m != nullptr; m = GetNextMissingModule(m)) {
+  for (const HyperFileMissingModule* m = hf.GetFirstMissingModule(); m != nullptr;
+       m = GetNextMissingModule(m)) {
     result.missing.emplace_back(GetMissingModuleId(m), GetMissingModuleName(m).GetCStringCopy());
   }
   LoadContext::Detach(&hf);
@@ -165,9 +172,6 @@ inline ReadResult ReadList(const std::vector<uchar>& bytes, GeListHead& list, in
   return result;
 }
 
-inline std::string NameOf(const BaseList2D* node)
-{
-  return node->GetName().GetCStringCopy();
-}
+inline std::string NameOf(const BaseList2D* node) { return node->GetName().GetCStringCopy(); }
 
 } // namespace element_test

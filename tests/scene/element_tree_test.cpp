@@ -225,7 +225,8 @@ TEST_F(ElementTest, UnknownDataIsSkippedOrKept)
   ASSERT_LE(at + span, bytes.size());
   ASSERT_LE(atAgain + span, rewritten.size());
   EXPECT_EQ(std::vector<uchar>(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + span)),
-            std::vector<uchar>(rewritten.begin() + std::ptrdiff_t(atAgain), rewritten.begin() + std::ptrdiff_t(atAgain + span)));
+            std::vector<uchar>(rewritten.begin() + std::ptrdiff_t(atAgain),
+                               rewritten.begin() + std::ptrdiff_t(atAgain + span)));
 
   // With the plug-in installed again, the kept bytes read as its data.
   ASSERT_TRUE(RegisterNodePlugin(REGISTRYTYPE_SCENEHOOK, &plugin));
@@ -353,10 +354,11 @@ TEST_F(ElementTest, NegativeLevelContentIsPassedOver)
   Item after;
   after.SetName(String("after"));
   ASSERT_TRUE(hf.WriteChunkStart(CHUNK_LIST, 0) && hf.WriteChunkStart(TYPE_ITEM, -1) &&
-              hf.WriteChunkStart(TYPE_ITEM, 0) && hf.WriteChunkEnd() && hf.WriteInt(5) && hf.WriteChunkEnd() &&
-              after.WriteObject(&hf) && hf.WriteChunkEnd());
+              hf.WriteChunkStart(TYPE_ITEM, 0) && hf.WriteChunkEnd() && hf.WriteInt(5) &&
+              hf.WriteChunkEnd() && after.WriteObject(&hf) && hf.WriteChunkEnd());
   ASSERT_TRUE(hf.Close());
-  const std::vector<uchar> bytes(static_cast<uchar*>(buffer.data), static_cast<uchar*>(buffer.data) + buffer.size);
+  const std::vector<uchar> bytes(static_cast<uchar*>(buffer.data),
+                                 static_cast<uchar*>(buffer.data) + buffer.size);
   buffer.Free();
   GeListHead read;
   ASSERT_TRUE(ReadList(bytes, read).ok);
@@ -377,38 +379,51 @@ TEST(ElementConversion, SettingsMigrationTable)
     void (*check)(const BaseContainer&);
   };
   const Case cases[] = {
-      {"5128 moves 1005 to 1006", 5128, [](BaseContainer& s) { s.SetInt(1005, 7); },
-       [](const BaseContainer& s) {
-         EXPECT_EQ(s.GetInt(1006), 7);
-         EXPECT_LT(s.FindIndex(1005), 0);
-       }},
-      {"5162 splits mode 4", 5162, [](BaseContainer& s) { s.SetInt(1136, 4); },
-       [](const BaseContainer& s) {
-         EXPECT_EQ(s.GetInt(1144), 1);
-         EXPECT_EQ(s.GetInt(1142), 1);
-         EXPECT_EQ(s.GetInt(1143), 1);
-       }},
-      {"5170 truncates reals", 5170, [](BaseContainer& s) { s.SetFloat(1133, -2.7f); s.SetInt(1136, 1); },
-       [](const BaseContainer& s) {
-         EXPECT_EQ(s.GetInt(5006), -2);
-         EXPECT_EQ(s.GetInt(5001), 1);
-         EXPECT_EQ(s.GetInt(5002), 0);
-       }},
-      {"5103 derives from mode 3", 5103,
-       [](BaseContainer& s) { s.SetInt(1002, 3); s.SetFloat(1003, 1.0f); s.SetFloat(1004, 4.0f); s.SetFloat(1005, 2.0f); },
-       [](const BaseContainer& s) {
-         EXPECT_EQ(s.GetInt(1111), 0);
-         EXPECT_EQ(s.GetInt(1114), 1);
-         EXPECT_FLOAT_EQ(s.GetFloat(1113), 3.0f);
-         EXPECT_FLOAT_EQ(s.GetFloat(1116), 2.0f);
-         EXPECT_FLOAT_EQ(s.GetFloat(1010), 4.0f);
-         EXPECT_LT(s.FindIndex(1002), 0);
-       }},
-      {"1007455 takes log2", 1007455, [](BaseContainer& s) { s.SetInt(1000, 8); s.SetInt(1001, 0); },
-       [](const BaseContainer& s) {
-         EXPECT_EQ(s.GetInt(1000), 4);
-         EXPECT_EQ(s.GetInt(1001), 0) << "no logarithm of 0";
-       }},
+    {"5128 moves 1005 to 1006", 5128, [](BaseContainer& s) { s.SetInt(1005, 7); },
+     [](const BaseContainer& s) {
+       EXPECT_EQ(s.GetInt(1006), 7);
+       EXPECT_LT(s.FindIndex(1005), 0);
+     }},
+    {"5162 splits mode 4", 5162, [](BaseContainer& s) { s.SetInt(1136, 4); },
+     [](const BaseContainer& s) {
+       EXPECT_EQ(s.GetInt(1144), 1);
+       EXPECT_EQ(s.GetInt(1142), 1);
+       EXPECT_EQ(s.GetInt(1143), 1);
+     }},
+    {"5170 truncates reals", 5170,
+     [](BaseContainer& s) {
+       s.SetFloat(1133, -2.7f);
+       s.SetInt(1136, 1);
+     },
+     [](const BaseContainer& s) {
+       EXPECT_EQ(s.GetInt(5006), -2);
+       EXPECT_EQ(s.GetInt(5001), 1);
+       EXPECT_EQ(s.GetInt(5002), 0);
+     }},
+    {"5103 derives from mode 3", 5103,
+     [](BaseContainer& s) {
+       s.SetInt(1002, 3);
+       s.SetFloat(1003, 1.0f);
+       s.SetFloat(1004, 4.0f);
+       s.SetFloat(1005, 2.0f);
+     },
+     [](const BaseContainer& s) {
+       EXPECT_EQ(s.GetInt(1111), 0);
+       EXPECT_EQ(s.GetInt(1114), 1);
+       EXPECT_FLOAT_EQ(s.GetFloat(1113), 3.0f);
+       EXPECT_FLOAT_EQ(s.GetFloat(1116), 2.0f);
+       EXPECT_FLOAT_EQ(s.GetFloat(1010), 4.0f);
+       EXPECT_LT(s.FindIndex(1002), 0);
+     }},
+    {"1007455 takes log2", 1007455,
+     [](BaseContainer& s) {
+       s.SetInt(1000, 8);
+       s.SetInt(1001, 0);
+     },
+     [](const BaseContainer& s) {
+       EXPECT_EQ(s.GetInt(1000), 4);
+       EXPECT_EQ(s.GetInt(1001), 0) << "no logarithm of 0";
+     }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -455,10 +470,12 @@ TEST_F(ElementTest, DamagedFilesFail)
   HyperFile hf;
   ASSERT_TRUE(hf.Open(IDENT, name, HYPERFILE_WRITE));
   constexpr int depth = 5000;
-  for (int i = 0; i < depth; ++i) ASSERT_TRUE(hf.WriteChunkStart(CHUNK_LIST, 0) && hf.WriteChunkStart(TYPE_ITEM, 0));
+  for (int i = 0; i < depth; ++i)
+    ASSERT_TRUE(hf.WriteChunkStart(CHUNK_LIST, 0) && hf.WriteChunkStart(TYPE_ITEM, 0));
   for (int i = 0; i < 2 * depth; ++i) ASSERT_TRUE(hf.WriteChunkEnd());
   ASSERT_TRUE(hf.Close());
-  const std::vector<uchar> deep(static_cast<uchar*>(buffer.data), static_cast<uchar*>(buffer.data) + buffer.size);
+  const std::vector<uchar> deep(static_cast<uchar*>(buffer.data),
+                                static_cast<uchar*>(buffer.data) + buffer.size);
   buffer.Free();
   GeListHead nested;
   const ReadResult deepResult = ReadList(deep, nested);

@@ -49,7 +49,8 @@ TEST(NumericOps, RoundToStep)
   {
     Real value, step, expected;
   };
-  const Case cases[] = {{2.5f, 1, 3}, {-2.5f, 1, -3}, {0.24f, 0.5f, 0}, {0.26f, 0.5f, 0.5f}, {7, 0, 7}, {-0.7f, 0.5f, -0.5f}};
+  const Case cases[] = {{2.5f, 1, 3},        {-2.5f, 1, -3}, {0.24f, 0.5f, 0},
+                        {0.26f, 0.5f, 0.5f}, {7, 0, 7},      {-0.7f, 0.5f, -0.5f}};
   for (const Case& c : cases) {
     Real v = c.value;
     RoundToStep(v, c.step);

@@ -133,7 +133,8 @@ TEST_F(PluginServicesTest, IconsDisplayNamesAndExtraText)
   EXPECT_EQ(plain.GetPluginDisplayName().GetCStringCopy(), "Element");
   EXPECT_EQ(hooked.GetPluginDisplayName().GetCStringCopy(), "Hook");
   hooked.SetName(String("Mine"));
-  EXPECT_EQ(hooked.GetPluginDisplayName().GetCStringCopy(), "Hook") << "the plug-in's name, not the element's";
+  EXPECT_EQ(hooked.GetPluginDisplayName().GetCStringCopy(), "Hook")
+    << "the plug-in's name, not the element's";
   EXPECT_TRUE(plain.GetExtraText().IsEmpty());
   SetDefaultElementName(String());
 }
@@ -244,7 +245,8 @@ TEST_F(PluginServicesTest, RemovingAUserParameterDeletesTheTracksThatAnimateIt)
   auto* part = new AnimatingTrack(component);
   auto* other = new AnimatingTrack(kept);
   auto* plain = new Track;
-  for (ListNode* track : std::initializer_list<ListNode*>{whole, plain, part, other}) node.InsertTrackLast(track);
+  for (ListNode* track : std::initializer_list<ListNode*>{whole, plain, part, other})
+    node.InsertTrackLast(track);
 
   static char stand_in;
   HookData::answerDocument = true;
@@ -255,7 +257,8 @@ TEST_F(PluginServicesTest, RemovingAUserParameterDeletesTheTracksThatAnimateIt)
   EXPECT_TRUE(node.Message(MSG_REMOVE_USERDATA, &removed));
 
   std::vector<ListNode*> left;
-  for (ListNode* track = node.GetFirstTrack(); track != nullptr; track = track->GetNext()) left.push_back(track);
+  for (ListNode* track = node.GetFirstTrack(); track != nullptr; track = track->GetNext())
+    left.push_back(track);
   EXPECT_EQ(left, (std::vector<ListNode*>{plain, other}));
   ASSERT_EQ(g_undos.size(), 2u);
   EXPECT_EQ(g_undos[0].type, UNDO_TRACK_DEL);
@@ -289,7 +292,9 @@ TEST_F(PluginServicesTest, EditingAUserParameterKeepsTheEditOnlyWhenConfirmed)
   ASSERT_TRUE(BaseList2D::NewUserParameterDescription(DA_REAL, String("Size"), &description));
   ParameterId id;
   ASSERT_TRUE(node.AddUserParameter(description, &id));
-  auto name = [&] { return node.GetUserData().GetContainerPointer(1)->GetString(ELEM_NAME).GetCStringCopy(); };
+  auto name = [&] {
+    return node.GetUserData().GetContainerPointer(1)->GetString(ELEM_NAME).GetCStringCopy();
+  };
 
   EXPECT_TRUE(node.Message(MSG_EDIT_USERDATA, &id)) << "no editor installed";
   EXPECT_EQ(name(), "Size");

@@ -79,13 +79,15 @@ TEST_F(ParameterPathTest, MatrixAxesAndComponentsInASubContainer)
   inner.SetMatrix(7, Matrix(Vector(1, 2, 3), Vector(4, 5, 6), Vector(7, 8, 9), Vector(10, 11, 12)));
   bc.SetContainer(3, inner);
 
-  const ParameterId secondY = Path({{3, PARAMETER_DTYPE_CONTAINER}, {7, DA_MATRIX}, {1002, DA_VECTOR}, {1001, DA_REAL}});
+  const ParameterId secondY =
+    Path({{3, PARAMETER_DTYPE_CONTAINER}, {7, DA_MATRIX}, {1002, DA_VECTOR}, {1001, DA_REAL}});
   ContainerData y;
   ASSERT_TRUE(GetParameterByParameterId(bc, secondY, y));
   EXPECT_EQ(y.GetReal(), 8.0f);
   ASSERT_TRUE(SetParameterByParameterId(bc, secondY, ContainerData(0.5f)));
   ContainerData offset;
-  ASSERT_TRUE(GetParameterByParameterId(bc, Path({{3, PARAMETER_DTYPE_CONTAINER}, {7, DA_MATRIX}, {1000, DA_VECTOR}}), offset));
+  ASSERT_TRUE(GetParameterByParameterId(
+    bc, Path({{3, PARAMETER_DTYPE_CONTAINER}, {7, DA_MATRIX}, {1000, DA_VECTOR}}), offset));
   EXPECT_TRUE(offset.GetVector() == Vector(1, 2, 3));
 
   BaseContainer back;

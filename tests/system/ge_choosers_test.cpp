@@ -14,7 +14,8 @@
 
 namespace {
 
-class ChoosersTest : public testing::Test {
+class ChoosersTest : public testing::Test
+{
 protected:
   void SetUp() override { GeSetMessageBoxService(&boxes_); }
   void TearDown() override { GeSetMessageBoxService(nullptr); }
@@ -26,7 +27,8 @@ protected:
 
 TEST_F(ChoosersTest, FileSelectModesAndStart)
 {
-  struct Case {
+  struct Case
+  {
     const char* name;
     int32 flags;
     int32 mode;
@@ -115,7 +117,8 @@ TEST_F(ChoosersTest, TitleIsCutToItsBytes)
 
 TEST(ChooserFilters, ListsBecomePairs)
 {
-  struct Case {
+  struct Case
+  {
     std::string list;
     size_t count;
     const char* lastPattern;

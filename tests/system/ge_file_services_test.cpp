@@ -28,8 +28,8 @@ protected:
     BrowseFiles listing;
     listing.Init(Name(relative), sizes);
     while (listing.GetNext())
-      entries[listing.GetName().GetFullString().GetUtf8()] = {listing.IsDir(),
-                                                              listing.GetFullFilename().GetFullString().GetUtf8()};
+      entries[listing.GetName().GetFullString().GetUtf8()] = {
+        listing.IsDir(), listing.GetFullFilename().GetFullString().GetUtf8()};
     return entries;
   }
 };
@@ -51,18 +51,16 @@ TEST_F(FileServicesTest, ExistKillAndCreate)
 {
   Make("file.txt", "x");
   Folder("dir");
-  struct Case {
+  struct Case
+  {
     const char* path;
     bool as_file;
     bool as_folder;
   };
   const Case cases[] = {
-    {"file.txt", true, false},
-    {"dir", false, true},
-    {"missing", false, false},
-    {"file.*", false, false},   // a pattern is not a name, even when files match
-    {"file.tx?", false, false},
-    {"dir\\..\\file.txt", true, false},  // '\' from a stored path is a separator
+    {"file.txt", true, false},  {"dir", false, true},
+    {"missing", false, false},  {"file.*", false, false}, // a pattern is not a name, even when files match
+    {"file.tx?", false, false}, {"dir\\..\\file.txt", true, false}, // '\' from a stored path is a separator
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -75,7 +73,7 @@ TEST_F(FileServicesTest, ExistKillAndCreate)
   EXPECT_FALSE(GeFileCreateDir(Name("new")));
   EXPECT_FALSE(GeFileCreateDir(Name("absent/child"))); // only the last component is made
   Make("new/inside", "x");
-  EXPECT_FALSE(GeFileKill(Name("new"), true));          // folders only when empty
+  EXPECT_FALSE(GeFileKill(Name("new"), true)); // folders only when empty
   EXPECT_FALSE(GeFileKill(Name("new/inside"), true));
   EXPECT_TRUE(GeFileKill(Name("new/inside"), false));
   EXPECT_TRUE(GeFileKill(Name("new"), true));
@@ -141,10 +139,8 @@ TEST_F(FileServicesTest, ListingsDeliverFilesFoldersAndFolderLinks)
 
   const auto entries = List("root");
   const std::map<std::string, std::pair<bool, std::string>> expected = {
-    {".hidden", {false, Path("root/.hidden")}},
-    {"file.txt", {false, Path("root/file.txt")}},
-    {"good.link", {true, Path("elsewhere")}},
-    {"relative.LINK", {true, Path("root") + "/../elsewhere"}},
+    {".hidden", {false, Path("root/.hidden")}}, {"file.txt", {false, Path("root/file.txt")}},
+    {"good.link", {true, Path("elsewhere")}},   {"relative.LINK", {true, Path("root") + "/../elsewhere"}},
     {"sub", {true, Path("root/sub")}},
   };
   EXPECT_EQ(entries, expected);

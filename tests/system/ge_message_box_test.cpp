@@ -7,7 +7,8 @@
 
 TEST(MessageBoxTest, DefaultButtons)
 {
-  struct Case {
+  struct Case
+  {
     int32 flags;
     int32 result;
   };

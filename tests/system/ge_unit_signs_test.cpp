@@ -16,7 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class UnitSignsTest : public testing::Test {
+class UnitSignsTest : public testing::Test
+{
 protected:
   void SetUp() override
   {

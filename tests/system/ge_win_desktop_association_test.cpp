@@ -13,7 +13,8 @@
 
 namespace {
 
-class WinDesktopTest : public testing::Test {
+class WinDesktopTest : public testing::Test
+{
 protected:
   void SetUp() override
   {
@@ -71,14 +72,15 @@ TEST_F(WinDesktopTest, ALinkInPlaceOfTheEntryIsReplacedNotFollowed)
 
 TEST(WinDesktop, ExecValueQuoting)
 {
-  struct Case {
+  struct Case
+  {
     const char* program;
     const char* value;
   } cases[] = {
-      {"/opt/halvane", "\"/opt/halvane\" %f"},
-      {"/opt/my apps/halvane", "\"/opt/my apps/halvane\" %f"},
-      {"/opt/$x`y\"z", "\"/opt/\\\\$x\\\\`y\\\\\"z\" %f"},
-      {"/opt/a\\b", "\"/opt/a\\\\\\\\b\" %f"},
+    {"/opt/halvane", "\"/opt/halvane\" %f"},
+    {"/opt/my apps/halvane", "\"/opt/my apps/halvane\" %f"},
+    {"/opt/$x`y\"z", "\"/opt/\\\\$x\\\\`y\\\\\"z\" %f"},
+    {"/opt/a\\b", "\"/opt/a\\\\\\\\b\" %f"},
   };
   for (const Case& c : cases) {
     std::string value;

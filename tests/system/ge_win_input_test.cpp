@@ -3,7 +3,8 @@
 
 namespace {
 
-class WinInputTest : public WinLayerTest {
+class WinInputTest : public WinLayerTest
+{
 protected:
   void SetUp() override
   {
@@ -96,22 +97,39 @@ TEST_F(WinInputTest, WaitingCharactersComeAsOneTextOnChannelZero)
 
 TEST_F(WinInputTest, KeyCodes)
 {
-  struct Case {
+  struct Case
+  {
     SDL_Keycode key;
     uint16 mod;
     int32 code;
   } cases[] = {
-      {SDLK_F7, 0, 0x8019}, {SDLK_F8, 0, 0x8020}, {SDLK_F12, 0, 0x8024}, {SDLK_ESCAPE, 0, 0x8025},
-      {SDLK_UP, 0, 0x8000}, {SDLK_DELETE, 0, 0x8009}, {SDLK_BACKSPACE, 0, 0x8010},
-      {SDLK_RETURN, 0, 0x8011}, {SDLK_KP_ENTER, 0, 0x8011}, {SDLK_TAB, 0, 0x8012},
-      {SDLK_SPACE, 0, 0x8026}, {SDLK_z, 0, 'Z'}, {SDLK_7, 0, '7'},
-      {SDLK_KP_5, KMOD_NUM, '5'}, {SDLK_KP_8, 0, 0x8000}, {SDLK_KP_5, 0, 0x0C},
-      {SDLK_KP_MINUS, 0, '-'}, {SDLK_KP_MULTIPLY, 0, '*'}, {SDLK_PAUSE, 0, 0x13},
-      {SDLK_LSHIFT, 0, 0}, {SDLK_RCTRL, 0, 0}, {SDLK_LALT, 0, 0},
+    {SDLK_F7, 0, 0x8019},
+    {SDLK_F8, 0, 0x8020},
+    {SDLK_F12, 0, 0x8024},
+    {SDLK_ESCAPE, 0, 0x8025},
+    {SDLK_UP, 0, 0x8000},
+    {SDLK_DELETE, 0, 0x8009},
+    {SDLK_BACKSPACE, 0, 0x8010},
+    {SDLK_RETURN, 0, 0x8011},
+    {SDLK_KP_ENTER, 0, 0x8011},
+    {SDLK_TAB, 0, 0x8012},
+    {SDLK_SPACE, 0, 0x8026},
+    {SDLK_z, 0, 'Z'},
+    {SDLK_7, 0, '7'},
+    {SDLK_KP_5, KMOD_NUM, '5'},
+    {SDLK_KP_8, 0, 0x8000},
+    {SDLK_KP_5, 0, 0x0C},
+    {SDLK_KP_MINUS, 0, '-'},
+    {SDLK_KP_MULTIPLY, 0, '*'},
+    {SDLK_PAUSE, 0, 0x13},
+    {SDLK_LSHIFT, 0, 0},
+    {SDLK_RCTRL, 0, 0},
+    {SDLK_LALT, 0, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(GeWinKeyCodeOf(c.key, c.mod), c.code) << SDL_GetKeyName(c.key);
   // The keypad plus reports the main keyboard's key that types '+'.
-  EXPECT_EQ(GeWinKeyCodeOf(SDLK_KP_PLUS, KMOD_NUM), GeWinKeyCodeOf(SDL_GetKeyFromScancode(SDL_SCANCODE_EQUALS), 0));
+  EXPECT_EQ(GeWinKeyCodeOf(SDLK_KP_PLUS, KMOD_NUM),
+            GeWinKeyCodeOf(SDL_GetKeyFromScancode(SDL_SCANCODE_EQUALS), 0));
 }
 
 TEST_F(WinInputTest, KeysWithoutCharacterPostAtOnce)
@@ -165,12 +183,13 @@ TEST_F(WinInputTest, MouseButtonsAndChannels)
   wheel.wheel.mouseY = 12;
   Push(wheel);
   Pump();
-  struct Expected {
+  struct Expected
+  {
     int32 channel, qualifiers;
     float value, x, y;
   } expected[] = {
-      {0, 0, 0.0f, 3, 4}, {1, 0, 1.0f, 7, 9}, {1, 0x20, 1.0f, 7, 9}, {2, 0, 1.0f, 7, 9},
-      {3, 0x20, 1.0f, 7, 9}, {5, 0, 1.0f, 7, 9}, {6, 0, 1.0f, 7, 9}, {4, 0, -240.0f, 11, 12},
+    {0, 0, 0.0f, 3, 4},    {1, 0, 1.0f, 7, 9}, {1, 0x20, 1.0f, 7, 9}, {2, 0, 1.0f, 7, 9},
+    {3, 0x20, 1.0f, 7, 9}, {5, 0, 1.0f, 7, 9}, {6, 0, 1.0f, 7, 9},    {4, 0, -240.0f, 11, 12},
   };
   const auto inputs = Inputs();
   ASSERT_EQ(inputs.size(), std::size(expected));

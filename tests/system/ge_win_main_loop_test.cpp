@@ -128,13 +128,15 @@ TEST_F(WinMainLoopTest, SecondStartWithOnlyTheProgramPathOpensNothing)
 
 // Asynchronous messages.
 
-struct AsyncSeen {
+struct AsyncSeen
+{
   int32 id;
   GeWinWindow* window;
   bool onApplicationThread;
 };
 
-class WinAsyncTest : public WinLayerTest {
+class WinAsyncTest : public WinLayerTest
+{
 protected:
   void SetUp() override
   {
@@ -193,7 +195,8 @@ TEST_F(WinAsyncTest, AWaitingSenderGetsTheAnswer)
 
 TEST_F(WinAsyncTest, ASenderThatBreaksLeavesTheNodeToTheApplicationThread)
 {
-  struct Break final : GeAsyncBreak {
+  struct Break final : GeAsyncBreak
+  {
     bool TestBreak() override { return true; }
   } breaker;
   int32 result = 0;

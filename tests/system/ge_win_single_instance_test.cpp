@@ -15,21 +15,23 @@ namespace {
 TEST(WinCommandLine, Splitting)
 {
   const std::string long_argument(1500, 'x');
-  struct Case {
+  struct Case
+  {
     std::string text;
     std::vector<std::string> arguments;
   } cases[] = {
-      {"", {}},
-      {"   ", {}},
-      {"a b\tc", {"a", "b", "c"}},
-      {"\"my file.hlv\" next", {"my file.hlv", "next"}},
-      {"\"unterminated rest of line", {"unterminated rest of line"}},
-      {"a\"b c\"", {"a\"b", "c\""}}, // a quote groups only at the start of an argument
-      {"\"\" x", {"", "x"}},
-      {"0 1 2 3 4 5 6 7 8 9 10 11", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
-      {long_argument + " y", {std::string(1023, 'x'), "y"}},
+    {"", {}},
+    {"   ", {}},
+    {"a b\tc", {"a", "b", "c"}},
+    {"\"my file.hlv\" next", {"my file.hlv", "next"}},
+    {"\"unterminated rest of line", {"unterminated rest of line"}},
+    {"a\"b c\"", {"a\"b", "c\""}}, // a quote groups only at the start of an argument
+    {"\"\" x", {"", "x"}},
+    {"0 1 2 3 4 5 6 7 8 9 10 11", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+    {long_argument + " y", {std::string(1023, 'x'), "y"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(GeSplitCommandLine(c.text.c_str()), c.arguments) << c.text.substr(0, 40);
+  for (const Case& c : cases)
+    EXPECT_EQ(GeSplitCommandLine(c.text.c_str()), c.arguments) << c.text.substr(0, 40);
   EXPECT_TRUE(GeSplitCommandLine(nullptr).empty());
 }
 
@@ -56,7 +58,8 @@ TEST(WinCommandLine, ArgumentTableRefusesWhatItCannotHoldWhole)
   EXPECT_EQ(GeGetArgument(-1), nullptr);
 }
 
-class WinSingleInstance : public testing::Test {
+class WinSingleInstance : public testing::Test
+{
 protected:
   void SetUp() override
   {
@@ -76,7 +79,8 @@ TEST_F(WinSingleInstance, SecondStartHandsItsTextToTheFirst)
 {
   GeSingleInstance first(folder);
   ASSERT_EQ(first.Acquire(), GE_INSTANCE_FIRST);
-  struct stat info{};
+  struct stat info
+  {};
   ASSERT_EQ(stat(folder.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
 
@@ -136,8 +140,10 @@ TEST_F(WinSingleInstance, DefaultFolderIsPrivateBelowTheRuntimeFolder)
   EXPECT_TRUE(GeSingleInstance::DefaultFolder(found));
   EXPECT_EQ(found, folder);
   EXPECT_TRUE(GeIsPrivateFolder(found));
-  if (old) setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
-  else unsetenv("XDG_RUNTIME_DIR");
+  if (old)
+    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  else
+    unsetenv("XDG_RUNTIME_DIR");
 }
 
 } // namespace

@@ -25,13 +25,17 @@ TEST(WinSystemServices, SettingThePointerTwiceChangesItOnce)
 
 TEST(WinSystemServices, OutOfMemoryAlertAtMostEveryFiveSeconds)
 {
-  struct Case {
+  struct Case
+  {
     int32 now, previous;
     bool first, due;
   } cases[] = {
-      {0, 0, true, true},          {1000, 0, false, false},   {5000, 0, false, false},
-      {5001, 0, false, true},      {0, 5001, false, true},    // the difference counts either way
-      {-2147483000, 2147483000, false, true},
+    {0, 0, true, true},
+    {1000, 0, false, false},
+    {5000, 0, false, false},
+    {5001, 0, false, true},
+    {0, 5001, false, true}, // the difference counts either way
+    {-2147483000, 2147483000, false, true},
   };
   for (const Case& c : cases) EXPECT_EQ(GeOutOfMemoryAlertDue(c.now, c.previous, c.first), c.due) << c.now;
 }
@@ -56,19 +60,20 @@ TEST(WinSystemServices, SmallServices)
 
 TEST(WinSystemServices, MessageBoxButtons)
 {
-  struct Case {
+  struct Case
+  {
     int32 flags;
     int32 count;
     int32 results[3];
     int32 defaultResult;
   } cases[] = {
-      {DLG_OK, 1, {DLG_R_OK}, DLG_R_OK},
-      {DLG_OKCANCEL, 2, {DLG_R_OK, DLG_R_CANCEL}, DLG_R_OK},
-      {DLG_ABORTRETRYIGNORE | DLG_DEFBUTTON3, 3, {DLG_R_ABORT, DLG_R_RETRY, DLG_R_IGNORE}, DLG_R_IGNORE},
-      {DLG_YESNOCANCEL | DLG_DEFBUTTON2, 3, {DLG_R_YES, DLG_R_NO, DLG_R_CANCEL}, DLG_R_NO},
-      {DLG_YESNO | DLG_ICONQUESTION, 2, {DLG_R_YES, DLG_R_NO}, DLG_R_YES},
-      {DLG_RETRYCANCEL, 2, {DLG_R_RETRY, DLG_R_CANCEL}, DLG_R_RETRY},
-      {DLG_OK | DLG_DEFBUTTON3, 1, {DLG_R_OK}, DLG_R_OK}, // no third button: the first is default
+    {DLG_OK, 1, {DLG_R_OK}, DLG_R_OK},
+    {DLG_OKCANCEL, 2, {DLG_R_OK, DLG_R_CANCEL}, DLG_R_OK},
+    {DLG_ABORTRETRYIGNORE | DLG_DEFBUTTON3, 3, {DLG_R_ABORT, DLG_R_RETRY, DLG_R_IGNORE}, DLG_R_IGNORE},
+    {DLG_YESNOCANCEL | DLG_DEFBUTTON2, 3, {DLG_R_YES, DLG_R_NO, DLG_R_CANCEL}, DLG_R_NO},
+    {DLG_YESNO | DLG_ICONQUESTION, 2, {DLG_R_YES, DLG_R_NO}, DLG_R_YES},
+    {DLG_RETRYCANCEL, 2, {DLG_R_RETRY, DLG_R_CANCEL}, DLG_R_RETRY},
+    {DLG_OK | DLG_DEFBUTTON3, 1, {DLG_R_OK}, DLG_R_OK}, // no third button: the first is default
   };
   for (const Case& c : cases) {
     int32 results[3] = {};

@@ -4,11 +4,11 @@
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
-#include <functional>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -52,8 +52,8 @@ std::vector<std::string> ChildEnvironment(const fs::path& base)
   std::vector<std::string> environment;
   for (char** entry = environ; *entry; ++entry) {
     const std::string item = *entry;
-    for (const char* drop : {"SDL_VIDEODRIVER=", "XDG_RUNTIME_DIR=", "XDG_DATA_HOME=", "DISPLAY=", "WAYLAND_DISPLAY=",
-                             "HALVANE_HOME="})
+    for (const char* drop : {"SDL_VIDEODRIVER=", "XDG_RUNTIME_DIR=", "XDG_DATA_HOME=", "DISPLAY=",
+                             "WAYLAND_DISPLAY=", "HALVANE_HOME="})
       if (item.rfind(drop, 0) == 0) goto skip;
     environment.push_back(item);
   skip:;
@@ -168,10 +168,12 @@ TEST(WinTwoStarts, SecondStartsFileArrivesAtTheFirst)
     EXPECT_EQ(WaitExit(second, 30), 0);
     const std::string expected = "halvane: open " + (base / "scene one.hlv").string() + "\n";
     EXPECT_TRUE(WaitFor([&] { return ReadFile(base / "first.out").find(expected) != std::string::npos; }, 30))
-        << ReadFile(base / "first.out");
+      << ReadFile(base / "first.out");
   }
-  if (firstProgram > 0) kill(firstProgram, SIGTERM); // a quit: the first ends cleanly
-  else kill(-first, SIGTERM);
+  if (firstProgram > 0)
+    kill(firstProgram, SIGTERM); // a quit: the first ends cleanly
+  else
+    kill(-first, SIGTERM);
   const int code = WaitExit(first, 30);
   EXPECT_TRUE(listening) << "the first start never listened: " << ReadFile(base / "first.out");
   EXPECT_EQ(code, 0);

@@ -33,7 +33,8 @@ TEST_F(WinLayerTest, InitAnsweredZeroFailsTheCreation)
 {
   answer = [](GeWinWindow*, int32 code, void*) { return code == WINEVENT_INIT ? 0 : 1; };
   const int32 before = GeWinCountWindows();
-  EXPECT_EQ(GeWinWindow::Create(GE_WINKIND_MAIN, nullptr, reinterpret_cast<SystemFrame*>(&frameTag)), nullptr);
+  EXPECT_EQ(GeWinWindow::Create(GE_WINKIND_MAIN, nullptr, reinterpret_cast<SystemFrame*>(&frameTag)),
+            nullptr);
   EXPECT_EQ(GeWinCountWindows(), before);
 }
 
@@ -60,7 +61,8 @@ TEST_F(WinLayerTest, SystemEventsBecomeWindowEvents)
   Pump();
   std::vector<int32> codes;
   for (const RecordedEvent& event : events) codes.push_back(event.code);
-  EXPECT_EQ(codes, (std::vector<int32>{WINEVENT_MOVE, WINEVENT_SIZE, WINEVENT_ACTIVATE, WINEVENT_DEACTIVATE}));
+  EXPECT_EQ(codes,
+            (std::vector<int32>{WINEVENT_MOVE, WINEVENT_SIZE, WINEVENT_ACTIVATE, WINEVENT_DEACTIVATE}));
   for (const RecordedEvent& event : events) EXPECT_EQ(event.window, window);
   EXPECT_EQ(GeWinGetLastActivatedWindow(), window);
   EXPECT_EQ(GeWinGetActiveWindow(), nullptr);

@@ -16,7 +16,7 @@ void CountReport(const char*, int32, const char*) { ++g_reports; }
 TEST(SpinLockTest, TryOnceAndUnlockOnABareWord)
 {
   int32 word = 7;
-  SpinLock::Unlock(&word);  // sets up the word
+  SpinLock::Unlock(&word); // sets up the word
   EXPECT_EQ(word, 0);
   EXPECT_EQ(SpinLock::TryOnce(&word), 0);
   EXPECT_EQ(word, 1);
@@ -31,7 +31,7 @@ TEST(SpinLockTest, ExcludesManyThreads)
 {
   for (const bool render_entry : {false, true}) {
     SpinLock lock;
-    int64 counter = 0;  // plain: only the lock keeps it whole
+    int64 counter = 0; // plain: only the lock keeps it whole
     std::vector<std::thread> threads;
     for (int32 t = 0; t < 6; ++t)
       threads.emplace_back([&] {
@@ -78,7 +78,7 @@ TEST(ReadWriteLockTest, StateWordCountsReadersAndMarksTheWriter)
   EXPECT_EQ(lock.GetState(), 0);
   g_reports = 0;
   GeSetDebugObserver(&CountReport);
-  lock.ReadUnlock();  // without a reader: reported, not counted below 0
+  lock.ReadUnlock(); // without a reader: reported, not counted below 0
   GeSetDebugObserver(nullptr);
   EXPECT_EQ(g_reports, 1);
   EXPECT_EQ(lock.GetState(), 0);
@@ -109,7 +109,7 @@ TEST(ReadWriteLockTest, WriterWaitsForReadersAndExcludesThem)
 TEST(ReadWriteLockTest, ReadersNeverSeeAHalfWrite)
 {
   ReadWriteLock lock;
-  int64 a = 0, b = 0;  // a writer keeps them equal
+  int64 a = 0, b = 0; // a writer keeps them equal
   std::atomic<bool> torn{false};
   std::vector<std::thread> threads;
   for (int32 t = 0; t < 2; ++t)
@@ -135,4 +135,4 @@ TEST(ReadWriteLockTest, ReadersNeverSeeAHalfWrite)
   EXPECT_EQ(lock.GetState(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -10,18 +10,19 @@ namespace {
 
 TEST(StartupFolder, HomeOverridesTheExecutablesFolder)
 {
-  const struct {
+  const struct
+  {
     const char* home;
     const char* executable;
     bool ok;
     const char* folder;
   } rows[] = {
-      {"/tmp/home", "/opt/hlv/bin/halvane", true, "/tmp/home/"},
-      {"/tmp/home/", "/opt/hlv/bin/halvane", true, "/tmp/home/"},
-      {"", "/opt/hlv/bin/halvane", true, "/opt/hlv/bin/"},
-      {nullptr, "/halvane", true, "/"},
-      {nullptr, "halvane", false, ""},
-      {nullptr, nullptr, false, ""},
+    {"/tmp/home", "/opt/hlv/bin/halvane", true, "/tmp/home/"},
+    {"/tmp/home/", "/opt/hlv/bin/halvane", true, "/tmp/home/"},
+    {"", "/opt/hlv/bin/halvane", true, "/opt/hlv/bin/"},
+    {nullptr, "/halvane", true, "/"},
+    {nullptr, "halvane", false, ""},
+    {nullptr, nullptr, false, ""},
   };
   for (const auto& row : rows) {
     char out[1024] = "junk";
@@ -33,7 +34,7 @@ TEST(StartupFolder, HomeOverridesTheExecutablesFolder)
 TEST(StartupFolder, TooLongIsRefusedNotCut)
 {
   char out[16];
-  EXPECT_TRUE(GeResolveStartupFolder("/0123456789abc", nullptr, out, sizeof out));  // 14 + '/' + 0
+  EXPECT_TRUE(GeResolveStartupFolder("/0123456789abc", nullptr, out, sizeof out)); // 14 + '/' + 0
   EXPECT_STREQ(out, "/0123456789abc/");
   EXPECT_FALSE(GeResolveStartupFolder("/0123456789abcd", nullptr, out, sizeof out));
   EXPECT_STREQ(out, "");
@@ -46,4 +47,4 @@ TEST(StartupFolder, FollowsTheTestHome)
   EXPECT_EQ(std::string(GeGetStartupFolderText()), std::string(home) + "/");
 }
 
-}  // namespace
+} // namespace

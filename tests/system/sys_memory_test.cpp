@@ -14,7 +14,8 @@ void* FailingRequest(int64 count)
   return ++g_requests <= g_failFirst ? nullptr : std::calloc(1, std::size_t(count));
 }
 
-class SysMemoryTest : public testing::Test {
+class SysMemoryTest : public testing::Test
+{
 protected:
   void SetUp() override
   {
@@ -45,14 +46,15 @@ TEST_F(SysMemoryTest, RefusesEmptyCountsAndZeroFills)
 
 TEST_F(SysMemoryTest, RetriesAfterFlushAndAlertsOnlyWhenTheSecondRequestFails)
 {
-  const struct {
+  const struct
+  {
     int failFirst, requests, flushes, alerts, failures;
     bool served;
   } rows[] = {
-      {0, 1, 0, 0, 0, true},
-      {1, 2, 1, 0, 0, true},   // no alert, failure count unchanged
-      {2, 3, 1, 1, 1, true},   // the third request may still succeed
-      {3, 3, 1, 1, 1, false},  // exhausted: null after three attempts
+    {0, 1, 0, 0, 0, true},
+    {1, 2, 1, 0, 0, true},  // no alert, failure count unchanged
+    {2, 3, 1, 1, 1, true},  // the third request may still succeed
+    {3, 3, 1, 1, 1, false}, // exhausted: null after three attempts
   };
   GeSetSysRequestForTest(FailingRequest);
   for (const auto& row : rows) {
@@ -77,4 +79,4 @@ TEST(SysMemoryLock, IsReentrant)
   GeMemUnlock();
 }
 
-}  // namespace
+} // namespace

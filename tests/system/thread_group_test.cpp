@@ -10,14 +10,16 @@
 namespace {
 
 // A break object whose answer the test sets.
-class Owner : public WorkerThread {
+class Owner : public WorkerThread
+{
 public:
   int32 TestBreak() override { return stop.load(); }
   std::atomic<int32> stop{0};
 };
 
 // Runs until released or asked to break.
-class Gate : public WorkerThread {
+class Gate : public WorkerThread
+{
 public:
   ~Gate() override { End(); }
   int32 Main() override
@@ -28,7 +30,8 @@ public:
   std::atomic<bool> open{false};
 };
 
-class ThreadGroupTest : public testing::Test {
+class ThreadGroupTest : public testing::Test
+{
 protected:
   void SetUp() override { GeThreadsInit(); }
   void TearDown() override { GeThreadsEnd(); }
@@ -39,11 +42,11 @@ TEST_F(ThreadGroupTest, InitAndAddRefuse)
 {
   ThreadGroup group;
   Gate thread;
-  EXPECT_FALSE(group.Add(&thread));  // no owner
+  EXPECT_FALSE(group.Add(&thread)); // no owner
   EXPECT_FALSE(group.Init(nullptr));
   EXPECT_EQ(group.WaitForAny(), nullptr);
   ASSERT_TRUE(group.Init(&owner));
-  EXPECT_EQ(group.WaitForAny(), nullptr);  // no thread
+  EXPECT_EQ(group.WaitForAny(), nullptr); // no thread
   Gate threads[17];
   for (int32 i = 0; i < 16; ++i) EXPECT_TRUE(group.Add(&threads[i])) << i;
   EXPECT_FALSE(group.Add(&threads[16]));
@@ -83,8 +86,10 @@ TEST_F(ThreadGroupTest, OwnerBreakEndsAllAndEmptiesTheGroup)
       group.Add(&t);
     }
     owner.stop = 1;
-    if (any) EXPECT_EQ(group.WaitForAny(), nullptr);
-    else EXPECT_EQ(group.WaitForAll(), 0);
+    if (any)
+      EXPECT_EQ(group.WaitForAny(), nullptr);
+    else
+      EXPECT_EQ(group.WaitForAll(), 0);
     EXPECT_EQ(group.GetCount(), 0);
     for (Gate& t : threads) {
       EXPECT_FALSE(t.IsRunning());
@@ -110,4 +115,4 @@ TEST_F(ThreadGroupTest, DestroyingTheGroupEndsItsThreadsButKeepsThem)
   }
 }
 
-}  // namespace
+} // namespace

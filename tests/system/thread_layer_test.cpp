@@ -12,7 +12,8 @@ namespace {
 std::atomic<int32> g_paints{0};
 void CountPaint() { ++g_paints; }
 
-class ThreadLayerTest : public testing::Test {
+class ThreadLayerTest : public testing::Test
+{
 protected:
   void SetUp() override { GeThreadsInit(); }
   void TearDown() override
@@ -24,7 +25,8 @@ protected:
 
 TEST_F(ThreadLayerTest, ProcessorCountIsClamped)
 {
-  const struct {
+  const struct
+  {
     int64 processors;
     int32 count;
   } cases[] = {{0, 1}, {1, 1}, {8, 8}, {16, 16}, {32, 16}, {1024, 16}, {-3, 1}};
@@ -57,9 +59,9 @@ TEST_F(ThreadLayerTest, SleepWithPaintDispatchesOnlyOnTheAppThread)
   GeSetPaintDispatchHook(&CountPaint);
   const int32 passed = GeSleepWithPaint(30);
   EXPECT_GT(passed, 30);
-  EXPECT_GE(g_paints.load(), 4);  // two per 10 ms round
+  EXPECT_GE(g_paints.load(), 4); // two per 10 ms round
   g_paints = 0;
-  EXPECT_GE(GeSleepWithPaint(0), 1);  // one round even for 0 ms
+  EXPECT_GE(GeSleepWithPaint(0), 1); // one round even for 0 ms
   EXPECT_EQ(g_paints.load(), 2);
   g_paints = 0;
   int32 answer = -1;
@@ -79,7 +81,7 @@ TEST(GlobalLockTest, IsRecursiveAndExcludesOtherThreads)
       ++counter;
     }
   });
-  counter = -5;  // the other thread cannot start counting while we hold the lock twice
+  counter = -5; // the other thread cannot start counting while we hold the lock twice
   GeLeaveGlobalLock();
   EXPECT_EQ(counter, -5);
   GeLeaveGlobalLock();
@@ -91,4 +93,4 @@ TEST(GlobalLockTest, IsRecursiveAndExcludesOtherThreads)
   EXPECT_EQ(counter, 20000 - 5);
 }
 
-}  // namespace
+} // namespace

@@ -14,7 +14,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Works until it is asked to break; records what its break test said last.
-class LoopThread : public WorkerThread {
+class LoopThread : public WorkerThread
+{
 public:
   ~LoopThread() override { End(); }
   int32 Main() override
@@ -31,7 +32,8 @@ public:
   std::atomic<int32> last_break{-1};
 };
 
-class CountThread : public WorkerThread {
+class CountThread : public WorkerThread
+{
 public:
   ~CountThread() override { End(); }
   int32 Main() override
@@ -46,7 +48,8 @@ public:
   std::atomic<bool> running_inside{false};
 };
 
-class WorkerThreadTest : public testing::Test {
+class WorkerThreadTest : public testing::Test
+{
 protected:
   void SetUp() override { GeThreadsInit(); }
   void TearDown() override
@@ -90,7 +93,8 @@ TEST_F(WorkerThreadTest, WaitWakesWhenTheThreadEnds)
 {
   // Each thread ends 20 ms into the first 100 ms step of Wait. Sleeping the steps out would take at
   // least 500 ms for the five; waking at the end takes about 100.
-  class Short : public WorkerThread {
+  class Short : public WorkerThread
+  {
   public:
     ~Short() override { End(); }
     int32 Main() override
@@ -155,7 +159,8 @@ TEST_F(WorkerThreadTest, RestartsManyTimes)
 
 TEST_F(WorkerThreadTest, EndFromItsOwnMainDoesNotHang)
 {
-  class SelfEnding : public WorkerThread {
+  class SelfEnding : public WorkerThread
+  {
   public:
     ~SelfEnding() override { End(); }
     int32 Main() override
@@ -170,7 +175,8 @@ TEST_F(WorkerThreadTest, EndFromItsOwnMainDoesNotHang)
 
 TEST_F(WorkerThreadTest, PriorityModeLowersAThreadWithANegativeHint)
 {
-  class Background : public WorkerThread {
+  class Background : public WorkerThread
+  {
   public:
     ~Background() override { End(); }
     int32 GetPriorityHint() override { return -1; }
@@ -186,4 +192,4 @@ TEST_F(WorkerThreadTest, PriorityModeLowersAThreadWithANegativeHint)
   GeSetThreadPriorityMode(false);
 }
 
-}  // namespace
+} // namespace

@@ -15,15 +15,17 @@
 #include <string>
 #include <vector>
 
-struct RecordedEvent {
+struct RecordedEvent
+{
   GeWinWindow* window = nullptr;
   int32 code = -1;
-  GeWinRect rect;          // paint
-  GeWinInput input;        // input
-  std::string name;        // open file
+  GeWinRect rect;   // paint
+  GeWinInput input; // input
+  std::string name; // open file
 };
 
-class WinLayerTest : public testing::Test {
+class WinLayerTest : public testing::Test
+{
 protected:
   static inline std::vector<RecordedEvent> events;
   static inline std::function<int32(GeWinWindow*, int32, void*)> answer;

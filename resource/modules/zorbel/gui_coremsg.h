@@ -3,7 +3,6 @@
 #define GUI_COREMSG_H
 
 enum
-{
-};
+{};
 
 #endif

@@ -6,8 +6,8 @@
 #include <new>
 #include <utility>
 
-#include "foundation/base_time.h"
 #include "foundation/base_container.h"
+#include "foundation/base_time.h"
 #include "foundation/container_data.h"
 #include "foundation/custom_data_type.h"
 #include "foundation/ge_memory.h"
@@ -45,7 +45,8 @@ enum : int32
 
 // Info words of the registrations.
 constexpr int32 INFO_PLAIN = DATATYPE_INFO_NOGRAPH;
-constexpr int32 INFO_VECTOR = DATATYPE_INFO_SUBPARAMETERS | DATATYPE_INFO_NOGRAPH | DATATYPE_INFO_REPLACEGADGET;
+constexpr int32 INFO_VECTOR =
+  DATATYPE_INFO_SUBPARAMETERS | DATATYPE_INFO_NOGRAPH | DATATYPE_INFO_REPLACEGADGET;
 constexpr int32 INFO_MATRIX = DATATYPE_INFO_SUBPARAMETERS | DATATYPE_INFO_NOGRAPH;
 constexpr int32 INFO_OFFERED = 0;
 
@@ -58,7 +59,8 @@ constexpr Real COLOR_MAX_DEFAULT = 100.0f;
 constexpr Real COLOR_STEP_DEFAULT = 0.01f;
 
 const ResourceDataTypeKeyword LINK_PROPERTIES[] = {{1, DESC_BASICTYPE_FLAG, "HIDE_ICON"}, {0, 0, nullptr}};
-const ResourceDataTypeKeyword FILENAME_PROPERTIES[] = {{1, DESC_BASICTYPE_FLAG, "DIRECTORY"}, {0, 0, nullptr}};
+const ResourceDataTypeKeyword FILENAME_PROPERTIES[] = {{1, DESC_BASICTYPE_FLAG, "DIRECTORY"},
+                                                       {0, 0, nullptr}};
 
 // The registrations delete the type objects they own, so they are made with new (std::nothrow): null
 // when memory runs out, which then fails the registration.
@@ -204,8 +206,7 @@ public:
   CatalogueDataType(const char* symbol, int32 valueType, FillFunction fill,
                     const ResourceDataTypeKeyword* properties = nullptr)
       : symbol_(symbol), valueType_(valueType), fill_(fill), properties_(properties)
-  {
-  }
+  {}
   const char* GetResourceSymbol() const override { return symbol_; }
   int32 GetValueTypeId() const override { return valueType_; }
   const ResourceDataTypeKeyword* GetProperties() const override { return properties_; }
@@ -227,8 +228,7 @@ class CatalogueResourceType : public ResourceDataType
 public:
   CatalogueResourceType(int32 id, const CustomDataTypeRecord* base, const char* symbol, FillFunction fill)
       : id_(id), base_(base), symbol_(symbol), fill_(fill)
-  {
-  }
+  {}
   int32 GetId() const override { return id_; }
   int32 GetBaseType() const override { return base_->id; }
   const CustomDataTypeRecord* GetBaseRecord() const { return base_; }
@@ -250,8 +250,7 @@ class ColorResourceType final : public CatalogueResourceType
 public:
   explicit ColorResourceType(const CustomDataTypeRecord* base)
       : CatalogueResourceType(DATATYPE_COLOR, base, "COLOR", FillColorDefaults)
-  {
-  }
+  {}
   int32 GetDescriptionFlags() const override { return DATATYPE_INFO_SUBPARAMETERS; }
   bool GetSubDescription(const void* value, Description* description, int32& flags,
                          const BaseContainer* settings) override
@@ -265,7 +264,8 @@ public:
 class BasicGuiType final : public CustomGuiType
 {
 public:
-  BasicGuiType(int32 id, const char* symbol, int32 accepted) : id_(id), symbol_(symbol), accepted_(accepted) {}
+  BasicGuiType(int32 id, const char* symbol, int32 accepted) : id_(id), symbol_(symbol), accepted_(accepted)
+  {}
   int32 GetId() const override { return id_; }
   const char* GetSymbol() const override { return symbol_; }
   int32 GetResourceDataTypes(const int32** types) const override
@@ -307,7 +307,8 @@ bool RegisterResource(CatalogueResourceType* type, int32 nameId, int32 info)
   return type != nullptr && Owned(RegisterResourceDataTypePlugin(GeLoadString(nameId), info, type, 0), type);
 }
 
-bool RegisterPlainResource(int32 id, int32 baseId, const char* symbol, FillFunction fill, int32 nameId, int32 info)
+bool RegisterPlainResource(int32 id, int32 baseId, const char* symbol, FillFunction fill, int32 nameId,
+                           int32 info)
 {
   const CustomDataTypeRecord* base = FindCustomDataTypePlugin(baseId);
   if (base == nullptr) return false;
@@ -329,8 +330,8 @@ bool RegisterBasicTypes()
 
   if (!RegisterGui(CUSTOMGUI_STRING, "STRING", DA_STRING, IDS_DATATYPE_STRING) ||
       !RegisterGui(CUSTOMGUI_MULTISTRING, "MULTISTRING", DA_STRING, IDS_DATATYPE_MULTISTRING) ||
-      !RegisterData<StringValueType>("STRING", GRAPH_VALUETYPE_STRING, FillStringDefaults, IDS_DATATYPE_STRING,
-                                     INFO_PLAIN))
+      !RegisterData<StringValueType>("STRING", GRAPH_VALUETYPE_STRING, FillStringDefaults,
+                                     IDS_DATATYPE_STRING, INFO_PLAIN))
     return false;
 
   if (!RegisterGui(CUSTOMGUI_STATICTEXT, "STATICTEXT", DATATYPE_STATICTEXT, IDS_DATATYPE_STATICTEXT) ||
@@ -340,7 +341,8 @@ bool RegisterBasicTypes()
 
   if (!RegisterGui(CUSTOMGUI_LONG, "LONG", DA_LONG, IDS_DATATYPE_LONG) ||
       !RegisterGui(CUSTOMGUI_LONGSLIDER, "LONGSLIDER", DA_LONG, IDS_DATATYPE_LONGSLIDER) ||
-      !RegisterData<LongValueType>("LONG", GRAPH_VALUETYPE_LONG, FillLongDefaults, IDS_DATATYPE_LONG, INFO_PLAIN) ||
+      !RegisterData<LongValueType>("LONG", GRAPH_VALUETYPE_LONG, FillLongDefaults, IDS_DATATYPE_LONG,
+                                   INFO_PLAIN) ||
       !RegisterGui(CUSTOMGUI_BOOL, "BOOL", DATATYPE_BOOL, IDS_DATATYPE_BOOL) ||
       !RegisterPlainResource(DATATYPE_BOOL, DA_LONG, "BOOL", FillBoolDefaults, IDS_DATATYPE_BOOL, INFO_PLAIN))
     return false;
@@ -348,18 +350,19 @@ bool RegisterBasicTypes()
   if (!RegisterGui(CUSTOMGUI_REAL, "REAL", DA_REAL, IDS_DATATYPE_REAL) ||
       !RegisterGui(CUSTOMGUI_REALSLIDER, "REALSLIDER", DA_REAL, IDS_DATATYPE_REALSLIDER) ||
       !RegisterGui(CUSTOMGUI_REALSLIDERONLY, "REALSLIDERONLY", DA_REAL, IDS_DATATYPE_REALSLIDERONLY) ||
-      !RegisterData<RealValueType>("REAL", GRAPH_VALUETYPE_REAL, FillRealDefaults, IDS_DATATYPE_REAL, INFO_PLAIN) ||
+      !RegisterData<RealValueType>("REAL", GRAPH_VALUETYPE_REAL, FillRealDefaults, IDS_DATATYPE_REAL,
+                                   INFO_PLAIN) ||
       !RegisterGui(CUSTOMGUI_VECTOR, "VECTOR", DA_VECTOR, IDS_DATATYPE_VECTOR) ||
-      !RegisterData<VectorValueType>("VECTOR", GRAPH_VALUETYPE_VECTOR, FillVectorDefaults, IDS_DATATYPE_VECTOR,
-                                     INFO_VECTOR) ||
+      !RegisterData<VectorValueType>("VECTOR", GRAPH_VALUETYPE_VECTOR, FillVectorDefaults,
+                                     IDS_DATATYPE_VECTOR, INFO_VECTOR) ||
       !RegisterGui(CUSTOMGUI_MATRIX, "MATRIX", DA_MATRIX, IDS_DATATYPE_MATRIX) ||
-      !RegisterData<MatrixValueType>("MATRIX", GRAPH_VALUETYPE_MATRIX, FillMatrixDefaults, IDS_DATATYPE_MATRIX,
-                                     INFO_MATRIX))
+      !RegisterData<MatrixValueType>("MATRIX", GRAPH_VALUETYPE_MATRIX, FillMatrixDefaults,
+                                     IDS_DATATYPE_MATRIX, INFO_MATRIX))
     return false;
 
   const CustomDataTypeRecord* vector = FindCustomDataTypePlugin(DA_VECTOR);
-  if (vector == nullptr || !RegisterGui(CUSTOMGUI_COLOR, "COLOR", DATATYPE_COLOR, IDS_DATATYPE_COLOR,
-                                        CUSTOMGUI_INFO_FOLDING) ||
+  if (vector == nullptr ||
+      !RegisterGui(CUSTOMGUI_COLOR, "COLOR", DATATYPE_COLOR, IDS_DATATYPE_COLOR, CUSTOMGUI_INFO_FOLDING) ||
       !RegisterResource(NewTypeObject<ColorResourceType>(vector), IDS_DATATYPE_COLOR, INFO_OFFERED))
     return false;
 
@@ -368,12 +371,12 @@ bool RegisterBasicTypes()
       !RegisterData<FilenameValueType>("FILENAME", DA_FILENAME, FillFilenameDefaults, IDS_DATATYPE_FILENAME,
                                        INFO_OFFERED, FILENAME_PROPERTIES) ||
       !RegisterGui(CUSTOMGUI_BASETIME, "BASETIME", DA_TIME, IDS_DATATYPE_BASETIME) ||
-      !RegisterData<TimeValueType>("BASETIME", GRAPH_VALUETYPE_BASETIME, FillTimeDefaults, IDS_DATATYPE_BASETIME,
-                                   INFO_PLAIN))
+      !RegisterData<TimeValueType>("BASETIME", GRAPH_VALUETYPE_BASETIME, FillTimeDefaults,
+                                   IDS_DATATYPE_BASETIME, INFO_PLAIN))
     return false;
 
-  return RegisterPlainResource(DATATYPE_TEXTURE, DA_STRING, "TEXTURE", FillTextureDefaults, IDS_DATATYPE_TEXTURE,
-                               INFO_OFFERED);
+  return RegisterPlainResource(DATATYPE_TEXTURE, DA_STRING, "TEXTURE", FillTextureDefaults,
+                               IDS_DATATYPE_TEXTURE, INFO_OFFERED);
 }
 
 void FreeBasicTypes() { FreeUndefinedTypes(); }

@@ -4,17 +4,17 @@
 
 #include <new>
 
-#include "foundation/base_time.h"
 #include "foundation/base_container.h"
+#include "foundation/base_time.h"
 #include "foundation/ge_filename.h"
 #include "foundation/ge_matrix.h"
 #include "foundation/ge_string.h"
 #include "foundation/ge_vector.h"
+#include "foundation/hyper_file.h"
 #include "resource/description.h"
 #include "resource/description_resource.h"
 #include "resource/parameter_id.h"
 #include "scene/alias_link.h"
-#include "foundation/hyper_file.h"
 
 namespace {
 
@@ -79,7 +79,10 @@ struct ValueTraits<String>
   static bool Differs(const String& a, const String& b) { return a.IsNotEqual(b); }
   static bool Write(HyperFile* file, const String& value) { return file->WriteString(value); }
   static bool Read(HyperFile* file, String* value) { return file->ReadString(value); }
-  static String From(const ContainerData& value) { return value.GetType() == DA_STRING ? value.GetString() : String(); }
+  static String From(const ContainerData& value)
+  {
+    return value.GetType() == DA_STRING ? value.GetString() : String();
+  }
 };
 
 template <>
@@ -104,10 +107,7 @@ struct ValueTraits<Real>
   static Real From(const ContainerData& value) { return value.GetReal(); }
 };
 
-bool VectorsDiffer(const Vector& a, const Vector& b)
-{
-  return a.x != b.x || a.y != b.y || a.z != b.z;
-}
+bool VectorsDiffer(const Vector& a, const Vector& b) { return a.x != b.x || a.y != b.y || a.z != b.z; }
 
 template <>
 struct ValueTraits<Vector>
@@ -178,10 +178,7 @@ const T* ArrayElement(const void* array, int32 index)
     return ElementAt<T>(array, index);
 }
 
-bool IsNumber(const ContainerData& value)
-{
-  return value.GetType() == DA_REAL || value.GetType() == DA_LONG;
-}
+bool IsNumber(const ContainerData& value) { return value.GetType() == DA_REAL || value.GetType() == DA_LONG; }
 
 int32 LevelId(const ParameterId& rest, int32 index)
 {
@@ -191,21 +188,21 @@ int32 LevelId(const ParameterId& rest, int32 index)
 Real* Component(Vector& vector, int32 id)
 {
   switch (id) {
-  case SUBPARAMETER_X: return &vector.x;
-  case SUBPARAMETER_Y: return &vector.y;
-  case SUBPARAMETER_Z: return &vector.z;
-  default: return nullptr;
+    case SUBPARAMETER_X: return &vector.x;
+    case SUBPARAMETER_Y: return &vector.y;
+    case SUBPARAMETER_Z: return &vector.z;
+    default: return nullptr;
   }
 }
 
 Vector* Axis(Matrix& matrix, int32 id)
 {
   switch (id) {
-  case SUBPARAMETER_OFFSET: return &matrix.off;
-  case SUBPARAMETER_AXIS1: return &matrix.v1;
-  case SUBPARAMETER_AXIS2: return &matrix.v2;
-  case SUBPARAMETER_AXIS3: return &matrix.v3;
-  default: return nullptr;
+    case SUBPARAMETER_OFFSET: return &matrix.off;
+    case SUBPARAMETER_AXIS1: return &matrix.v1;
+    case SUBPARAMETER_AXIS2: return &matrix.v2;
+    case SUBPARAMETER_AXIS3: return &matrix.v3;
+    default: return nullptr;
   }
 }
 
@@ -329,7 +326,8 @@ template class PlainValueType<Filename, DA_FILENAME>;
 bool VectorValueType::GetSubDescription(const void*, Description* description, int32& flags,
                                         const BaseContainer* settings)
 {
-  if (description == nullptr || !description->LoadById(DESCRIPTION_VECTOR)) return (flags & DATATYPE_FLAG_HANDLED) != 0;
+  if (description == nullptr || !description->LoadById(DESCRIPTION_VECTOR))
+    return (flags & DATATYPE_FLAG_HANDLED) != 0;
   flags |= DATATYPE_FLAG_HANDLED;
   const int32 unit = settings != nullptr ? settings->GetInt(ELEM_UNIT) : 0;
   // Without a unit the components keep the settings of the description file.
@@ -352,13 +350,16 @@ bool VectorValueType::GetSubDescription(const void*, Description* description, i
   return true;
 }
 
-bool VectorValueType::GetSubParameter(const void* value, const ParameterId& rest, ContainerData& out, int32& flags)
+bool VectorValueType::GetSubParameter(const void* value, const ParameterId& rest, ContainerData& out,
+                                      int32& flags)
 {
-  if (value != nullptr && GetVectorPart(As<Vector>(value), LevelId(rest, 0), out)) flags |= DATATYPE_FLAG_HANDLED;
+  if (value != nullptr && GetVectorPart(As<Vector>(value), LevelId(rest, 0), out))
+    flags |= DATATYPE_FLAG_HANDLED;
   return (flags & DATATYPE_FLAG_HANDLED) != 0;
 }
 
-bool VectorValueType::SetSubParameter(void* value, const ParameterId& rest, const ContainerData& in, int32& flags)
+bool VectorValueType::SetSubParameter(void* value, const ParameterId& rest, const ContainerData& in,
+                                      int32& flags)
 {
   if (value != nullptr && SetVectorPart(*static_cast<Vector*>(value), LevelId(rest, 0), in))
     flags |= DATATYPE_FLAG_HANDLED;
@@ -367,13 +368,15 @@ bool VectorValueType::SetSubParameter(void* value, const ParameterId& rest, cons
 
 // Matrix
 
-bool MatrixValueType::GetSubDescription(const void*, Description* description, int32& flags, const BaseContainer*)
+bool MatrixValueType::GetSubDescription(const void*, Description* description, int32& flags,
+                                        const BaseContainer*)
 {
   if (description != nullptr && description->LoadById(DESCRIPTION_MATRIX)) flags |= DATATYPE_FLAG_HANDLED;
   return (flags & DATATYPE_FLAG_HANDLED) != 0;
 }
 
-bool MatrixValueType::GetSubParameter(const void* value, const ParameterId& rest, ContainerData& out, int32& flags)
+bool MatrixValueType::GetSubParameter(const void* value, const ParameterId& rest, ContainerData& out,
+                                      int32& flags)
 {
   if (value == nullptr) return (flags & DATATYPE_FLAG_HANDLED) != 0;
   Matrix matrix = As<Matrix>(value);
@@ -387,7 +390,8 @@ bool MatrixValueType::GetSubParameter(const void* value, const ParameterId& rest
   return (flags & DATATYPE_FLAG_HANDLED) != 0;
 }
 
-bool MatrixValueType::SetSubParameter(void* value, const ParameterId& rest, const ContainerData& in, int32& flags)
+bool MatrixValueType::SetSubParameter(void* value, const ParameterId& rest, const ContainerData& in,
+                                      int32& flags)
 {
   if (value == nullptr) return (flags & DATATYPE_FLAG_HANDLED) != 0;
   Matrix& matrix = *static_cast<Matrix*>(value);
@@ -436,7 +440,8 @@ int32 LinkValueType::ArrayGet(const ContainerData& value, void* array, int32 ind
 {
   AliasLink* element = PointerElementAt<AliasLink>(array, index);
   // A value read before the scene's links were installed holds a bare key: it has no link to give.
-  const auto* link = dynamic_cast<const AliasLink*>(value.GetType() == DA_ALIASLINK ? value.GetLinkObject() : nullptr);
+  const auto* link =
+    dynamic_cast<const AliasLink*>(value.GetType() == DA_ALIASLINK ? value.GetLinkObject() : nullptr);
   if (element == nullptr || link == nullptr) return 0;
   link->CopyTo(element, nullptr);
   return 1;
@@ -451,10 +456,11 @@ int32 LinkValueType::ArraySet(const void* array, int32 index, ContainerData& out
 
 // Colour
 
-bool GetColorSubDescription(CustomDataType* vectorType, const void* value, Description* description, int32& flags,
-                            const BaseContainer* settings)
+bool GetColorSubDescription(CustomDataType* vectorType, const void* value, Description* description,
+                            int32& flags, const BaseContainer* settings)
 {
-  if (vectorType == nullptr || !vectorType->GetSubDescription(value, description, flags, settings)) return false;
+  if (vectorType == nullptr || !vectorType->GetSubDescription(value, description, flags, settings))
+    return false;
   static const char* const names[3] = {"R", "G", "B"};
   for (int32 c = 0; c < 3; ++c) {
     BaseContainer* sub = SubParameterSettings(description, SUBPARAMETER_X + c);

@@ -4,10 +4,7 @@
 #include "foundation/base_container.h"
 #include "resource/description_resource.h"
 
-int32 ParameterEditorEntry::GetKind() const
-{
-  return settings != nullptr ? settings->GetId() : 0;
-}
+int32 ParameterEditorEntry::GetKind() const { return settings != nullptr ? settings->GetId() : 0; }
 
 bool ParameterEditorEntry::IsHidden() const
 {

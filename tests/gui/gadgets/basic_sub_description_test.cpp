@@ -41,7 +41,10 @@ protected:
     return description.GetParameter(ParameterId(ParameterIdLevel(id)), &scratch, nullptr);
   }
 
-  static std::string Name(const BaseContainer* settings) { return settings->GetString(ELEM_NAME).GetCStringCopy(); }
+  static std::string Name(const BaseContainer* settings)
+  {
+    return settings->GetString(ELEM_NAME).GetCStringCopy();
+  }
 };
 
 TEST_F(BasicSubDescriptionTest, VectorComponentsTakeTheParametersUnitLimitsAndStep)
@@ -53,7 +56,8 @@ TEST_F(BasicSubDescriptionTest, VectorComponentsTakeTheParametersUnitLimitsAndSt
   settings.SetVector(ELEM_STEP, Vector(0.5f, 0.25f, 0.125f));
   Description description;
   int32 flags = 0;
-  ASSERT_TRUE(FindCustomDataTypePlugin(DA_VECTOR)->type->GetSubDescription(nullptr, &description, flags, &settings));
+  ASSERT_TRUE(
+    FindCustomDataTypePlugin(DA_VECTOR)->type->GetSubDescription(nullptr, &description, flags, &settings));
   EXPECT_EQ(flags, DATATYPE_FLAG_HANDLED);
   const char* const names[3] = {"H", "P", "B"};
   for (int32 c = 0; c < 3; ++c) {
@@ -75,7 +79,8 @@ TEST_F(BasicSubDescriptionTest, AVectorWithoutUnitKeepsTheComponentsAsTheFileHas
   settings.SetVector(ELEM_MAX, Vector(1, 2, 3));
   Description description;
   int32 flags = 0;
-  ASSERT_TRUE(FindCustomDataTypePlugin(DA_VECTOR)->type->GetSubDescription(nullptr, &description, flags, &settings));
+  ASSERT_TRUE(
+    FindCustomDataTypePlugin(DA_VECTOR)->type->GetSubDescription(nullptr, &description, flags, &settings));
   const BaseContainer* y = Component(description, 1001);
   ASSERT_NE(y, nullptr);
   EXPECT_EQ(Name(y), "Y");
@@ -89,7 +94,8 @@ TEST_F(BasicSubDescriptionTest, ColourComponentsAreRGBInPercentWithTheColoursLim
   FindResourceDataTypePlugin(DATATYPE_COLOR)->type->FillDefaults(&settings);
   Description description;
   int32 flags = 0;
-  ASSERT_TRUE(FindResourceDataTypePlugin(DATATYPE_COLOR)->type->GetSubDescription(nullptr, &description, flags, &settings));
+  ASSERT_TRUE(FindResourceDataTypePlugin(DATATYPE_COLOR)
+                ->type->GetSubDescription(nullptr, &description, flags, &settings));
   const char* const names[3] = {"R", "G", "B"};
   for (int32 c = 0; c < 3; ++c) {
     SCOPED_TRACE(c);
@@ -107,7 +113,8 @@ TEST_F(BasicSubDescriptionTest, MatrixPartsAreFourVectors)
 {
   Description description;
   int32 flags = 0;
-  ASSERT_TRUE(FindCustomDataTypePlugin(DA_MATRIX)->type->GetSubDescription(nullptr, &description, flags, nullptr));
+  ASSERT_TRUE(
+    FindCustomDataTypePlugin(DA_MATRIX)->type->GetSubDescription(nullptr, &description, flags, nullptr));
   const char* const names[4] = {"Offset", "X Axis", "Y Axis", "Z Axis"};
   for (int32 part = 0; part < 4; ++part) {
     const BaseContainer* settings = Component(description, 1000 + part);

@@ -7,21 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "foundation/base_time.h"
 #include "foundation/base_container.h"
+#include "foundation/base_time.h"
 #include "foundation/container_data.h"
 #include "foundation/custom_data_type.h"
 #include "foundation/ge_filename.h"
 #include "foundation/ge_matrix.h"
 #include "foundation/ge_string.h"
 #include "foundation/ge_vector.h"
+#include "foundation/hyper_file.h"
 #include "gui/gadgets/basic_types.h"
 #include "plugin/graph_view_host.h"
 #include "plugin/plugin_entry.h"
 #include "plugin/plugin_registrations.h"
 #include "resource/description_resource.h"
 #include "resource/module_register.h"
-#include "foundation/hyper_file.h"
 
 namespace {
 
@@ -61,52 +61,52 @@ TEST_F(BasicTypesTest, EveryTypeStartsWithTheDefaultsOfTheCatalogue)
     ContainerData expected;
   };
   const Row rows[] = {
-      {DA_STRING, ELEM_NAME, Text("")},
-      {DA_STRING, ELEM_SHORTNAME, Text("")},
-      {DA_STRING, ELEM_ANIMATE, Long(1)},
-      {DA_STRING, ELEM_CUSTOMGUI, Long(130)},
-      // The integer range leaves out -2147483648.
-      {DA_LONG, ELEM_MIN, Long(-2147483647)},
-      {DA_LONG, ELEM_MAX, Long(2147483647)},
-      {DA_LONG, ELEM_MINEX, Long(0)},
-      {DA_LONG, ELEM_STEP, Long(1)},
-      {DA_LONG, ELEM_UNIT, Long(DESCUNIT_LONG)},
-      {DA_LONG, ELEM_CUSTOMGUI, Long(15)},
-      {DA_REAL, ELEM_MIN, Float(-10000000.0f)},
-      {DA_REAL, ELEM_MAX, Float(10000000.0f)},
-      {DA_REAL, ELEM_STEP, Float(1.0f)},
-      {DA_REAL, ELEM_UNIT, Long(DESCUNIT_REAL)},
-      {DA_REAL, ELEM_CUSTOMGUI, Long(19)},
-      {DA_VECTOR, ELEM_MIN, Vec(-10000000.0f, -10000000.0f, -10000000.0f)},
-      {DA_VECTOR, ELEM_MAX, Vec(10000000.0f, 10000000.0f, 10000000.0f)},
-      {DA_VECTOR, ELEM_STEP, Vec(1.0f, 1.0f, 1.0f)},
-      {DA_VECTOR, ELEM_UNIT, Long(DESCUNIT_REAL)},
-      {DA_VECTOR, ELEM_CUSTOMGUI, Long(23)},
-      {DA_MATRIX, ELEM_ANIMATE, Long(1)},
-      {DA_MATRIX, ELEM_CUSTOMGUI, Long(25)},
-      {DA_TIME, ELEM_MIN, Time(-10000, 1)},
-      {DA_TIME, ELEM_MAX, Time(10000, 1)},
-      {DA_TIME, ELEM_STEP, Time(1, 1)},
-      {DA_TIME, ELEM_CUSTOMGUI, Long(22)},
-      {DA_ALIASLINK, ELEM_ANIMATE, Long(1)},
-      {DA_ALIASLINK, ELEM_CUSTOMGUI, Long(1009415)},
-      {DA_FILENAME, ELEM_ANIMATE, Long(1)},
-      {DA_FILENAME, ELEM_CUSTOMGUI, Long(1000478)},
-      // Static text is not animatable although its base STRING is.
-      {DATATYPE_STATICTEXT, ELEM_NAME, Text("")},
-      {DATATYPE_STATICTEXT, ELEM_ANIMATE, Long(0)},
-      {DATATYPE_STATICTEXT, ELEM_CUSTOMGUI, Long(12)},
-      {DATATYPE_BOOL, ELEM_MIN, Long(0)},
-      {DATATYPE_BOOL, ELEM_MAX, Long(1)},
-      {DATATYPE_BOOL, ELEM_STEP, Long(1)},
-      {DATATYPE_BOOL, ELEM_CUSTOMGUI, Long(400006001)},
-      {DATATYPE_COLOR, ELEM_MIN, Vec(0, 0, 0)},
-      {DATATYPE_COLOR, ELEM_MAX, Vec(100.0f, 100.0f, 100.0f)},
-      {DATATYPE_COLOR, ELEM_STEP, Vec(0.01f, 0.01f, 0.01f)},
-      {DATATYPE_COLOR, ELEM_UNIT, Long(DESCUNIT_REAL)},
-      {DATATYPE_COLOR, ELEM_CUSTOMGUI, Long(1000492)},
-      {DATATYPE_TEXTURE, ELEM_ANIMATE, Long(1)},
-      {DATATYPE_TEXTURE, ELEM_CUSTOMGUI, Long(1000484)},
+    {DA_STRING, ELEM_NAME, Text("")},
+    {DA_STRING, ELEM_SHORTNAME, Text("")},
+    {DA_STRING, ELEM_ANIMATE, Long(1)},
+    {DA_STRING, ELEM_CUSTOMGUI, Long(130)},
+    // The integer range leaves out -2147483648.
+    {DA_LONG, ELEM_MIN, Long(-2147483647)},
+    {DA_LONG, ELEM_MAX, Long(2147483647)},
+    {DA_LONG, ELEM_MINEX, Long(0)},
+    {DA_LONG, ELEM_STEP, Long(1)},
+    {DA_LONG, ELEM_UNIT, Long(DESCUNIT_LONG)},
+    {DA_LONG, ELEM_CUSTOMGUI, Long(15)},
+    {DA_REAL, ELEM_MIN, Float(-10000000.0f)},
+    {DA_REAL, ELEM_MAX, Float(10000000.0f)},
+    {DA_REAL, ELEM_STEP, Float(1.0f)},
+    {DA_REAL, ELEM_UNIT, Long(DESCUNIT_REAL)},
+    {DA_REAL, ELEM_CUSTOMGUI, Long(19)},
+    {DA_VECTOR, ELEM_MIN, Vec(-10000000.0f, -10000000.0f, -10000000.0f)},
+    {DA_VECTOR, ELEM_MAX, Vec(10000000.0f, 10000000.0f, 10000000.0f)},
+    {DA_VECTOR, ELEM_STEP, Vec(1.0f, 1.0f, 1.0f)},
+    {DA_VECTOR, ELEM_UNIT, Long(DESCUNIT_REAL)},
+    {DA_VECTOR, ELEM_CUSTOMGUI, Long(23)},
+    {DA_MATRIX, ELEM_ANIMATE, Long(1)},
+    {DA_MATRIX, ELEM_CUSTOMGUI, Long(25)},
+    {DA_TIME, ELEM_MIN, Time(-10000, 1)},
+    {DA_TIME, ELEM_MAX, Time(10000, 1)},
+    {DA_TIME, ELEM_STEP, Time(1, 1)},
+    {DA_TIME, ELEM_CUSTOMGUI, Long(22)},
+    {DA_ALIASLINK, ELEM_ANIMATE, Long(1)},
+    {DA_ALIASLINK, ELEM_CUSTOMGUI, Long(1009415)},
+    {DA_FILENAME, ELEM_ANIMATE, Long(1)},
+    {DA_FILENAME, ELEM_CUSTOMGUI, Long(1000478)},
+    // Static text is not animatable although its base STRING is.
+    {DATATYPE_STATICTEXT, ELEM_NAME, Text("")},
+    {DATATYPE_STATICTEXT, ELEM_ANIMATE, Long(0)},
+    {DATATYPE_STATICTEXT, ELEM_CUSTOMGUI, Long(12)},
+    {DATATYPE_BOOL, ELEM_MIN, Long(0)},
+    {DATATYPE_BOOL, ELEM_MAX, Long(1)},
+    {DATATYPE_BOOL, ELEM_STEP, Long(1)},
+    {DATATYPE_BOOL, ELEM_CUSTOMGUI, Long(400006001)},
+    {DATATYPE_COLOR, ELEM_MIN, Vec(0, 0, 0)},
+    {DATATYPE_COLOR, ELEM_MAX, Vec(100.0f, 100.0f, 100.0f)},
+    {DATATYPE_COLOR, ELEM_STEP, Vec(0.01f, 0.01f, 0.01f)},
+    {DATATYPE_COLOR, ELEM_UNIT, Long(DESCUNIT_REAL)},
+    {DATATYPE_COLOR, ELEM_CUSTOMGUI, Long(1000492)},
+    {DATATYPE_TEXTURE, ELEM_ANIMATE, Long(1)},
+    {DATATYPE_TEXTURE, ELEM_CUSTOMGUI, Long(1000484)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "type " << row.type << " setting " << row.setting);
@@ -144,9 +144,9 @@ TEST_F(BasicTypesTest, CustomDataTypesAreRegisteredWithSymbolValueTypeAndInfo)
     int32 info;
   };
   const Row rows[] = {
-      {130, "STRING", 400007008, 8}, {15, "LONG", 400007002, 8},       {19, "REAL", 400007003, 8},
-      {23, "VECTOR", 400007004, 25}, {25, "MATRIX", 400007006, 9},     {22, "BASETIME", 400007007, 8},
-      {133, "LINK", 133, 0},         {131, "FILENAME", 131, 0},
+    {130, "STRING", 400007008, 8}, {15, "LONG", 400007002, 8},   {19, "REAL", 400007003, 8},
+    {23, "VECTOR", 400007004, 25}, {25, "MATRIX", 400007006, 9}, {22, "BASETIME", 400007007, 8},
+    {133, "LINK", 133, 0},         {131, "FILENAME", 131, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.symbol);
@@ -184,8 +184,10 @@ TEST_F(BasicTypesTest, ResourceDataTypesStandOnTheirBaseTypes)
     int32 base;
     int32 info;
   };
-  const Row rows[] = {
-      {12, "STATICTEXT", 130, 0x20000000}, {400006001, "BOOL", 15, 8}, {3, "COLOR", 23, 0}, {7, "TEXTURE", 130, 0}};
+  const Row rows[] = {{12, "STATICTEXT", 130, 0x20000000},
+                      {400006001, "BOOL", 15, 8},
+                      {3, "COLOR", 23, 0},
+                      {7, "TEXTURE", 130, 0}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.symbol);
     const ResourceDataTypeRecord* record = FindResourceDataTypePlugin(row.id);
@@ -207,13 +209,19 @@ TEST_F(BasicTypesTest, GuiTypesDeclareTheDataTypesTheyShow)
     int32 info;
   };
   const Row rows[] = {
-      {130, "STRING", 130, 0},           {200000007, "MULTISTRING", 130, 0},
-      {12, "STATICTEXT", 12, 0},         {15, "LONG", 15, 0},
-      {1000490, "LONGSLIDER", 15, 0},    {400006001, "BOOL", 400006001, 0},
-      {19, "REAL", 19, 0},               {1000489, "REALSLIDER", 19, 0},
-      {200000006, "REALSLIDERONLY", 19, 0}, {23, "VECTOR", 23, 0},
-      {25, "MATRIX", 25, 0},             {22, "BASETIME", 22, 0},
-      {1000492, "COLOR", 3, 1},
+    {130, "STRING", 130, 0},
+    {200000007, "MULTISTRING", 130, 0},
+    {12, "STATICTEXT", 12, 0},
+    {15, "LONG", 15, 0},
+    {1000490, "LONGSLIDER", 15, 0},
+    {400006001, "BOOL", 400006001, 0},
+    {19, "REAL", 19, 0},
+    {1000489, "REALSLIDER", 19, 0},
+    {200000006, "REALSLIDERONLY", 19, 0},
+    {23, "VECTOR", 23, 0},
+    {25, "MATRIX", 25, 0},
+    {22, "BASETIME", 22, 0},
+    {1000492, "COLOR", 3, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.symbol);
@@ -236,7 +244,8 @@ TEST_F(BasicTypesTest, OnlyLinksFileNamesColoursAndTexturesAreOfferedToTheNodeGr
 {
   EXPECT_NE(FindGraphValueType(DA_ALIASLINK), nullptr);
   EXPECT_NE(FindGraphValueType(DA_FILENAME), nullptr);
-  for (int32 id : {DA_STRING, DA_LONG, DA_REAL, DA_VECTOR, DA_MATRIX, DA_TIME}) EXPECT_EQ(FindGraphValueType(id), nullptr) << id;
+  for (int32 id : {DA_STRING, DA_LONG, DA_REAL, DA_VECTOR, DA_MATRIX, DA_TIME})
+    EXPECT_EQ(FindGraphValueType(id), nullptr) << id;
 
   const DataTypeRecord* color = FindGraphDataType(DATATYPE_COLOR);
   ASSERT_NE(color, nullptr);

@@ -8,14 +8,15 @@
 #include <limits>
 #include <vector>
 
-#include "foundation/base_time.h"
 #include "foundation/base_container.h"
+#include "foundation/base_time.h"
 #include "foundation/container_data.h"
 #include "foundation/custom_data_type.h"
 #include "foundation/ge_filename.h"
 #include "foundation/ge_matrix.h"
 #include "foundation/ge_string.h"
 #include "foundation/ge_vector.h"
+#include "foundation/hyper_file.h"
 #include "gui/gadgets/basic_types.h"
 #include "gui/gadgets/basic_value_handlers.h"
 #include "plugin/graph_view_host.h"
@@ -24,7 +25,6 @@
 #include "resource/parameter_id.h"
 #include "scene/alias_link.h"
 #include "scene/element_test_classes.h"
-#include "foundation/hyper_file.h"
 
 namespace {
 
@@ -79,27 +79,27 @@ TEST_F(BasicValuesTest, EveryTypeComparesCopiesAndStoresItsValues)
     bool readBackEqual; // links read from a file resolve only through the load of a document
   };
   const Row rows[] = {
-      {"STRING", DA_STRING, [](void* v) { *static_cast<String*>(v) = String("alpha"); },
-       [](void* v) { *static_cast<String*>(v) = String("Alpha"); }, true},
-      {"LONG", DA_LONG, [](void* v) { *static_cast<int32*>(v) = -2147483647; },
-       [](void* v) { *static_cast<int32*>(v) = 2147483647; }, true},
-      {"REAL", DA_REAL, [](void* v) { *static_cast<Real*>(v) = 0.1f; },
-       [](void* v) { *static_cast<Real*>(v) = std::nextafter(0.1f, 1.0f); }, true},
-      {"VECTOR", DA_VECTOR, [](void* v) { *static_cast<Vector*>(v) = Vector(1, 2, 3); },
-       [](void* v) { *static_cast<Vector*>(v) = Vector(1, 2, 3.5f); }, true},
-      {"MATRIX", DA_MATRIX, [](void* v) { static_cast<Matrix*>(v)->off = Vector(4, 5, 6); },
-       [](void* v) {
-         static_cast<Matrix*>(v)->off = Vector(4, 5, 6);
-         static_cast<Matrix*>(v)->v3.x = -1.0f;
-       },
-       true},
-      {"BASETIME", DA_TIME, [](void* v) { *static_cast<BaseTime*>(v) = BaseTime(1, 25); },
-       [](void* v) { *static_cast<BaseTime*>(v) = BaseTime(1, 30); }, true},
-      {"FILENAME", DA_FILENAME,
-       [](void* v) { *static_cast<Filename*>(v) = Filename::FilenameFromString(String("a/scene.hlv")); },
-       [](void* v) { *static_cast<Filename*>(v) = Filename::FilenameFromString(String("b/scene.hlv")); }, true},
-      {"LINK", DA_ALIASLINK, [this](void* v) { ASSERT_TRUE(static_cast<AliasLink*>(v)->SetLink(&first_)); },
-       [this](void* v) { ASSERT_TRUE(static_cast<AliasLink*>(v)->SetLink(&second_)); }, false},
+    {"STRING", DA_STRING, [](void* v) { *static_cast<String*>(v) = String("alpha"); },
+     [](void* v) { *static_cast<String*>(v) = String("Alpha"); }, true},
+    {"LONG", DA_LONG, [](void* v) { *static_cast<int32*>(v) = -2147483647; },
+     [](void* v) { *static_cast<int32*>(v) = 2147483647; }, true},
+    {"REAL", DA_REAL, [](void* v) { *static_cast<Real*>(v) = 0.1f; },
+     [](void* v) { *static_cast<Real*>(v) = std::nextafter(0.1f, 1.0f); }, true},
+    {"VECTOR", DA_VECTOR, [](void* v) { *static_cast<Vector*>(v) = Vector(1, 2, 3); },
+     [](void* v) { *static_cast<Vector*>(v) = Vector(1, 2, 3.5f); }, true},
+    {"MATRIX", DA_MATRIX, [](void* v) { static_cast<Matrix*>(v)->off = Vector(4, 5, 6); },
+     [](void* v) {
+       static_cast<Matrix*>(v)->off = Vector(4, 5, 6);
+       static_cast<Matrix*>(v)->v3.x = -1.0f;
+     },
+     true},
+    {"BASETIME", DA_TIME, [](void* v) { *static_cast<BaseTime*>(v) = BaseTime(1, 25); },
+     [](void* v) { *static_cast<BaseTime*>(v) = BaseTime(1, 30); }, true},
+    {"FILENAME", DA_FILENAME,
+     [](void* v) { *static_cast<Filename*>(v) = Filename::FilenameFromString(String("a/scene.hlv")); },
+     [](void* v) { *static_cast<Filename*>(v) = Filename::FilenameFromString(String("b/scene.hlv")); }, true},
+    {"LINK", DA_ALIASLINK, [this](void* v) { ASSERT_TRUE(static_cast<AliasLink*>(v)->SetLink(&first_)); },
+     [this](void* v) { ASSERT_TRUE(static_cast<AliasLink*>(v)->SetLink(&second_)); }, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -283,7 +283,7 @@ TEST_F(BasicValuesTest, VectorPartsReadAndWriteOneComponent)
     bool handled;
     int32 kind;
   };
-  const Row rows[] = {{0, true, DA_VECTOR}, {1000, true, DA_REAL}, {1001, true, DA_REAL},
+  const Row rows[] = {{0, true, DA_VECTOR},  {1000, true, DA_REAL}, {1001, true, DA_REAL},
                       {1002, true, DA_REAL}, {1003, false, DA_NIL}, {5, false, DA_NIL}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.id);
@@ -321,18 +321,19 @@ TEST_F(BasicValuesTest, MatrixPartsAreAnAxisThenAComponent)
     ContainerData expected;
   };
   const Row rows[] = {
-      {{1002, 1001}, true, ContainerData(8.0f)}, // y of the second axis
-      {{1000, 0}, true, ContainerData(Vector(1, 2, 3))},
-      {{1000}, true, ContainerData(Vector(1, 2, 3))},
-      {{1003, 1002}, true, ContainerData(12.0f)},
-      {{1001, 1000}, true, ContainerData(4.0f)},
-      {{0}, true, ContainerData(matrix)},
-      {{}, true, ContainerData(matrix)},
-      {{1004, 1000}, false, ContainerData()},
-      {{1002, 1003}, false, ContainerData()},
+    {{1002, 1001}, true, ContainerData(8.0f)}, // y of the second axis
+    {{1000, 0}, true, ContainerData(Vector(1, 2, 3))},
+    {{1000}, true, ContainerData(Vector(1, 2, 3))},
+    {{1003, 1002}, true, ContainerData(12.0f)},
+    {{1001, 1000}, true, ContainerData(4.0f)},
+    {{0}, true, ContainerData(matrix)},
+    {{}, true, ContainerData(matrix)},
+    {{1004, 1000}, false, ContainerData()},
+    {{1002, 1003}, false, ContainerData()},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(testing::Message() << row.ids.size() << " levels, first " << (row.ids.empty() ? -1 : row.ids[0]));
+    SCOPED_TRACE(testing::Message() << row.ids.size() << " levels, first "
+                                    << (row.ids.empty() ? -1 : row.ids[0]));
     ContainerData out;
     int32 flags = 0;
     EXPECT_EQ(type->GetSubParameter(&matrix, Rest(row.ids), out, flags), row.handled);
@@ -346,7 +347,8 @@ TEST_F(BasicValuesTest, MatrixPartsAreAnAxisThenAComponent)
   int32 flags = 0;
   EXPECT_TRUE(type->SetSubParameter(&matrix, Rest({1002, 1001}), ContainerData(-8.0f), flags));
   EXPECT_TRUE(matrix.v2 == Vector(7, -8, 9));
-  EXPECT_TRUE(matrix.off == Vector(1, 2, 3) && matrix.v1 == Vector(4, 5, 6) && matrix.v3 == Vector(10, 11, 12));
+  EXPECT_TRUE(matrix.off == Vector(1, 2, 3) && matrix.v1 == Vector(4, 5, 6) &&
+              matrix.v3 == Vector(10, 11, 12));
   EXPECT_TRUE(type->SetSubParameter(&matrix, Rest({1000}), ContainerData(Vector(0, 0, 1)), flags));
   EXPECT_TRUE(matrix.off == Vector(0, 0, 1));
   EXPECT_TRUE(type->SetSubParameter(&matrix, Rest({0}), ContainerData(Matrix()), flags));
