@@ -30,16 +30,19 @@ bool StartUp()
 {
   return ModuleRegister::StartBand(MODULEBAND_FIRST_LOW, MODULEBAND_FIRST_HIGH) == 1 && CreateWorld() &&
          ModuleRegister::StartBand(MODULEBAND_SECOND_LOW, MODULEBAND_SECOND_HIGH) == 1 &&
-         (!g_standIn.mainStartUp || g_standIn.mainStartUp());
+         ScanPluginFolders() != -2 && (!g_standIn.mainStartUp || g_standIn.mainStartUp());
 }
 
 void ShutDown()
 {
+  // The libraries hear of the end while the program still works.
+  SendPluginEndMessages(0);
   if (g_standIn.mainShutDown) g_standIn.mainShutDown();
   StopAllThreads(true, true, true);
   if (World* world = GetWorld()) world->StopRendering(false);
   // The world goes before the modules end: their services outlive every document and manager.
   ModuleRegister::EndBand(MODULEBAND_THIRD_LOW, MODULEBAND_THIRD_HIGH);
+  SendPluginEndMessages(1);
   GePluginUnloadAll();
   DeleteWorld();
   ModuleRegister::EndBand(MODULEBAND_FIRST_LOW, MODULEBAND_SECOND_HIGH);
