@@ -10,8 +10,9 @@ class ListNode;
 
 // A new element of the class registered under the id: with REGISTRYTYPE_ANY among the list-element
 // classes and the node registry types, otherwise in that type alone. Named elements get their registry
-// entry and, when they are plug-in elements (PluginLayer::GetPluginFlag), the plug-in data of the id (a failed attach destroys the element).
-// Null for id 0, an unknown id, an id of another kind of registration, or a failed allocation.
+// entry; plug-in elements (PluginLayer::GetPluginFlag) also get the plug-in data of the id, and a
+// failed attach destroys the element. Null for id 0, an unknown id, an id of another kind of
+// registration, or a failed allocation.
 ListNode* NewNodeById(int32 id, int32 registryType);
 ListNode* NewNodeOfType(int32 id, int32 registryType);
 // The same for registrations of named elements: a node of another kind is destroyed and null answered.

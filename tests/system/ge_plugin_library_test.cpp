@@ -44,6 +44,15 @@ protected:
     return lines;
   }
 
+  // Whether the library is mapped into the process.
+  static bool Mapped(const std::string& path)
+  {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+      if (line.find(path) != std::string::npos) return true;
+    return false;
+  }
+
   static int32 ListedCount()
   {
     int32 count = 0;
@@ -78,7 +87,9 @@ TEST_F(PluginLibraryTest, AcceptedLibraryIsListedStartedAndMessaged)
   EXPECT_EQ(Actions(), expected);
 
   // Unloading ends the library and keeps the record; later calls reach nothing.
+  EXPECT_TRUE(Mapped(path));
   GePluginUnload(module);
+  EXPECT_FALSE(Mapped(path));
   EXPECT_EQ(Actions().back(), "3 0 ");
   EXPECT_EQ(module->GetHandle(), nullptr);
   EXPECT_EQ(GePluginGetFirst(), module);
@@ -142,6 +153,7 @@ TEST_F(PluginLibraryTest, RefusalsAnswerTheirCodes)
     EXPECT_EQ(version, 0) << c.path;
     EXPECT_EQ(Actions(), c.actions) << c.path;
     EXPECT_EQ(GePluginGetFirst(), nullptr) << c.path;
+    EXPECT_FALSE(Mapped(c.path)) << "nothing stays loaded: " << c.path;
   }
   // The null out pointers are allowed on failure too.
   EXPECT_EQ(GePluginLoad(Library("no_entry.so"), nullptr, nullptr, nullptr), nullptr);
