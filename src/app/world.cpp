@@ -246,10 +246,12 @@ bool World::ReadChunk(HyperFile* file, int32 id, int32 level)
          target->browser.Read(file, id, level) || target->viewer.Read(file, id, level);
 }
 
-bool World::ReadPreferences()
+bool World::ReadPreferences() { return ReadPreferencesFrom(PreferencesFile()); }
+
+bool World::ReadPreferencesFrom(const Filename& name)
 {
   HyperFile file;
-  if (!file.Open(PREFS_FILE_IDENT, PreferencesFile(), HYPERFILE_READ)) return false;
+  if (!file.Open(PREFS_FILE_IDENT, name, HYPERFILE_READ)) return false;
   uchar type = 0;
   int32 id = 0, level = 0;
   const bool ok = file.ReadValueType(&type) && type == HYPERFILE_CHUNK_START &&
@@ -263,8 +265,13 @@ bool World::WritePreferences()
 {
   const Filename folder = GeGetPrefsPath();
   if (!GeFileExist(folder, true)) GeFileCreateDir(folder);
+  return WritePreferencesTo(PreferencesFile());
+}
+
+bool World::WritePreferencesTo(const Filename& name)
+{
   HyperFile file;
-  if (!file.Open(PREFS_FILE_IDENT, PreferencesFile(), HYPERFILE_WRITE)) return false;
+  if (!file.Open(PREFS_FILE_IDENT, name, HYPERFILE_WRITE)) return false;
   StorePluginSettings();
   const bool written = Write(&file);
   // A file that is not whole must not replace the previous one.

@@ -116,6 +116,9 @@ public:
   // missing or damaged; a failed write leaves the previous file.
   bool ReadPreferences();
   bool WritePreferences();
+  // The same with another file (a memory file included).
+  bool ReadPreferencesFrom(const Filename& name);
+  bool WritePreferencesTo(const Filename& name);
 
   BaseContainer& GetPreferences();
   UnitSettings& GetUnitSettings();

@@ -330,6 +330,15 @@ TEST_F(WorldTest, DamagedFilesLeaveEveryDefault)
     EXPECT_FALSE(world.ReadPreferences()) << length;
     ExpectDefaults(world);
   }
+  // A changed byte anywhere either reads or leaves every default; it never applies part of a file.
+  for (size_t at = 8; at < bytes.size(); at += 3) {
+    std::vector<char> changed = bytes;
+    changed[at] = char(changed[at] ^ 0x5A);
+    WriteBytes(PrefsFile(), changed);
+    World world;
+    if (!world.ReadPreferences()) ExpectDefaults(world);
+    for (int32 i = 0; i < GLOBAL_TEXTURE_PATH_COUNT; ++i) SetGlobalTexturePath(i, Filename());
+  }
   std::filesystem::remove(PrefsFile());
   World missing;
   EXPECT_FALSE(missing.ReadPreferences());
