@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "../foundation/file_test_folder.h"
 #include "app/builtin_classes.h"
 #include "app/file_kinds.h"
+#include "foundation/file_test_folder.h"
 #include "foundation/ge_registry.h"
 
 using namespace std::string_literals;
