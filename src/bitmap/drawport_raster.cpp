@@ -22,8 +22,30 @@ constexpr int64 SUBDIVIDE_X = 0x4000;
 constexpr int64 SUBDIVIDE_Y = 64;
 constexpr int32 SUBDIVIDE_LEVELS = 8;
 
+// Rows beyond this distance from the image are never drawn; clamping vertices there keeps every set-up
+// product within 64 bits.
+constexpr int32 ROW_LIMIT = 1 << 24;
+
 inline int32 WrapTimes(int32 a, int64 k, int32 d) { return int32(uint32(a) + uint32(uint64(k * d))); }
 inline int32 Clamp32(int64 v) { return int32(std::clamp<int64>(v, INT32_MIN, INT32_MAX)); }
+
+// a / b truncated towards zero, through the reciprocal of b: the quotient is checked by its remainder
+// and computed exactly when the product was off.
+inline int64 DivTrunc(int64 a, int64 b, LReal inverse)
+{
+  const int64 q = int64(LReal(a) * inverse);
+  const int64 r = a - q * b;
+  if (r == 0 || ((r < 0) == (a < 0) && (r < 0 ? -r : r) < (b < 0 ? -b : b))) return q;
+  return a / b;
+}
+
+// Nearest integer, halves away from zero, saturated.
+inline int32 RoundFix(LReal v)
+{
+  if (!(v > -2147483648.0)) return v != v ? 0 : INT32_MIN;
+  if (v >= 2147483647.0) return INT32_MAX;
+  return int32(v + (v < 0.0 ? -0.5 : 0.5));
+}
 
 // Attributes per vertex, in walking order: x, depth, red, green, blue, u, v.
 constexpr int32 ATTRIBUTES = 7;
@@ -77,7 +99,8 @@ void WalkTriangle(TriangleVertex* t, int32 attributes, int32 height, Span&& span
     const TriangleVertex& from = t[half];
     const TriangleVertex& to = t[half + 1];
     if (to.y == from.y) continue;
-    const int32 shortStep = Clamp32((int64(to.a[0]) - from.a[0]) / (int64(to.y) - from.y));
+    const int64 rows = int64(to.y) - from.y;
+    const int32 shortStep = Clamp32(DivTrunc(int64(to.a[0]) - from.a[0], rows, 1.0 / LReal(rows)));
     // Rows outside the image are skipped by jumping the running values, not by walking them.
     const int64 first = std::max<int64>(from.y, 0), last = std::min<int64>(to.y, height) - 1;
     for (int64 y = first; y <= last; ++y) {
@@ -90,21 +113,20 @@ void WalkTriangle(TriangleVertex* t, int32 attributes, int32 height, Span&& span
 
 TriangleVertex MakeVertex(const FixVertex& v, const FixColour& c, const FixUV* uv)
 {
-  TriangleVertex t{v.y, {v.x, v.z, c.r, c.g, c.b, uv ? uv->u : 0, uv ? uv->v : 0}};
+  TriangleVertex t{std::clamp(v.y, -ROW_LIMIT, ROW_LIMIT),
+                   {v.x, v.z, c.r, c.g, c.b, uv ? uv->u : 0, uv ? uv->v : 0}};
   return t;
 }
 
 FixVertex ToFix(const Vector& p)
 {
-  return {GeRoundSaturate<int32>(LReal(p.x) * 256.0), GeRoundSaturate<int32>(p.y),
-          GeRoundSaturate<int32>(LReal(p.z) * 256.0)};
+  return {RoundFix(LReal(p.x) * 256.0), RoundFix(p.y), RoundFix(LReal(p.z) * 256.0)};
 }
 
 FixColour ToFixColour(const Vector* c)
 {
   if (!c) return {0, 0, 0};
-  return {GeRoundSaturate<int32>(LReal(c->x) * 65536.0), GeRoundSaturate<int32>(LReal(c->y) * 65536.0),
-          GeRoundSaturate<int32>(LReal(c->z) * 65536.0)};
+  return {RoundFix(LReal(c->x) * 65536.0), RoundFix(LReal(c->y) * 65536.0), RoundFix(LReal(c->z) * 65536.0)};
 }
 
 // The texture coordinate of an edge's midpoint, interpolated by the depths (proportional to 1 / distance
@@ -114,7 +136,7 @@ int32 MidUV(int32 za, int32 ua, int32 zb, int32 ub)
   const LReal a = LReal(za) * ua, b = LReal(zb) * ub;
   const LReal den = LReal(za) + 0.5 * (LReal(zb) - LReal(za));
   if (den == 0.0) return int32((int64(ua) + ub) >> 1);
-  return GeRoundSaturate<int32>((a + 0.5 * (b - a)) / den);
+  return RoundFix((a + 0.5 * (b - a)) / den);
 }
 
 } // namespace
@@ -183,7 +205,7 @@ void FanTriangle(const Vector* points, const Vector* colours, const Vector* uvs,
     c[k] = ToFixColour(colours ? &colours[corner[k]] : nullptr);
     if (!uvs) continue;
     const Vector& uv = uvs[corner[k]];
-    t[k] = {GeRoundSaturate<int32>(LReal(uv.x) * 65536.0), GeRoundSaturate<int32>(LReal(uv.y) * 65536.0), 0};
+    t[k] = {RoundFix(LReal(uv.x) * 65536.0), RoundFix(LReal(uv.y) * 65536.0), 0};
   }
 }
 

@@ -347,18 +347,31 @@ public:
     if (s.step < 0) {
       dz = -dz, dr = -dr, dg = -dg, db = -db;
     }
-    const uchar(*mask)[4] = ScreenDoorPatterns[std::clamp(transparencyLevel, 0, 5)];
     uchar* p = At(s.x, y);
     const int64 byteStep = int64(s.step) * F::BYTES;
-    for (int32 i = 0, x = s.x; i < s.count; ++i, x += s.step, p += byteStep) {
-      if (mask[x & 3][y & 3] && (!zBuffer || DepthPass(x, y, z))) {
-        int32 cr = r >> 8, cg = g >> 8, cb = b >> 8;
-        if constexpr (F::DITHER) {
-          const int32 d = OrderedDither[x & 7][y & 7] >> 3;
-          cr += d, cg += d, cb += d;
-        }
-        F::Store(p, F::Pack(Clamp255(cr), Clamp255(cg), Clamp255(cb)));
+    auto shade = [&](int32 x) {
+      int32 cr = r >> 8, cg = g >> 8, cb = b >> 8;
+      if constexpr (F::DITHER) {
+        const int32 d = OrderedDither[x & 7][y & 7] >> 3;
+        cr += d, cg += d, cb += d;
       }
+      return F::Pack(Clamp255(cr), Clamp255(cg), Clamp255(cb));
+    };
+    int32* zRow = zBuffer ? zBuffer + int64(y) * width : nullptr;
+    if (transparencyLevel == 0 && zRow && !depthInvert) {
+      // The common case without a mask: one depth compare and one store per pixel.
+      for (int32 i = 0, x = s.x; i < s.count; ++i, x += s.step, p += byteStep) {
+        if (zRow[x] >= z) {
+          zRow[x] = z;
+          F::Store(p, shade(x));
+        }
+        z = Wrap(z, dz), r = Wrap(r, dr), g = Wrap(g, dg), b = Wrap(b, db);
+      }
+      return;
+    }
+    const uchar(*mask)[4] = ScreenDoorPatterns[std::clamp(transparencyLevel, 0, 5)];
+    for (int32 i = 0, x = s.x; i < s.count; ++i, x += s.step, p += byteStep) {
+      if (mask[x & 3][y & 3] && (!zRow || DepthPass(x, y, z))) F::Store(p, shade(x));
       z = Wrap(z, dz), r = Wrap(r, dr), g = Wrap(g, dg), b = Wrap(b, db);
     }
   }
