@@ -6,8 +6,13 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "bitmap/base_bitmap.h"
 #include "foundation/ge_convert.h"
@@ -38,6 +43,42 @@ inline uint32 GetLE32(const uchar* p)
   uint32 v;
   std::memcpy(&v, p, 4);
   return v;
+}
+
+// Fills beyond this size bypass the caches: what a whole-image clear writes is not read back soon, and
+// streaming stores spare reading every line before it is overwritten.
+constexpr std::size_t STREAM_FILL_BYTES = std::size_t(8) << 20;
+
+// Fills bytes with a pixel pattern of period size (2, 3 or 4 bytes), the aligned middle with streaming
+// stores where the processor has them.
+void StreamFill(uchar* p, std::size_t bytes, const uchar* pixel, int32 size)
+{
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const std::size_t head = std::min(bytes, (16 - (reinterpret_cast<std::uintptr_t>(p) & 15)) & 15);
+  for (; i < head; ++i) p[i] = pixel[i % size];
+  if (bytes - i >= 48) {
+    // 48 bytes hold whole periods of 2, 3 and 4 bytes.
+    alignas(16) uchar pattern[48];
+    for (int32 k = 0; k < 48; ++k) pattern[k] = pixel[(i + k) % size];
+    const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern));
+    const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 16));
+    const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 32));
+    for (; bytes - i >= 48; i += 48) {
+      _mm_stream_si128(reinterpret_cast<__m128i*>(p + i), a);
+      _mm_stream_si128(reinterpret_cast<__m128i*>(p + i + 16), b);
+      _mm_stream_si128(reinterpret_cast<__m128i*>(p + i + 32), c);
+    }
+  }
+#endif
+  for (; i < bytes; ++i) p[i] = pixel[i % size];
+}
+
+void StreamFillEnd()
+{
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
 }
 
 // Clips the segment (x1, y1)-(x2, y2) to the rectangle 0..w-1 x 0..h-1. False when nothing is left;
@@ -218,6 +259,14 @@ public:
     const uint32 v = F::Pack(Clamp255(r), Clamp255(g), Clamp255(b));
     uchar* first = At(x1, y1);
     const int64 count = int64(x2) - x1 + 1;
+    const std::size_t rowBytes = std::size_t(count) * F::BYTES;
+    if (rowBytes * std::size_t(y2 - y1 + 1) >= STREAM_FILL_BYTES) {
+      uchar pixel[4];
+      F::Store(pixel, v);
+      for (int32 y = y1; y <= y2; ++y) StreamFill(At(x1, y), rowBytes, pixel, F::BYTES);
+      StreamFillEnd();
+      return;
+    }
     if constexpr (F::BYTES == 4) {
       uint32* words = reinterpret_cast<uint32*>(first);
       std::fill_n(words, count, v);
@@ -232,8 +281,7 @@ public:
         for (int64 i = 0; i < count; ++i) F::Store(first + 3 * i, v);
       }
     }
-    const std::size_t bytes = std::size_t(count) * F::BYTES;
-    for (int32 y = y1 + 1; y <= y2; ++y) std::memcpy(At(x1, y), first, bytes);
+    for (int32 y = y1 + 1; y <= y2; ++y) std::memcpy(At(x1, y), first, rowBytes);
   }
 
   void DrawLine(int32 x1, int32 y1, int32 x2, int32 y2) override

@@ -372,3 +372,28 @@ TEST(WinDrawPortTest, PackedBitmapImport)
   EXPECT_FALSE(WinDrawPort::ImportPackedBitmap(&bitmap, dib.data(), int64(dib.size()) - 1));
   EXPECT_EQ(bitmap.GetDepth(), 8); // untouched by the refusals
 }
+
+TEST(WinDrawPortTest, LargeFillsMatchSmallOnes)
+{
+  // Fills of 8 MB and more take the streaming path; every depth's pattern lands on its pixels.
+  for (int32 depth : {16, 24, 32}) {
+    SCOPED_TRACE(depth);
+    std::unique_ptr<DrawPort> port = Make(depth, 2051, 2100);
+    port->FillRect(0, 0, 2050, 2099, 5, 6, 7);
+    port->FillRect(1, 1, 2049, 2098, 200, 100, 50);
+    uchar small[3], big[3];
+    std::unique_ptr<DrawPort> reference = Make(depth, 4, 4);
+    reference->FillRect(0, 0, 3, 3, 200, 100, 50);
+    reference->GetPixelRun(0, 0, 1, small, 3);
+    for (int32 x : {1, 2, 3, 17, 1000, 2049}) {
+      port->GetPixelRun(x, 1000, 1, big, 3);
+      EXPECT_EQ(std::memcmp(big, small, 3), 0) << x;
+    }
+    port->GetPixelRun(2049, 2098, 1, big, 3);
+    EXPECT_EQ(std::memcmp(big, small, 3), 0);
+    for (const auto& edge : {std::pair<int32, int32>{0, 5}, {2050, 5}, {5, 0}, {5, 2099}}) {
+      port->GetPixelRun(edge.first, edge.second, 1, big, 3);
+      EXPECT_EQ(big[0], depth == 16 ? 0 : 5) << edge.first << "," << edge.second;
+    }
+  }
+}
