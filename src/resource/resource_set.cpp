@@ -1,6 +1,7 @@
 // Resource sets and their lazily sorted indexes.
 #include "resource/resource_set.h"
 
+#include <limits>
 #include <new>
 
 #include "foundation/ge_memory.h"
@@ -34,9 +35,24 @@ bool CResourceIndex::Build(CResourceObject** entries, int32 count)
   Free();
   if (!entries || count <= 0) return false;
   pointers_ = static_cast<CResourceObject***>(GeAlloc(sizeof(CResourceObject**) * size_t(count)));
-  if (!pointers_) return false;
-  for (int32 i = 0; i < count; i++) pointers_[i] = &entries[i];
+  auto* records = static_cast<SortRecord*>(GeAlloc(sizeof(SortRecord) * size_t(count)));
+  if (!pointers_ || !records) {
+    GeFree(records);
+    Free();
+    return false;
+  }
+  // The records are sorted in the entries' place: the same sort with the same answers gives the same
+  // order, and each element then points at the entry slot its record came from.
+  for (int32 i = 0; i < count; i++) {
+    records[i] = SortRecord{entries[i], i, entries[i]->GetId()};
+    pointers_[i] = reinterpret_cast<CResourceObject**>(&records[i]);
+  }
+  sorting_ = true;
   Sort(pointers_, count, int32(sizeof(CResourceObject**)));
+  sorting_ = false;
+  for (int32 i = 0; i < count; i++)
+    pointers_[i] = &entries[reinterpret_cast<SortRecord*>(pointers_[i])->slot];
+  GeFree(records);
   valid_ = true;
   return true;
 }
@@ -52,8 +68,14 @@ CResourceObject* CResourceIndex::Find(const CResourceObject& key, int32 count)
 
 int32 CResourceIdIndex::Compare(const void* a, const void* b)
 {
-  const int32 x = (**static_cast<CResourceObject** const*>(a))->GetId();
-  const int32 y = (**static_cast<CResourceObject** const*>(b))->GetId();
+  int32 x, y;
+  if (Sorting()) {
+    x = (*static_cast<SortRecord* const*>(a))->id;
+    y = (*static_cast<SortRecord* const*>(b))->id;
+  } else {
+    x = (**static_cast<CResourceObject** const*>(a))->GetId();
+    y = (**static_cast<CResourceObject** const*>(b))->GetId();
+  }
   return x < y ? -1 : (x > y ? 1 : 0);
 }
 
@@ -115,7 +137,10 @@ bool CResource::AddObject(CResourceObject* object)
 {
   if (!object) return false;
   if (count_ == capacity_) {
-    const int32 capacity = capacity_ + CRESOURCE_GROW;
+    // The first slots come CRESOURCE_GROW at a time; a set that keeps growing doubles, so that filling
+    // it copies each slot a bounded number of times.
+    if (capacity_ > std::numeric_limits<int32>::max() / 2) return false;
+    const int32 capacity = capacity_ < CRESOURCE_GROW ? capacity_ + CRESOURCE_GROW : capacity_ * 2;
     auto** grown = static_cast<CResourceObject**>(GeAlloc(sizeof(CResourceObject*) * size_t(capacity)));
     if (!grown) return false;
     for (int32 i = 0; i < count_; i++) grown[i] = entries_[i];

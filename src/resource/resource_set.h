@@ -75,9 +75,23 @@ public:
   // The object at position i of the sorted order (the index must be built).
   CResourceObject* At(int32 i) const { return *pointers_[i]; }
 
+protected:
+  // What the elements point at while Build sorts: the object first (so that every comparison reads it
+  // through the element as it reads an entry slot), then its slot and its id, taken once before the
+  // sort so that comparing ids needs no visit to the objects, which lie all over the heap.
+  struct SortRecord
+  {
+    CResourceObject* object;
+    int32 slot;
+    int32 id;
+  };
+  // True while Build sorts records; the elements then point at SortRecords.
+  bool Sorting() const { return sorting_; }
+
 private:
   CResourceObject*** pointers_ = nullptr; // each points at an entry slot
   bool valid_ = false;
+  bool sorting_ = false;
 };
 
 class CResourceIdIndex : public CResourceIndex
@@ -144,5 +158,5 @@ private:
   CResourceNameIndex name_index_;
 };
 
-// Slots grow by this many objects at a time.
+// The slots of a new set; a full set doubles its slots.
 constexpr int32 CRESOURCE_GROW = 200;
