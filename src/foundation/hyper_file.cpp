@@ -230,14 +230,6 @@ int32 HyperFile::GetLength()
 
 int32 HyperFile::GetPosition() { return position_ - startOffset_; }
 
-int32 HyperFile::GetRemaining()
-{
-  if (mode_ != HYPERFILE_READ) return 0;
-  int32 end = embeddedLength_ > 0 ? startOffset_ + embeddedLength_ : fileLength_;
-  if (end > fileLength_) end = fileLength_;
-  return position_ < end ? end - position_ : 0;
-}
-
 // Open and close
 
 bool HyperFile::Open(int32 ident, const Filename& name, int32 mode, HyperFileProgress* progress,
