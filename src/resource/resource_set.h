@@ -76,28 +76,23 @@ public:
   CResourceObject* At(int32 i) const { return *pointers_[i]; }
 
 protected:
-  // What the elements point at while Build sorts: the object first (so that every comparison reads it
-  // through the element as it reads an entry slot), then its slot and its id, taken once before the
-  // sort so that comparing ids needs no visit to the objects, which lie all over the heap.
-  struct SortRecord
-  {
-    CResourceObject* object;
-    int32 slot;
-    int32 id;
-  };
-  // True while Build sorts records; the elements then point at SortRecords.
-  bool Sorting() const { return sorting_; }
+  // Sorts the elements (pointers at entry slots) by Compare.
+  virtual void SortPointers(CResourceObject*** pointers, int32 count);
 
 private:
   CResourceObject*** pointers_ = nullptr; // each points at an entry slot
   bool valid_ = false;
-  bool sorting_ = false;
 };
 
 class CResourceIdIndex : public CResourceIndex
 {
 public:
   int32 Compare(const void* a, const void* b) override;
+
+protected:
+  // The same sort on the ids taken out once: the objects lie all over the heap, and a set of thousands
+  // would otherwise visit them on every comparison.
+  void SortPointers(CResourceObject*** pointers, int32 count) override;
 };
 
 class CResourceNameIndex : public CResourceIndex
