@@ -85,16 +85,12 @@ DescriptionIndex::~DescriptionIndex()
 }
 
 template <typename Accept>
-int32 DescriptionIndex::FirstMatch(uint64 key, const ParameterId& id, int32 depth, Accept accepts) const
+int32 DescriptionIndex::FirstMatch(uint64 key, int32 depth, Accept accepts) const
 {
   for (int32 i = buckets_[uint32(key) & mask_]; i >= 0; i = slots_[i].next) {
     const Slot& slot = slots_[i];
-    if (slot.key != key || slot.depth != depth) continue;
-    const ParameterId& own = slot.element->GetId();
-    bool same = true;
-    for (int32 level = 0; same && level < depth; ++level)
-      same = own.GetLevel(level).id == id.GetLevel(level).id;
-    if (same && accepts(*slot.element)) return i;
+    // The key only sorts out: accepts compares the ids themselves.
+    if (slot.key == key && slot.depth == depth && accepts(*slot.element)) return i;
   }
   return -1;
 }
@@ -102,7 +98,7 @@ int32 DescriptionIndex::FirstMatch(uint64 key, const ParameterId& id, int32 dept
 DescriptionElement* DescriptionIndex::FindEqual(const ParameterId& id) const
 {
   const int32 depth = id.GetDepth();
-  const int32 i = FirstMatch(KeyOf(id, depth), id, depth, [&id](const DescriptionElement& element) {
+  const int32 i = FirstMatch(KeyOf(id, depth), depth, [&id](const DescriptionElement& element) {
     return element.GetId().IsEqual(id);
   });
   return i >= 0 ? slots_[i].element : nullptr;
@@ -115,16 +111,17 @@ DescriptionElement* DescriptionIndex::FindSearchEnd(const ParameterId& wanted) c
   uint64 key = KEY_SEED;
   // Prefixes end the search only at parameters; the kind is asked when looking, as a caller may change
   // an element's settings (and so its kind) through the pointer it got.
-  auto isParameter = [](const DescriptionElement& element) { return !IsContainerKind(element.GetKind()); };
+  auto isParameter = [&wanted](const DescriptionElement& element) {
+    return !IsContainerKind(element.GetKind()) && element.GetId().IsPartOf(wanted);
+  };
   for (int32 prefix = 1; prefix < depth; ++prefix) {
     key = NextKey(key, wanted.GetLevel(prefix - 1).id);
-    const int32 i = FirstMatch(key, wanted, prefix, isParameter);
+    const int32 i = FirstMatch(key, prefix, isParameter);
     if (i >= 0 && (first < 0 || i < first)) first = i;
   }
   if (depth > 0) key = NextKey(key, wanted.GetLevel(depth - 1).id);
-  const int32 i = FirstMatch(key, wanted, depth, [&wanted](const DescriptionElement& element) {
-    return element.GetId().IsEqual(wanted);
-  });
+  const int32 i = FirstMatch(
+    key, depth, [&wanted](const DescriptionElement& element) { return element.GetId().IsEqual(wanted); });
   if (i >= 0 && (first < 0 || i < first)) first = i;
   return first >= 0 ? slots_[first].element : nullptr;
 }

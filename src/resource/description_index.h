@@ -35,10 +35,10 @@ private:
     int32 next;
   };
   DescriptionIndex() = default;
-  // The first slot of the bucket of key whose element has this depth and the first depth level ids of
-  // id, and that accepts passes; -1 when none.
+  // The first slot of the bucket of key whose element has this depth and that accepts passes (it
+  // compares the ids); -1 when none.
   template <typename Accept>
-  int32 FirstMatch(uint64 key, const ParameterId& id, int32 depth, Accept accepts) const;
+  int32 FirstMatch(uint64 key, int32 depth, Accept accepts) const;
 
   Slot* slots_ = nullptr;
   int32* buckets_ = nullptr; // the first slot of each bucket, -1 when empty
