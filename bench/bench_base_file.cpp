@@ -1,25 +1,22 @@
 // Writing and reading 64 MB of 4-byte values through BaseFile, against the C library's stdio on the
 // same bytes, one value per call (the like-for-like case) and in one block (the floor).
-// BaseFile's save includes making the file durable and renaming it into place.
+// BaseFile's save includes making the file durable and renaming it into place; the durable block
+// write does the same, for the like-for-like floor of a save.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "bench_temp_folder.h"
 #include "foundation/ge_base_file.h"
 
 namespace {
 
 constexpr int32 VALUES = 64 * 1024 * 1024 / 4;
 
-std::string BenchPath()
-{
-  const char* folder = std::getenv("HALVANE_BENCH_DIR");
-  return std::string(folder ? folder : "/tmp") + "/halvane-bench-" + std::to_string(getpid()) + ".bin";
-}
+std::string BenchPath() { return BenchFolder("base-file").Path("longs.bin"); }
 
 void BM_BaseFileWriteLongs(benchmark::State& state)
 {
@@ -46,7 +43,9 @@ void BM_BaseFileReadLongs(benchmark::State& state)
     }
     file.Close();
   }
-  benchmark::DoNotOptimize(sum);
+  // A copy is handed out, so that the sum itself can stay in a register inside the loop.
+  int64 total = sum;
+  benchmark::DoNotOptimize(total);
   state.SetBytesProcessed(int64(state.iterations()) * VALUES * 4);
 }
 
@@ -76,22 +75,34 @@ void BM_StdioReadLongs(benchmark::State& state)
     }
     std::fclose(file);
   }
-  benchmark::DoNotOptimize(sum);
+  int64 total = sum;
+  benchmark::DoNotOptimize(total);
   state.SetBytesProcessed(int64(state.iterations()) * VALUES * 4);
 }
 
-void BM_StdioWriteBlock(benchmark::State& state)
+// The values in one block; durable: as BaseFile's save, written beside the old file, flushed to the
+// disk and renamed into place.
+void StdioWriteBlock(benchmark::State& state, bool durable)
 {
   const std::string path = BenchPath();
+  const std::string written = durable ? path + ".new" : path;
   std::vector<uint32> values(VALUES);
   for (int32 i = 0; i < VALUES; ++i) values[size_t(i)] = __builtin_bswap32(uint32(i));
   for (auto _ : state) {
-    FILE* file = std::fopen(path.c_str(), "wb");
+    FILE* file = std::fopen(written.c_str(), "wb");
     std::fwrite(values.data(), 4, values.size(), file);
+    if (durable) {
+      std::fflush(file);
+      fsync(fileno(file));
+    }
     std::fclose(file);
+    if (durable) std::rename(written.c_str(), path.c_str());
   }
   state.SetBytesProcessed(int64(state.iterations()) * VALUES * 4);
 }
+
+void BM_StdioWriteBlock(benchmark::State& state) { StdioWriteBlock(state, false); }
+void BM_StdioWriteBlockDurable(benchmark::State& state) { StdioWriteBlock(state, true); }
 
 void BM_StdioReadBlock(benchmark::State& state)
 {
@@ -111,15 +122,9 @@ BENCHMARK(BM_BaseFileReadLongs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StdioWriteLongs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StdioReadLongs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StdioWriteBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StdioWriteBlockDurable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StdioReadBlock)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::remove(BenchPath().c_str());
-  return 0;
-}
+BENCHMARK_MAIN();

@@ -4,11 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
+#include "bench_temp_folder.h"
 #include "foundation/base_container.h"
 #include "gui/gadgets/basic_types.h"
 #include "resource/command_resource.h"
@@ -36,10 +36,6 @@ struct Fixture
 {
   std::string folder;
   FolderResource resource;
-  ~Fixture()
-  {
-    if (!folder.empty()) std::filesystem::remove_all(folder);
-  }
 };
 
 void Write(const std::string& path, const std::string& text)
@@ -55,9 +51,8 @@ Fixture& Setup()
 {
   static Fixture fixture;
   static const bool ready = [] {
-    const char* base = std::getenv("HALVANE_BENCH_DIR");
-    fixture.folder =
-      std::string(base ? base : "/tmp") + "/halvane-bench-description-" + std::to_string(getpid());
+    fixture.folder = BenchFolder("description").Folder();
+    if (fixture.folder.empty()) return false;
     std::filesystem::create_directories(fixture.folder + "/description");
     std::filesystem::create_directories(fixture.folder + "/strings/description");
     std::string symbols = "enum\n{\n  Dbench = " + std::to_string(DESCRIPTION_ID) + ",\n";
@@ -109,18 +104,35 @@ void BM_DescriptionGetParameter(benchmark::State& state)
     Description::Free(&description);
     return;
   }
-  const int32 count = GROUPS * PER_GROUP;
+  // The ids are made beforehand: the lookup is measured, not making an id.
+  constexpr int32 count = GROUPS * PER_GROUP;
+  std::vector<ParameterId> ids(count);
+  for (int32 i = 0; i < count; ++i)
+    ids[size_t(i)] = ParameterId(ParameterIdLevel(FIRST_PARAMETER + i, 19, 0));
   int32 n = 0;
   BaseContainer scratch;
   for (auto _ : state) {
     // Spread over the whole tree: early and late parameters alike.
     n = (n + 7919) % count;
-    const ParameterId id(ParameterIdLevel(FIRST_PARAMETER + n, 19, 0));
-    benchmark::DoNotOptimize(description->GetParameter(id, &scratch, nullptr));
+    benchmark::DoNotOptimize(description->GetParameter(ids[size_t(n)], &scratch, nullptr));
   }
   Description::Free(&description);
 }
 BENCHMARK(BM_DescriptionGetParameter);
+
+// The peer of the lookup: a container's entry of one id among 20 (the last, so all are passed).
+void BM_ContainerGetDataOf20(benchmark::State& state)
+{
+  BaseContainer container(1);
+  for (int32 id = 1; id <= 20; ++id) {
+    if (id % 2)
+      container.SetInt(id, id);
+    else
+      container.SetFloat(id, Real(id));
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(container.GetData(20));
+}
+BENCHMARK(BM_ContainerGetDataOf20);
 
 void BM_DescriptionEntryTree(benchmark::State& state)
 {

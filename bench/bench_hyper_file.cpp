@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_temp_folder.h"
 #include "foundation/ge_base_file.h"
 #include "foundation/ge_filename.h"
 #include "foundation/ge_string.h"
@@ -153,9 +154,7 @@ BENCHMARK(BM_PlainBufferedRead)->Unit(benchmark::kMillisecond);
 void BM_HyperFileWriteDisk(benchmark::State& state)
 {
   String text("material");
-  Filename name(std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp")
-                  .append("/bench_hyper_file.hlv")
-                  .c_str());
+  const Filename name(BenchFolder("hyper-file").Path("values.hlv").c_str());
   for (auto _ : state) {
     HyperFile hf;
     hf.Open(IDENT, name, HYPERFILE_WRITE);
@@ -168,8 +167,7 @@ BENCHMARK(BM_HyperFileWriteDisk)->Unit(benchmark::kMillisecond);
 void BM_PlainWriteDisk(benchmark::State& state)
 {
   std::vector<uchar> bytes = MakeFile();
-  Filename name(
-    std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp").append("/bench_plain.bin").c_str());
+  const Filename name(BenchFolder("hyper-file").Path("plain.bin").c_str());
   for (auto _ : state) {
     BaseFile file;
     file.Open(name, GE_WRITE, FILE_NODIALOG);

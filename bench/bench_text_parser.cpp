@@ -3,11 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "bench_temp_folder.h"
 #include "resource/string_table.h"
 #include "resource/symbol_table.h"
 #include "resource/text_parser.h"
@@ -16,31 +14,11 @@ namespace {
 
 constexpr int32 ENTRIES = 20000;
 
-std::string BenchFolder()
-{
-  const char* folder = std::getenv("HALVANE_BENCH_DIR");
-  return std::string(folder ? folder : "/tmp") + "/halvane-bench-strings-" + std::to_string(getpid());
-}
-
-// Removes the fixture files at the end of the run.
-struct FixtureCleanup
-{
-  std::string folder;
-  ~FixtureCleanup()
-  {
-    if (folder.empty()) return;
-    std::remove((folder + "/symbols.h").c_str());
-    std::remove((folder + "/hlv_strings.str").c_str());
-    rmdir(folder.c_str());
-  }
-};
-FixtureCleanup cleanup;
-
 // A symbol header and a string table with ENTRIES names, written once.
 const std::string& Fixture()
 {
   static const std::string folder = [] {
-    const std::string path = BenchFolder();
+    const std::string path = BenchFolder("strings").Folder();
     std::string symbols = "enum\n{\n";
     std::string strings = "STRINGTABLE\n{\n";
     for (int32 i = 0; i < ENTRIES; i++) {
@@ -48,8 +26,7 @@ const std::string& Fixture()
       symbols += "  " + name + " = " + std::to_string(100000 + i) + ",\n";
       strings += "  " + name + " \"The text of entry " + std::to_string(i) + ", with $\"quotes$\".\";\n";
     }
-    if (mkdir(path.c_str(), 0700) != 0) return path;
-    cleanup.folder = path;
+    if (path.empty()) return path;
     if (FILE* f = std::fopen((path + "/symbols.h").c_str(), "wb")) {
       std::fputs((symbols + "};\n").c_str(), f);
       std::fclose(f);

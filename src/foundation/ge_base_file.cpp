@@ -3,16 +3,13 @@
 
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <new>
-#include <type_traits>
 
 #include "foundation/ge_debug_sink.h"
 #include "resource/ge_load_string.h"
-#include "system/ge_byte_swap.h"
 #include "system/ge_file_services.h"
 #include "system/ge_message_box.h"
 #include "system/ge_system_file.h"
@@ -142,6 +139,7 @@ bool BaseFile::Open(const Filename& name, int32 mode, int32 dialog, int32 order,
   }
 
   open_ = true;
+  UpdateFastPaths();
   open_time_ = NowMilliseconds();
   g_transfers.store(0, std::memory_order_relaxed);
   g_seeks.store(0, std::memory_order_relaxed);
@@ -170,6 +168,7 @@ bool BaseFile::Close()
     // Closing a save is the moment its new content takes the place of the old.
     const bool closed = file_->Close();
     open_ = false;
+    UpdateFastPaths();
     if (!closed) {
       SetError(FILEERROR_CLOSE);
       return false;
@@ -180,6 +179,7 @@ bool BaseFile::Close()
   memory_source_ = nullptr;
   memory_data_ = nullptr;
   memory_target_ = nullptr;
+  UpdateFastPaths();
   return error_ == FILEERROR_NONE;
 }
 
@@ -198,6 +198,7 @@ void BaseFile::EndFile(bool keep)
   memory_data_ = nullptr;
   memory_target_ = nullptr;
   open_ = false;
+  UpdateFastPaths();
 }
 
 void BaseFile::SetError(int32 code)
@@ -266,6 +267,13 @@ int32 BaseFile::ReadBytes(void* buffer, int32 n, bool try_only)
 
 int32 BaseFile::ReadFromDisk(uchar* buffer, int32 n)
 {
+  const int32 got = TransferIn(buffer, n);
+  UpdateFastPaths();
+  return got;
+}
+
+int32 BaseFile::TransferIn(uchar* buffer, int32 n)
+{
   // Nothing is read past the last position a 32-bit value can name.
   const int64 reachable = BASEFILE_MAX_POSITION - position_;
   if (reachable < n) n = int32(reachable > 0 ? reachable : 0);
@@ -320,6 +328,7 @@ bool BaseFile::WriteBytes(const void* buffer, int32 n)
     std::memcpy(cache_ + cache_fill_, bytes, size_t(n));
     cache_fill_ += n;
     position_ += n;
+    write_room_ = write_room_ > n ? write_room_ - n : 0;
     return true;
   }
   return WriteToDisk(bytes, n);
@@ -339,24 +348,54 @@ bool BaseFile::WriteToDisk(const uchar* buffer, int32 n)
     }
     position_ += n;
     cache_start_ = position_;
+    UpdateFastPaths();
     return true;
   }
   std::memcpy(cache_, buffer, size_t(n));
   cache_fill_ = n;
   position_ += n;
+  UpdateFastPaths();
   return true;
+}
+
+void BaseFile::UpdateFastPaths()
+{
+  window_ = nullptr;
+  window_start_ = 0;
+  window_size_ = 0;
+  write_room_ = 0;
+  if (!open_) return;
+  if (mode_ == GE_READ) {
+    if (memory_) {
+      window_ = memory_source_;
+      window_size_ = memory_source_ != nullptr ? memory_size_ : 0;
+    } else if (cache_ != nullptr && cache_start_ >= 0) {
+      // Nothing past the last position a 32-bit value can name.
+      const int64 reachable = BASEFILE_MAX_POSITION - cache_start_;
+      window_ = cache_;
+      window_start_ = cache_start_;
+      window_size_ = cache_fill_ < reachable ? cache_fill_ : (reachable > 0 ? reachable : 0);
+    }
+  } else if (!memory_ && cache_ != nullptr) {
+    const int64 room = cache_size_ - cache_fill_;
+    const int64 reachable = BASEFILE_MAX_POSITION - position_;
+    const int64 least = room < reachable ? room : reachable;
+    write_room_ = int32(least > 0 ? least : 0);
+  }
 }
 
 bool BaseFile::FlushCache()
 {
   if (cache_fill_ == 0) {
     cache_start_ = position_;
+    UpdateFastPaths();
     return true;
   }
   g_transfers.fetch_add(1, std::memory_order_relaxed);
   const bool written = file_->WriteAt(cache_start_, cache_, cache_fill_);
   cache_fill_ = 0;
   cache_start_ = position_;
+  UpdateFastPaths();
   return written;
 }
 
@@ -429,6 +468,7 @@ bool BaseFile::Seek(int32 position, int32 mode)
   g_seeks.fetch_add(1, std::memory_order_relaxed);
   position_ = target;
   cache_start_ = target;
+  UpdateFastPaths();
   return true;
 }
 
@@ -450,62 +490,38 @@ int32 BaseFile::GetLength()
   return int32(length_ > BASEFILE_MAX_POSITION ? BASEFILE_MAX_POSITION : length_);
 }
 
-namespace {
-
-// Turns a value between the machine's byte order and the other one.
-template <size_t N>
-void ReverseBytes(uchar* bytes)
-{
-  if constexpr (N == 2) GeSwapWords(bytes, 1);
-  if constexpr (N == 4) GeSwapLongs(bytes, 1);
-  if constexpr (N == 8) {
-    GeSwapLongs(bytes, 2);
-    uchar half[4];
-    std::memcpy(half, bytes, 4);
-    std::memcpy(bytes, bytes + 4, 4);
-    std::memcpy(bytes + 4, half, 4);
-  }
-}
-
-} // namespace
-
 template <typename T>
-int32 BaseFile::ReadValue(T* value)
+int32 BaseFile::ReadValueSlow(T* value)
 {
   uchar bytes[sizeof(T)] = {};
   const int32 got = ReadBytes(bytes, int32(sizeof(T)));
   if (got != int32(sizeof(T))) std::memset(bytes, 0, sizeof bytes);
-  if (order_ == GE_MOTOROLA) ReverseBytes<sizeof(T)>(bytes);
-  std::memcpy(value, bytes, sizeof(T));
-  if constexpr (std::is_floating_point_v<T>)
-    if (!std::isfinite(*value)) *value = T(0);
+  *value = FromFile<T>(bytes);
   return got;
 }
 
 template <typename T>
-bool BaseFile::WriteValue(T value)
+bool BaseFile::WriteValueSlow(T value)
 {
-  if constexpr (std::is_floating_point_v<T>)
-    if (!std::isfinite(value)) value = T(0);
   uchar bytes[sizeof(T)];
-  std::memcpy(bytes, &value, sizeof(T));
-  if (order_ == GE_MOTOROLA) ReverseBytes<sizeof(T)>(bytes);
+  ToFile(value, bytes);
   return WriteBytes(bytes, int32(sizeof(T)));
 }
 
-int32 BaseFile::ReadChar(int8* value) { return ReadValue(value); }
-int32 BaseFile::ReadUChar(uint8* value) { return ReadValue(value); }
-int32 BaseFile::ReadWord(int16* value) { return ReadValue(value); }
-int32 BaseFile::ReadUWord(uint16* value) { return ReadValue(value); }
-int32 BaseFile::ReadLong(int32* value) { return ReadValue(value); }
-int32 BaseFile::ReadULong(uint32* value) { return ReadValue(value); }
-int32 BaseFile::ReadReal(Real* value) { return ReadValue(value); }
-int32 BaseFile::ReadLReal(LReal* value) { return ReadValue(value); }
-bool BaseFile::WriteChar(int8 value) { return WriteValue(value); }
-bool BaseFile::WriteUChar(uint8 value) { return WriteValue(value); }
-bool BaseFile::WriteWord(int16 value) { return WriteValue(value); }
-bool BaseFile::WriteUWord(uint16 value) { return WriteValue(value); }
-bool BaseFile::WriteLong(int32 value) { return WriteValue(value); }
-bool BaseFile::WriteULong(uint32 value) { return WriteValue(value); }
-bool BaseFile::WriteReal(Real value) { return WriteValue(value); }
-bool BaseFile::WriteLReal(LReal value) { return WriteValue(value); }
+// The general paths of the inline typed reads and writes.
+template int32 BaseFile::ReadValueSlow(int8*);
+template int32 BaseFile::ReadValueSlow(uint8*);
+template int32 BaseFile::ReadValueSlow(int16*);
+template int32 BaseFile::ReadValueSlow(uint16*);
+template int32 BaseFile::ReadValueSlow(int32*);
+template int32 BaseFile::ReadValueSlow(uint32*);
+template int32 BaseFile::ReadValueSlow(Real*);
+template int32 BaseFile::ReadValueSlow(LReal*);
+template bool BaseFile::WriteValueSlow(int8);
+template bool BaseFile::WriteValueSlow(uint8);
+template bool BaseFile::WriteValueSlow(int16);
+template bool BaseFile::WriteValueSlow(uint16);
+template bool BaseFile::WriteValueSlow(int32);
+template bool BaseFile::WriteValueSlow(uint32);
+template bool BaseFile::WriteValueSlow(Real);
+template bool BaseFile::WriteValueSlow(LReal);

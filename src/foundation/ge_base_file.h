@@ -12,6 +12,9 @@
 // debug sink, is not stored and does not close the file.
 #pragma once
 
+#include <cstring>
+#include <type_traits>
+
 #include "foundation/ge_filename.h"
 #include "foundation/ge_types.h"
 
@@ -93,23 +96,36 @@ public:
   virtual void SetError(int32 code);
 
   // Typed values in the file's byte order; reals that are NaN or infinite read and write as 0.0.
-  // Reads answer the bytes read and give 0 when the value could not be read.
-  virtual int32 ReadChar(int8* value);
-  virtual int32 ReadUChar(uint8* value);
-  virtual int32 ReadWord(int16* value);
-  virtual int32 ReadUWord(uint16* value);
-  virtual int32 ReadLong(int32* value);
-  virtual int32 ReadULong(uint32* value);
-  virtual int32 ReadReal(Real* value);
-  virtual int32 ReadLReal(LReal* value);
-  virtual bool WriteChar(int8 value);
-  virtual bool WriteUChar(uint8 value);
-  virtual bool WriteWord(int16 value);
-  virtual bool WriteUWord(uint16 value);
-  virtual bool WriteLong(int32 value);
-  virtual bool WriteULong(uint32 value);
-  virtual bool WriteReal(Real value);
-  virtual bool WriteLReal(LReal value);
+  // Reads answer the bytes read and give 0 when the value could not be read. A value that lies whole
+  // in the cache (or in the memory being read) is taken from there inline; everything else, and every
+  // error, goes the general way.
+  int32 ReadChar(int8* value) { return ReadValue(value); }
+  int32 ReadUChar(uint8* value) { return ReadValue(value); }
+  int32 ReadWord(int16* value) { return ReadValue(value); }
+  int32 ReadUWord(uint16* value) { return ReadValue(value); }
+  int32 ReadLong(int32* value) { return ReadValue(value); }
+  int32 ReadULong(uint32* value) { return ReadValue(value); }
+  int32 ReadReal(Real* value) { return ReadValue(value); }
+  int32 ReadLReal(LReal* value) { return ReadValue(value); }
+  bool WriteChar(int8 value) { return WriteValue(value); }
+  bool WriteUChar(uint8 value) { return WriteValue(value); }
+  bool WriteWord(int16 value) { return WriteValue(value); }
+  bool WriteUWord(uint16 value) { return WriteValue(value); }
+  bool WriteLong(int32 value) { return WriteValue(value); }
+  bool WriteULong(uint32 value) { return WriteValue(value); }
+  bool WriteReal(Real value) { return WriteValue(value); }
+  bool WriteLReal(LReal value) { return WriteValue(value); }
+
+  // Reading: the next n bytes (n > 0) when they lie whole in the cache or in the memory being read,
+  // taken from the file; null otherwise, with nothing taken (ReadBytes then reads them). The bytes stay
+  // valid until the next call on the file.
+  const uchar* TakeCached(int32 n)
+  {
+    const int64 offset = position_ - window_start_;
+    if (uint64(offset) + uint64(n) > uint64(window_size_)) return nullptr;
+    position_ += n;
+    return window_ + offset;
+  }
 
   bool IsOpen() const { return open_; }
   int32 GetMode() const { return mode_; }
@@ -121,14 +137,44 @@ private:
   int32 Misuse(const char* what, int32 line);
   bool FlushCache();
   int32 ReadFromDisk(uchar* buffer, int32 n);
+  int32 TransferIn(uchar* buffer, int32 n);
   bool WriteToDisk(const uchar* buffer, int32 n);
   bool WriteToMemory(const uchar* buffer, int32 n);
   void EndFile(bool keep);
   void ShowError(int32 code);
+  // What the inline paths may use: the read window over the cache or the memory source, and the room
+  // left in the write cache; both empty whenever the general path must decide.
+  void UpdateFastPaths();
+  // A value of the file's byte order from its bytes, and the bytes of a value.
   template <typename T>
-  int32 ReadValue(T* value);
+  T FromFile(const uchar* bytes) const;
   template <typename T>
-  bool WriteValue(T value);
+  void ToFile(T value, uchar* bytes) const;
+  template <typename T>
+  int32 ReadValue(T* value)
+  {
+    if (const uchar* bytes = TakeCached(int32(sizeof(T)))) {
+      *value = FromFile<T>(bytes);
+      return int32(sizeof(T));
+    }
+    return ReadValueSlow(value);
+  }
+  template <typename T>
+  bool WriteValue(T value)
+  {
+    if (write_room_ >= int32(sizeof(T))) {
+      ToFile(value, cache_ + cache_fill_);
+      cache_fill_ += int32(sizeof(T));
+      position_ += int64(sizeof(T));
+      write_room_ -= int32(sizeof(T));
+      return true;
+    }
+    return WriteValueSlow(value);
+  }
+  template <typename T>
+  int32 ReadValueSlow(T* value);
+  template <typename T>
+  bool WriteValueSlow(T value);
 
   SystemFile* file_ = nullptr; // the disk file while open on disk
   Filename name_;              // the file opened last
@@ -147,8 +193,52 @@ private:
   int64 position_ = 0;
   uchar* cache_ = nullptr;
   int32 cache_size_ = 0;
-  int64 cache_start_ = -1;  // file position of the cache's first byte, -1 when empty
-  int32 cache_fill_ = 0;    // reading: valid bytes; writing: bytes not yet on disk
-  int64 file_position_ = 0; // where the last transfer ended, to count seeks
-  int64 open_time_ = 0;     // milliseconds
+  int64 cache_start_ = -1;        // file position of the cache's first byte, -1 when empty
+  int32 cache_fill_ = 0;          // reading: valid bytes; writing: bytes not yet on disk
+  int64 file_position_ = 0;       // where the last transfer ended, to count seeks
+  const uchar* window_ = nullptr; // reading: the bytes from window_start_ on that the inline path takes
+  int64 window_start_ = 0;
+  int64 window_size_ = 0;
+  int32 write_room_ = 0; // writing a disk file: bytes the cache takes before the general path
+  int64 open_time_ = 0;  // milliseconds
 };
+
+// The unsigned word of a value's size, in which its bytes are turned.
+template <size_t N>
+using BaseFileBits =
+  std::conditional_t<N == 1, uint8,
+                     std::conditional_t<N == 2, uint16, std::conditional_t<N == 4, uint32, uint64>>>;
+
+// Turns the bytes between the machine's order (little-endian) and the other one.
+template <typename Bits>
+inline Bits BaseFileSwap(Bits bits)
+{
+  if constexpr (sizeof(Bits) == 1) return bits;
+  if constexpr (sizeof(Bits) == 2) return __builtin_bswap16(bits);
+  if constexpr (sizeof(Bits) == 4) return __builtin_bswap32(bits);
+  if constexpr (sizeof(Bits) == 8) return __builtin_bswap64(bits);
+}
+
+template <typename T>
+inline T BaseFile::FromFile(const uchar* bytes) const
+{
+  BaseFileBits<sizeof(T)> bits;
+  std::memcpy(&bits, bytes, sizeof bits);
+  if (order_ == GE_MOTOROLA) bits = BaseFileSwap(bits);
+  T value;
+  std::memcpy(&value, &bits, sizeof value);
+  if constexpr (std::is_floating_point_v<T>)
+    if (!__builtin_isfinite(value)) value = T(0);
+  return value;
+}
+
+template <typename T>
+inline void BaseFile::ToFile(T value, uchar* bytes) const
+{
+  if constexpr (std::is_floating_point_v<T>)
+    if (!__builtin_isfinite(value)) value = T(0);
+  BaseFileBits<sizeof(T)> bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  if (order_ == GE_MOTOROLA) bits = BaseFileSwap(bits);
+  std::memcpy(bytes, &bits, sizeof bits);
+}

@@ -32,7 +32,12 @@ struct BlockHeader
 };
 static_assert(sizeof(BlockHeader) == SizeClassHeap::HEADER_SIZE);
 
+// The tag of a block in use that is not guarded. A class block also carries its class + 1 in the
+// upper half, so that a free finds its class in the block's own header instead of the chunk's, whose
+// line other threads write while they refill or flush.
 constexpr uint64 TAG_PLAIN = 0;
+constexpr uint64 PlainTag(int32 cls) { return uint64(uint32(cls) + 1u) << 32; }
+constexpr int32 TaggedClass(uint64 tag) { return int32(tag >> 32) - 1; }
 
 } // namespace
 
@@ -123,11 +128,17 @@ constexpr int32 CountCachedClasses()
 }
 constexpr int32 CACHED_CLASSES = CountCachedClasses();
 constexpr std::size_t CACHED_LIMIT = std::size_t(CLASS_SIZES[CACHED_CLASSES - 1]);
-constexpr int32 CacheLimit(int32 cls)
+constexpr std::array<uint16, CACHED_CLASSES> BuildCacheLimits()
 {
-  const int32 limit = 32768 / CLASS_SIZES[cls];
-  return limit < 4 ? 4 : (limit > 64 ? 64 : limit);
+  std::array<uint16, CACHED_CLASSES> limits{};
+  for (int32 cls = 0; cls < CACHED_CLASSES; ++cls) {
+    const int32 limit = 32768 / CLASS_SIZES[cls];
+    limits[cls] = uint16(limit < 4 ? 4 : (limit > 64 ? 64 : limit));
+  }
+  return limits;
 }
+constexpr auto CACHE_LIMITS = BuildCacheLimits();
+inline int32 CacheLimit(int32 cls) { return CACHE_LIMITS[cls]; }
 
 enum : int32
 {
@@ -147,8 +158,16 @@ union HeapHolder
 constinit HeapHolder g_holder;
 SizeClassHeap& Heap() { return g_holder.heap; }
 
-std::atomic<int32> g_state{STATE_NOT_STARTED};
-std::atomic<bool> g_debug{false};
+// Read by every request and written only at start, end and a switch of debug mode: a cache line of
+// their own, so that the counters written under the lock never evict them from the other cores.
+struct alignas(64) AllocatorSwitches
+{
+  std::atomic<int32> state{STATE_NOT_STARTED};
+  std::atomic<bool> debug{false};
+};
+constinit AllocatorSwitches g_switches;
+std::atomic<int32>& g_state = g_switches.state;
+std::atomic<bool>& g_debug = g_switches.debug;
 // Under the lock:
 MemDebugHeader* g_blockList = nullptr;
 int64 g_requested = 0;
@@ -161,7 +180,8 @@ struct ThreadCache
   uint16 count[CACHED_CLASSES];
   int32 state; // 0 not yet registered, 1 live, 2 the thread is ending
 };
-constinit thread_local ThreadCache t_cache{};
+// The core is linked into the program itself, so the cache sits in the static TLS block.
+constinit thread_local ThreadCache t_cache __attribute__((tls_model("initial-exec"))){};
 
 bool Debug() { return g_debug.load(std::memory_order_relaxed); }
 bool Running() { return g_state.load(std::memory_order_relaxed) == STATE_RUNNING; }
@@ -272,7 +292,7 @@ void* AllocLocked(std::size_t size, int32 line, const char* file)
   }
   BlockHeader* block = TakeBlockLocked(size);
   if (!block) return nullptr;
-  block->tag = TAG_PLAIN;
+  block->tag = block->owner ? PlainTag(block->owner->classIndex) : TAG_PLAIN;
   void* data = block + 1;
   std::memset(data, 0, size);
   return data;
@@ -381,7 +401,7 @@ void* RefillAndAlloc(ThreadCache& cache, int32 cls, std::size_t size, int32 line
   }
   GeMemUnlock();
   if (!block) return nullptr;
-  block->tag = TAG_PLAIN;
+  block->tag = PlainTag(cls);
   void* data = block + 1;
   std::memset(data, 0, size);
   return data;
@@ -558,7 +578,7 @@ void* MemAllocSize(std::size_t size, int32 line, const char* file)
     if (BlockHeader* block = cache.head[cls]; block && cache.state == 1) {
       cache.head[cls] = block->nextFree;
       --cache.count[cls];
-      block->tag = TAG_PLAIN;
+      block->tag = PlainTag(cls);
       void* data = block + 1;
       std::memset(data, 0, size);
       return data;
@@ -596,9 +616,9 @@ void MemFree(void** address)
   }
   auto* block = reinterpret_cast<BlockHeader*>(data) - 1;
   if (block->owner) {
-    const int32 cls = block->owner->classIndex;
+    const int32 cls = TaggedClass(block->tag);
     ThreadCache& cache = t_cache;
-    if (cls < CACHED_CLASSES && cache.state == 1) {
+    if (cls >= 0 && cls < CACHED_CLASSES && cache.state == 1) {
       block->nextFree = cache.head[cls];
       cache.head[cls] = block;
       if (++cache.count[cls] > CacheLimit(cls)) {

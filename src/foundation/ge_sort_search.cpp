@@ -27,27 +27,14 @@ void SwapElements(uchar* a, uchar* b, int32 size)
 
 } // namespace
 
-void SortSearch::SiftDown(uchar* base, int32 root, int32 count, int32 size)
-{
-  for (;;) {
-    int64 child = int64(root) * 2 + 1;
-    if (child >= count) return;
-    if (child + 1 < count && Compare(base + child * size, base + (child + 1) * size) < 0) ++child;
-    if (Compare(base + int64(root) * size, base + child * size) >= 0) return;
-    SwapElements(base + int64(root) * size, base + child * size, size);
-    root = int32(child);
-  }
-}
-
 void SortSearch::Sort(void* base, int32 count, int32 element_size)
 {
   if (!base || count < 2 || element_size <= 0) return;
   uchar* bytes = static_cast<uchar*>(base);
-  for (int32 root = count / 2 - 1; root >= 0; --root) SiftDown(bytes, root, count, element_size);
-  for (int32 last = count - 1; last > 0; --last) {
-    SwapElements(bytes, bytes + int64(last) * element_size, element_size);
-    SiftDown(bytes, 0, last, element_size);
-  }
+  auto at = [bytes, element_size](int32 i) { return bytes + int64(i) * element_size; };
+  HeapSortElements(
+    count, [this, &at](int32 i, int32 j) { return Compare(at(i), at(j)); },
+    [&at, element_size](int32 i, int32 j) { SwapElements(at(i), at(j), element_size); });
 }
 
 const void* SortSearch::Search(const void* key, const void* base, int32 count, int32 element_size)

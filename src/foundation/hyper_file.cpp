@@ -230,14 +230,6 @@ int32 HyperFile::GetLength()
 
 int32 HyperFile::GetPosition() { return position_ - startOffset_; }
 
-int32 HyperFile::GetRemaining()
-{
-  if (mode_ != HYPERFILE_READ) return 0;
-  int32 end = embeddedLength_ > 0 ? startOffset_ + embeddedLength_ : fileLength_;
-  if (end > fileLength_) end = fileLength_;
-  return position_ < end ? end - position_ : 0;
-}
-
 // Open and close
 
 bool HyperFile::Open(int32 ident, const Filename& name, int32 mode, HyperFileProgress* progress,
@@ -351,7 +343,10 @@ bool HyperFile::ReadRaw(void* bytes, int32 size)
     if (error_ == 0) error_ = HYPERFILE_ERROR_PASTEND;
     return false;
   }
-  if (file_->ReadBytes(bytes, size, false) != size) return TakeFileError();
+  if (const uchar* cached = file_->TakeCached(size))
+    std::memcpy(bytes, cached, size_t(size));
+  else if (file_->ReadBytes(bytes, size, false) != size)
+    return TakeFileError();
   position_ += size;
   return true;
 }
@@ -811,7 +806,21 @@ bool HyperFile::ReadPayload(int32 type, uchar* bytes, int32 size)
   // The type byte and the payload in one read when the file holds both; a wrong type then fails
   // as it would otherwise (the error is sticky, so the bytes taken with it do not matter).
   uchar value[1 + 96];
-  if (size <= 96 && GetRemaining() >= 1 + size) {
+  const bool whole = GetRemaining() >= 1 + size;
+  if (whole) {
+    // Most values lie in the file layer's cache: checked against the rest of the file once, copied once.
+    if (const uchar* cached = file_->TakeCached(1 + size)) {
+      position_ += 1 + size;
+      if (cached[0] != type) {
+        error_ = HYPERFILE_ERROR_FORMAT;
+        return false;
+      }
+      std::memcpy(bytes, cached + 1, size_t(size));
+      StepReadProgress();
+      return true;
+    }
+  }
+  if (size <= 96 && whole) {
     if (!ReadRaw(value, 1 + size)) return false;
     if (value[0] != type) {
       error_ = HYPERFILE_ERROR_FORMAT;

@@ -206,7 +206,13 @@ public:
   void SetModuleName(const String& name);
 
   // The bytes still in the file (or the embedded content) after the current position when reading.
-  int32 GetRemaining();
+  int32 GetRemaining() const
+  {
+    if (mode_ != HYPERFILE_READ) return 0;
+    int32 end = embeddedLength_ > 0 ? startOffset_ + embeddedLength_ : fileLength_;
+    if (end > fileLength_) end = fileLength_;
+    return position_ < end ? end - position_ : 0;
+  }
 
 protected:
   bool CanWrite() const { return error_ == 0 && mode_ == HYPERFILE_WRITE && file_ != nullptr; }

@@ -12,6 +12,7 @@
 #include "foundation/ge_list_head.h"
 #include "foundation/ge_string.h"
 #include "gui/gadgets/description_entry.h"
+#include "resource/description_index.h"
 #include "resource/description_resource.h"
 #include "scene/atom_array.h"
 
@@ -312,9 +313,9 @@ struct Description::Search
   BaseContainer* out;
   const AtomArray* nodes;
   const ParameterId* scope;
-  BaseContainer* own = nullptr; // the element's own settings, else out is the result
+  DescriptionElement* own = nullptr; // the element whose settings answer, else out is the result
   bool innerFound = false;
-  ParameterId holder;
+  ParameterId holder; // for a parameter inside a value
 };
 
 Description* Description::Create() { return new (std::nothrow) Description; }
@@ -438,40 +439,21 @@ bool Description::LoadByName(const String& name)
   return found != nullptr;
 }
 
+// A search ends at the element whose id is the wanted one, and at a parameter whose id is a shorter
+// prefix of it (the wanted id then addresses a parameter inside that element's value).
+bool Description::EndsSearch(const DescriptionElement& element, const ParameterId& wanted)
+{
+  const ParameterId& id = element.GetId();
+  if (id.IsEqual(wanted)) return true;
+  int32 depth = 0;
+  return !IsContainerKind(element.GetKind()) && id.IsPartOf(wanted, &depth) && depth < wanted.GetDepth();
+}
+
 bool Description::SearchElements(DescriptionElement* first, Search& search)
 {
   for (DescriptionElement* element = first; element != nullptr; element = element->GetNextElement()) {
-    const ParameterId& id = element->GetId();
-    if (id.IsEqual(search.wanted)) {
-      search.own = &element->GetSettings();
-      search.holder = id;
-      return true;
-    }
-    int32 depth = 0;
-    if (!IsContainerKind(element->GetKind()) && id.IsPartOf(search.wanted, &depth) &&
-        depth < search.wanted.GetDepth()) {
-      // The wanted id addresses a parameter inside this element's value: the search ends here.
-      if (search.out != nullptr) search.out->FlushAll();
-      Description sub;
-      if (search.scope != nullptr && search.scope->GetDepth() > depth) {
-        ParameterId rest;
-        rest.SubId(*search.scope, depth);
-        sub.SetScope(rest);
-      }
-      if (!BuildSubDescription(sub, *element, DataTypeOfKind(element->GetKind()), search.nodes)) return true;
-      ParameterId rest;
-      rest.SubId(search.wanted, depth);
-      BaseContainer scratch;
-      ParameterId inner;
-      const BaseContainer* found = sub.GetParameter(rest, &scratch, search.nodes);
-      if (found == nullptr || !sub.FindParameter(rest, search.nodes, &inner)) return true;
-      search.innerFound = true;
-      search.holder = Joined(id, inner);
-      if (search.out != nullptr) {
-        *search.out = *found;
-        search.out->SetString(ELEM_NAME, element->GetSettings().GetString(ELEM_NAME) +
-                                           String(INNER_NAME_JOIN) + found->GetString(ELEM_NAME));
-      }
+    if (EndsSearch(*element, search.wanted)) {
+      EndSearch(element, search);
       return true;
     }
     if (SearchElements(element->GetFirstChild(), search)) return true;
@@ -479,13 +461,71 @@ bool Description::SearchElements(DescriptionElement* first, Search& search)
   return false;
 }
 
+bool Description::RunSearch(Search& search)
+{
+  if (current_ == nullptr) return false;
+  if (const DescriptionIndex* index = Index()) {
+    DescriptionElement* element = index->FindSearchEnd(search.wanted);
+    if (element == nullptr) return false;
+    EndSearch(element, search);
+    return true;
+  }
+  return SearchElements(current_->GetRoot(), search);
+}
+
+const DescriptionIndex* Description::Index()
+{
+  if (current_ == nullptr) return nullptr;
+  // Only the private resource is indexed here: it is this description's own. A shared one has its index
+  // from loading, or none.
+  if (current_ == private_ && current_->GetIndex() == nullptr) private_->BuildIndex();
+  return current_->GetIndex();
+}
+
+DescriptionElement* Description::FindPrivateElement(const ParameterId& id)
+{
+  if (const DescriptionIndex* index = private_->GetIndex()) return index->FindEqual(id);
+  return FindElement(private_->GetRoot(), id);
+}
+
+void Description::EndSearch(DescriptionElement* element, Search& search)
+{
+  const ParameterId& id = element->GetId();
+  if (id.IsEqual(search.wanted)) {
+    search.own = element;
+    return;
+  }
+  const int32 depth = id.GetDepth();
+  if (search.out != nullptr) search.out->FlushAll();
+  Description sub;
+  if (search.scope != nullptr && search.scope->GetDepth() > depth) {
+    ParameterId rest;
+    rest.SubId(*search.scope, depth);
+    sub.SetScope(rest);
+  }
+  if (!BuildSubDescription(sub, *element, DataTypeOfKind(element->GetKind()), search.nodes)) return;
+  ParameterId rest;
+  rest.SubId(search.wanted, depth);
+  BaseContainer scratch;
+  ParameterId inner;
+  const BaseContainer* found = sub.GetParameter(rest, &scratch, search.nodes);
+  if (found == nullptr || !sub.FindParameter(rest, search.nodes, &inner)) return;
+  search.innerFound = true;
+  search.holder = Joined(id, inner);
+  if (search.out != nullptr) {
+    *search.out = *found;
+    search.out->SetString(ELEM_NAME, element->GetSettings().GetString(ELEM_NAME) + String(INNER_NAME_JOIN) +
+                                       found->GetString(ELEM_NAME));
+  }
+}
+
 const BaseContainer* Description::GetParameter(const ParameterId& id, BaseContainer* out,
                                                const AtomArray* nodes)
 {
   if (current_ == nullptr) return nullptr;
   Search search(id, out, nodes, GetScope());
-  if (!SearchElements(current_->GetRoot(), search)) return nullptr;
-  if (search.own != nullptr) return search.own;
+  if (!RunSearch(search)) return nullptr;
+  if (search.own != nullptr) return &search.own->GetSettings();
   return out;
 }
 
@@ -496,8 +536,8 @@ BaseContainer* Description::GetParameterI(const ParameterId& id, const AtomArray
   if (current_ == nullptr) return nullptr;
   BaseContainer scratch;
   Search search(id, &scratch, nodes, GetScope());
-  if (!SearchElements(current_->GetRoot(), search)) return nullptr;
-  return search.own;
+  if (!RunSearch(search)) return nullptr;
+  return search.own != nullptr ? &search.own->GetSettings() : nullptr;
 }
 
 bool Description::FindParameter(const ParameterId& id, const AtomArray* nodes, ParameterId* found)
@@ -505,9 +545,9 @@ bool Description::FindParameter(const ParameterId& id, const AtomArray* nodes, P
   if (current_ == nullptr) return false;
   BaseContainer scratch;
   Search search(id, &scratch, nodes, GetScope());
-  if (!SearchElements(current_->GetRoot(), search)) return false;
+  if (!RunSearch(search)) return false;
   if (search.own == nullptr && !search.innerFound) return false;
-  if (found != nullptr) *found = search.holder;
+  if (found != nullptr) *found = search.own != nullptr ? search.own->GetId() : search.holder;
   return true;
 }
 
@@ -519,8 +559,10 @@ bool Description::SetParameter(const ParameterId& id, const BaseContainer& setti
   if (copy.GetCount() != settings.GetCount()) return false;
   if (!MakePrivate()) return false;
   DescriptionElement* root = private_->GetRoot();
-  if (DescriptionElement* existing = FindElement(root, id)) {
+  if (DescriptionElement* existing = FindPrivateElement(id)) {
     InvalidateEntries();
+    // New settings can change the element's kind, which the index's answers depend on.
+    private_->DropIndex();
     existing->GetSettings() = copy;
     return true;
   }
@@ -532,8 +574,9 @@ bool Description::SetParameter(const ParameterId& id, const BaseContainer& setti
     return false;
   }
   element->GetSettings() = copy;
-  DescriptionElement* parent = parentId.GetDepth() > 0 ? FindElement(root, parentId) : nullptr;
+  DescriptionElement* parent = parentId.GetDepth() > 0 ? FindPrivateElement(parentId) : nullptr;
   InvalidateEntries();
+  private_->DropIndex();
   element->InsertUnderLast(parent != nullptr ? parent : root);
   return true;
 }
@@ -647,6 +690,7 @@ bool Description::Intersect(const DescriptionResource* other, int32* unchanged)
 {
   if (current_ == nullptr || other == nullptr || !MakePrivate()) return false;
   bool removed = false;
+  private_->DropIndex();
   IntersectChildren(private_->GetRoot(), other->GetRoot(), removed);
   InvalidateEntries();
   if (removed) {

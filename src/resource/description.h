@@ -11,6 +11,7 @@
 class AtomArray;
 class BaseContainer;
 class DescriptionElement;
+class DescriptionIndex;
 class DescriptionResource;
 class GeListHead;
 class String;
@@ -120,7 +121,16 @@ private:
   void ClearResources();
   // The entries point into the current resource, so they go whenever it changes.
   void InvalidateEntries();
+  // Runs a parameter search through the index when there is one, else by walking the tree; true when
+  // it ended at an element.
+  bool RunSearch(Search& search);
   bool SearchElements(DescriptionElement* first, Search& search);
+  static bool EndsSearch(const DescriptionElement& element, const ParameterId& wanted);
+  void EndSearch(DescriptionElement* element, Search& search);
+  // The index of the current resource; the private one is indexed on first use.
+  const DescriptionIndex* Index();
+  // The first element of id in the private resource.
+  DescriptionElement* FindPrivateElement(const ParameterId& id);
 
   DescriptionResource* private_ = nullptr; // owned
   GeListHead* entries_ = nullptr;          // owned, made on demand

@@ -5,6 +5,7 @@
 
 #include "foundation/ge_registry.h"
 #include "resource/command_resource.h"
+#include "resource/description_index.h"
 #include "resource/string_table.h"
 
 namespace {
@@ -49,10 +50,23 @@ DescriptionResource::DescriptionResource()
   root_.GetId().PushLevel(ParameterIdLevel(DESCRIPTION_ROOT_ID, 0, 0));
 }
 
-DescriptionResource::~DescriptionResource() = default;
+DescriptionResource::~DescriptionResource() { DropIndex(); }
+
+bool DescriptionResource::BuildIndex()
+{
+  if (index_ == nullptr) index_ = DescriptionIndex::Build(&root_);
+  return index_ != nullptr;
+}
+
+void DescriptionResource::DropIndex()
+{
+  delete index_;
+  index_ = nullptr;
+}
 
 void DescriptionResource::ClearTree()
 {
+  DropIndex();
   root_.GetSettings().FlushAll();
   root_.FreeChildren();
 }

@@ -16,6 +16,7 @@
 #include "resource/symbol_table.h"
 
 class GeResource;
+class DescriptionIndex;
 class DescriptionSet;
 
 // Element kinds: the id of an element's settings container. Every other kind is the id of a registered
@@ -158,8 +159,17 @@ public:
   // Empties the element tree (root settings and all elements).
   void ClearTree();
 
+  // The index of the element tree, null when none is built. Only the owner of a resource builds one,
+  // and it drops it whenever it changes the tree; a description of the set gets its index when it is
+  // loaded and never changes after that, so readers on any thread may share it.
+  const DescriptionIndex* GetIndex() const { return index_; }
+  // False when memory runs out (lookups then walk the tree).
+  bool BuildIndex();
+  void DropIndex();
+
 private:
   DescriptionElement root_;
+  DescriptionIndex* index_ = nullptr; // owned
   CResource strings_;
   SymbolTable symbols_;
 };

@@ -1,7 +1,9 @@
 // Resource sets and their lazily sorted indexes.
 #include "resource/resource_set.h"
 
+#include <limits>
 #include <new>
+#include <utility>
 
 #include "foundation/ge_memory.h"
 
@@ -36,9 +38,14 @@ bool CResourceIndex::Build(CResourceObject** entries, int32 count)
   pointers_ = static_cast<CResourceObject***>(GeAlloc(sizeof(CResourceObject**) * size_t(count)));
   if (!pointers_) return false;
   for (int32 i = 0; i < count; i++) pointers_[i] = &entries[i];
-  Sort(pointers_, count, int32(sizeof(CResourceObject**)));
+  SortPointers(pointers_, count);
   valid_ = true;
   return true;
+}
+
+void CResourceIndex::SortPointers(CResourceObject*** pointers, int32 count)
+{
+  Sort(pointers, count, int32(sizeof(CResourceObject**)));
 }
 
 CResourceObject* CResourceIndex::Find(const CResourceObject& key, int32 count)
@@ -55,6 +62,71 @@ int32 CResourceIdIndex::Compare(const void* a, const void* b)
   const int32 x = (**static_cast<CResourceObject** const*>(a))->GetId();
   const int32 y = (**static_cast<CResourceObject** const*>(b))->GetId();
   return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+namespace {
+
+// An element of the id index by its position, with its object's id beside it.
+struct Keyed
+{
+  int32 id;
+  int32 element;
+};
+
+// The heap sort of the id index's Compare, on the ids at hand.
+void SortKeyedLikeHeapSort(Keyed* keyed, int32 count)
+{
+  HeapSortElements(
+    count,
+    [keyed](int32 i, int32 j) {
+      return keyed[i].id < keyed[j].id ? -1 : (keyed[i].id > keyed[j].id ? 1 : 0);
+    },
+    [keyed](int32 i, int32 j) { std::swap(keyed[i], keyed[j]); });
+}
+
+// Ascending ids in linear time: a radix sort a byte at a time (the sign bit turned, so that negative
+// ids come first), through scratch of the same size; the fourth pass ends in keyed again.
+void SortKeyedByIds(Keyed* keyed, Keyed* scratch, int32 count)
+{
+  Keyed* from = keyed;
+  Keyed* to = scratch;
+  for (int32 shift = 0; shift < 32; shift += 8) {
+    auto digit = [shift](const Keyed& k) { return (uint32(k.id) ^ 0x80000000u) >> shift & 0xFFu; };
+    int32 starts[257] = {};
+    for (int32 i = 0; i < count; i++) ++starts[digit(from[i]) + 1];
+    for (int32 b = 0; b < 256; b++) starts[b + 1] += starts[b];
+    for (int32 i = 0; i < count; i++) to[starts[digit(from[i])]++] = from[i];
+    std::swap(from, to);
+  }
+}
+
+} // namespace
+
+void CResourceIdIndex::SortPointers(CResourceObject*** pointers, int32 count)
+{
+  // The keys and the scratch of the sort in one block, which afterwards holds the old order.
+  static_assert(sizeof(Keyed) == sizeof(CResourceObject**));
+  auto* keyed = static_cast<Keyed*>(GeAlloc(2 * sizeof(Keyed) * size_t(count)));
+  if (!keyed) {
+    CResourceIndex::SortPointers(pointers, count);
+    return;
+  }
+  Keyed* scratch = keyed + count;
+  for (int32 i = 0; i < count; i++) keyed[i] = Keyed{(*pointers[i])->GetId(), i};
+  // With every id once there is only one ascending order, so any sort finds the one the heap sort
+  // would; the heap sort, whose jumps through the array are slow on large sets, runs only when ids
+  // repeat, as which of the equal objects a lookup finds depends on its order.
+  SortKeyedByIds(keyed, scratch, count);
+  bool repeated = false;
+  for (int32 i = 1; i < count && !repeated; i++) repeated = keyed[i - 1].id == keyed[i].id;
+  if (repeated) {
+    for (int32 i = 0; i < count; i++) keyed[i] = Keyed{(*pointers[i])->GetId(), i};
+    SortKeyedLikeHeapSort(keyed, count);
+  }
+  auto* old = reinterpret_cast<CResourceObject***>(scratch);
+  for (int32 i = 0; i < count; i++) old[i] = pointers[i];
+  for (int32 i = 0; i < count; i++) pointers[i] = old[keyed[i].element];
+  GeFree(keyed);
 }
 
 int32 CResourceNameIndex::Compare(const void* a, const void* b)
@@ -115,7 +187,10 @@ bool CResource::AddObject(CResourceObject* object)
 {
   if (!object) return false;
   if (count_ == capacity_) {
-    const int32 capacity = capacity_ + CRESOURCE_GROW;
+    // The first slots come CRESOURCE_GROW at a time; a set that keeps growing doubles, so that filling
+    // it copies each slot a bounded number of times.
+    if (capacity_ > std::numeric_limits<int32>::max() / 2) return false;
+    const int32 capacity = capacity_ < CRESOURCE_GROW ? capacity_ + CRESOURCE_GROW : capacity_ * 2;
     auto** grown = static_cast<CResourceObject**>(GeAlloc(sizeof(CResourceObject*) * size_t(capacity)));
     if (!grown) return false;
     for (int32 i = 0; i < count_; i++) grown[i] = entries_[i];

@@ -75,6 +75,10 @@ public:
   // The object at position i of the sorted order (the index must be built).
   CResourceObject* At(int32 i) const { return *pointers_[i]; }
 
+protected:
+  // Sorts the elements (pointers at entry slots) by Compare.
+  virtual void SortPointers(CResourceObject*** pointers, int32 count);
+
 private:
   CResourceObject*** pointers_ = nullptr; // each points at an entry slot
   bool valid_ = false;
@@ -84,6 +88,11 @@ class CResourceIdIndex : public CResourceIndex
 {
 public:
   int32 Compare(const void* a, const void* b) override;
+
+protected:
+  // The same sort on the ids taken out once: the objects lie all over the heap, and a set of thousands
+  // would otherwise visit them on every comparison.
+  void SortPointers(CResourceObject*** pointers, int32 count) override;
 };
 
 class CResourceNameIndex : public CResourceIndex
@@ -144,5 +153,5 @@ private:
   CResourceNameIndex name_index_;
 };
 
-// Slots grow by this many objects at a time.
+// The slots of a new set; a full set doubles its slots.
 constexpr int32 CRESOURCE_GROW = 200;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <csignal>
@@ -237,6 +238,135 @@ TEST_F(BaseFileTest, WritesLargeFilesThroughTheCacheAndSeeks)
   content.replace(10, 2, "XY");
   EXPECT_TRUE(file.Close());
   EXPECT_EQ(Content("out"), content);
+}
+
+// The value that the bytes at `at` make in the order; reals that are not finite read as 0.
+template <typename T>
+T Expected(const std::string& bytes, size_t at, int32 order)
+{
+  uchar raw[sizeof(T)];
+  for (size_t i = 0; i < sizeof(T); ++i)
+    raw[i] = uchar(bytes[at + (order == GE_MOTOROLA ? sizeof(T) - 1 - i : i)]);
+  T value;
+  std::memcpy(&value, raw, sizeof(T));
+  if constexpr (std::is_floating_point_v<T>)
+    if (!std::isfinite(value)) value = T(0);
+  return value;
+}
+
+// Reads one value that starts `before` bytes ahead of the cache's end, then the value after it; both
+// must be what the bytes say, whichever way they were taken.
+template <typename T, typename Read>
+void ExpectReadAcrossTheCacheEnd(BaseFile& file, const std::string& content, int32 before, int32 order,
+                                 Read read)
+{
+  SCOPED_TRACE(testing::Message() << sizeof(T) << "-byte value, " << before << " bytes in the cache, order "
+                                  << order);
+  // One byte read from the start fills the cache with the file's first BASEFILE_CACHE_SIZE bytes; the
+  // seek stays inside them.
+  uchar first = 0;
+  ASSERT_TRUE(file.Seek(0, GE_SEEK_START));
+  ASSERT_EQ(file.ReadBytes(&first, 1), 1);
+  const size_t at = size_t(BASEFILE_CACHE_SIZE - before);
+  ASSERT_TRUE(file.Seek(int32(at), GE_SEEK_START));
+  T value{};
+  ASSERT_EQ(read(&value), int32(sizeof(T)));
+  EXPECT_EQ(std::memcmp(&value, &(const T&)Expected<T>(content, at, order), sizeof(T)), 0);
+  ASSERT_EQ(read(&value), int32(sizeof(T)));
+  EXPECT_EQ(std::memcmp(&value, &(const T&)Expected<T>(content, at + sizeof(T), order), sizeof(T)), 0);
+  EXPECT_EQ(file.GetPosition(), int32(at + 2 * sizeof(T)));
+}
+
+TEST_F(BaseFileTest, TypedReadsCrossTheCacheEndAtEveryOffset)
+{
+  std::string content(3 * BASEFILE_CACHE_SIZE, '\0');
+  for (size_t i = 0; i < content.size(); ++i) content[i] = char(i * 37 + i / 251);
+  Make("values", content);
+  for (int32 order : {GE_MOTOROLA, GE_INTEL}) {
+    BaseFile file;
+    ASSERT_TRUE(file.Open(Name("values"), GE_READ, FILE_NODIALOG, order));
+    // From wholly inside the cache (before = size) to wholly past its end (before = 0).
+    for (int32 before = 0; before <= 8; ++before) {
+      if (before <= 1)
+        ExpectReadAcrossTheCacheEnd<int8>(file, content, before, order,
+                                          [&](int8* v) { return file.ReadChar(v); });
+      if (before <= 1)
+        ExpectReadAcrossTheCacheEnd<uint8>(file, content, before, order,
+                                           [&](uint8* v) { return file.ReadUChar(v); });
+      if (before <= 2)
+        ExpectReadAcrossTheCacheEnd<int16>(file, content, before, order,
+                                           [&](int16* v) { return file.ReadWord(v); });
+      if (before <= 2)
+        ExpectReadAcrossTheCacheEnd<uint16>(file, content, before, order,
+                                            [&](uint16* v) { return file.ReadUWord(v); });
+      if (before <= 4)
+        ExpectReadAcrossTheCacheEnd<int32>(file, content, before, order,
+                                           [&](int32* v) { return file.ReadLong(v); });
+      if (before <= 4)
+        ExpectReadAcrossTheCacheEnd<uint32>(file, content, before, order,
+                                            [&](uint32* v) { return file.ReadULong(v); });
+      if (before <= 4)
+        ExpectReadAcrossTheCacheEnd<Real>(file, content, before, order,
+                                          [&](Real* v) { return file.ReadReal(v); });
+      ExpectReadAcrossTheCacheEnd<LReal>(file, content, before, order,
+                                         [&](LReal* v) { return file.ReadLReal(v); });
+    }
+    EXPECT_EQ(file.GetError(), FILEERROR_NONE);
+    EXPECT_TRUE(file.Close());
+  }
+}
+
+TEST_F(BaseFileTest, ATypedValueCutOffByTheEndReadsAsZeroAndIsTheFirstError)
+{
+  // The file's end inside the value at every offset, on disk and in memory.
+  const std::string content = "\x01\x02\x03\x04\x05\x06\x07\x08\x09";
+  Make("cut", content);
+  for (bool memory : {false, true}) {
+    for (int32 start = 2; start <= 8; ++start) {
+      SCOPED_TRACE(testing::Message() << (memory ? "memory" : "disk") << ", value at " << start);
+      Filename name = Name("cut");
+      if (memory) name.SetMemoryRead(content.data(), int32(content.size()));
+      BaseFile file;
+      ASSERT_TRUE(file.Open(name, GE_READ, FILE_NODIALOG));
+      uchar head[8];
+      ASSERT_EQ(file.ReadBytes(head, start), start);
+      LReal value = 1.0;
+      EXPECT_EQ(file.ReadLReal(&value), 0);
+      EXPECT_EQ(value, 0.0);
+      EXPECT_EQ(file.GetError(), FILEERROR_READ);
+      EXPECT_FALSE(file.IsOpen());
+      // Every later read fails on the closed file; the first error stays.
+      int16 word = 7;
+      EXPECT_EQ(file.ReadWord(&word), 0);
+      EXPECT_EQ(word, 0);
+      EXPECT_EQ(file.GetError(), FILEERROR_READ);
+    }
+  }
+}
+
+TEST_F(BaseFileTest, TypedWritesCrossTheCacheEndAtEveryOffset)
+{
+  for (int32 order : {GE_MOTOROLA, GE_INTEL}) {
+    for (int32 before = 0; before <= 8; ++before) {
+      SCOPED_TRACE(testing::Message() << before << " bytes left in the cache, order " << order);
+      const std::string filler(size_t(BASEFILE_CACHE_SIZE - before), 'f');
+      BaseFile file;
+      ASSERT_TRUE(file.Open(Name("written"), GE_WRITE, FILE_NODIALOG, order));
+      ASSERT_TRUE(file.WriteBytes(filler.data(), int32(filler.size())));
+      ASSERT_TRUE(file.WriteUWord(0x0102));
+      ASSERT_TRUE(file.WriteLong(0x03040506));
+      ASSERT_TRUE(file.WriteLReal(1.5));
+      ASSERT_TRUE(file.WriteChar(-2));
+      ASSERT_TRUE(file.WriteReal(-0.25f));
+      EXPECT_EQ(file.GetPosition(), int32(filler.size() + 19));
+      ASSERT_TRUE(file.Close());
+      std::string expected =
+        order == GE_MOTOROLA
+          ? std::string("\x01\x02\x03\x04\x05\x06\x3F\xF8\0\0\0\0\0\0\xFE\xBE\x80\0\0", 19)
+          : std::string("\x02\x01\x06\x05\x04\x03\0\0\0\0\0\0\xF8\x3F\xFE\0\0\x80\xBE", 19);
+      EXPECT_EQ(Content("written"), filler + expected);
+    }
+  }
 }
 
 TEST_F(BaseFileTest, MemoryTargetGrows)

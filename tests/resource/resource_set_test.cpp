@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 CResourceObject* MakeObject(const char* name, int32 id)
@@ -98,6 +100,52 @@ TEST(ResourceSetTest, CloneCopiesEverythingButTheScriptValue)
   EXPECT_TRUE(copy->GetData()->IsEqual(*object.GetData()));
   EXPECT_EQ(copy->GetScriptValue(), nullptr);
   delete copy;
+}
+
+} // namespace
+
+namespace {
+
+// The id order of the generic sort, through the virtual comparison.
+class ReferenceIdOrder : public SortSearch
+{
+public:
+  int32 Compare(const void* a, const void* b) override
+  {
+    const int32 x = (**static_cast<CResourceObject** const*>(a))->GetId();
+    const int32 y = (**static_cast<CResourceObject** const*>(b))->GetId();
+    return x < y ? -1 : (x > y ? 1 : 0);
+  }
+};
+
+TEST(ResourceSetTest, ManyObjectsWithRepeatedIdsAreFoundAsTheGenericSortOrdersThem)
+{
+  // Duplicate ids make the (unstable) order of the sort visible in which object a lookup finds.
+  constexpr int32 COUNT = 2500;
+  CResource set;
+  std::vector<CResourceObject*> slots;
+  for (int32 i = 0; i < COUNT; i++) {
+    auto* object = new CResourceObject;
+    object->SetId((i * 7919) % 97);
+    object->SetName(String::FromLong(i));
+    ASSERT_TRUE(set.AddObject(object));
+    slots.push_back(object);
+  }
+  std::vector<CResourceObject**> order;
+  for (CResourceObject*& slot : slots) order.push_back(&slot);
+  ReferenceIdOrder reference;
+  reference.Sort(order.data(), COUNT, int32(sizeof(CResourceObject**)));
+  for (int32 id = -1; id <= 97; id++) {
+    CResourceObject key;
+    key.SetId(id);
+    CResourceObject* keySlot = &key;
+    CResourceObject** keyPointer = &keySlot;
+    const void* hit = reference.Search(&keyPointer, order.data(), COUNT, int32(sizeof(CResourceObject**)));
+    CResourceObject* expected = hit ? **static_cast<CResourceObject** const*>(hit) : nullptr;
+    EXPECT_EQ(set.FindById(id), expected) << "id " << id;
+  }
+  EXPECT_EQ(set.GetCount(), COUNT);
+  EXPECT_EQ(set.GetByIndex(COUNT - 1), slots.back()) << "the slots grew past many steps in order";
 }
 
 } // namespace

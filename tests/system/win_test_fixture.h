@@ -62,10 +62,12 @@ protected:
 
   void TearDown() override
   {
+    // A test's answer may refer to its own locals, which are gone by now; the windows freed here
+    // still send their last events.
+    answer = nullptr;
     for (GeWinWindow* window : made)
       if (GeWinWindow::IsValid(window, false)) GeWinWindow::Free(window);
     made.clear();
-    answer = nullptr;
     GeSetAppState(GE_APPSTATE_RUNNING);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
