@@ -19,10 +19,7 @@ class ShippedResourceTest : public testing::Test
 protected:
   static std::string SourceResource()
   {
-    // This file lies in tests/resource/ of the source tree.
-    std::string path = __FILE__;
-    for (int up = 0; up < 3; up++) path.erase(path.find_last_of('/'));
-    return path + "/resource";
+    return std::string(HALVANE_SOURCE_DIR) + "/resource";
   }
 
   void SetUp() override
