@@ -46,7 +46,8 @@ constexpr int32 PLUGIN_ID_NEW = 1001049;
 
 bool RegisterNodePlugin(int32 registryType, NodePlugin* plugin)
 {
-  if (plugin == nullptr || !IsNodeRegistryType(registryType)) return false;
+  if (plugin == nullptr || (!IsNodeRegistryType(registryType) && registryType != REGISTRYTYPE_LIST_ELEMENT))
+    return false;
   return RegistryAdd(plugin->id, registryType, plugin);
 }
 
@@ -56,6 +57,14 @@ const NodePlugin* FindNodePlugin(int32 id, RegistryEntry** entry)
 {
   for (int32 type : NODE_REGISTRY_TYPES)
     if (RegistryEntry* found = RegistryFind(id, type)) {
+      if (entry != nullptr) *entry = found;
+      return static_cast<const NodePlugin*>(found->GetData());
+    }
+  // The list elements' own group; a lookup with type 0 would search every group.
+  RegistryEntry* cursor = nullptr;
+  for (RegistryEntry* found = RegistryGetFirst(REGISTRYTYPE_LIST_ELEMENT, &cursor); found != nullptr;
+       found = RegistryGetNext(&cursor))
+    if (found->GetId() == id) {
       if (entry != nullptr) *entry = found;
       return static_cast<const NodePlugin*>(found->GetData());
     }

@@ -135,7 +135,12 @@ struct NodePlugin
   IconData icon;                           // the icon it was registered with; no bitmap: none
 };
 
-// The registry types that hold node classes and node plug-ins, searched in this order.
+// The registry group of list elements (documents, render data, views, view panels): registry type 0,
+// which lookups otherwise read as any type.
+constexpr int32 REGISTRYTYPE_LIST_ELEMENT = 0;
+
+// The registry types that hold node classes and node plug-ins, searched in this order; the list
+// elements' group last.
 bool RegisterNodePlugin(int32 registryType, NodePlugin* plugin);
 void UnregisterNodePlugin(int32 registryType, int32 id);
 // The registration of a class or plug-in id among the node registry types; the entry on request.
