@@ -109,6 +109,7 @@ public:
   ~BaseList2D() override;
 
   int32 GetType() const override { return NODE_TYPE_BASELIST2D; }
+  BaseList2D* AsNamed() override { return this; }
   bool IsInstanceOf(int32 type) const override
   {
     return type == GetType() || type == NODE_TYPE_BASELIST2D || type == NODE_TYPE_PLUGINLAYER ||

@@ -81,7 +81,7 @@ BaseObject* BaseObject::GetUpObject() const
 {
   ListNode* up = GetUp();
   if (up == nullptr || up->IsListHead()) return nullptr;
-  return dynamic_cast<BaseObject*>(up);
+  return up->IsInstanceOf(NODE_TYPE_OBJECT) ? static_cast<BaseObject*>(up) : nullptr;
 }
 
 BaseTag* BaseObject::GetFirstTag() const { return static_cast<BaseTag*>(tags_.GetFirst()); }

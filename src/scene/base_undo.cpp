@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <new>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "foundation/ge_event_queue.h"
 #include "foundation/ge_registry.h"
@@ -80,11 +82,13 @@ uint64_t KeyOf(const Marker& marker)
 UndoEntry* Entry(ListNode* node) { return static_cast<UndoEntry*>(node); }
 
 // Every element reachable from a node: itself, its children and the elements of its lists.
+BaseList2D* Named(ListNode* node) { return node->AsNamed(); }
+
 template <typename Visit>
 bool Walk(ListNode* node, Visit& visit)
 {
   for (; node != nullptr; node = node->GetNext()) {
-    if (auto* element = dynamic_cast<BaseList2D*>(node))
+    if (BaseList2D* element = Named(node))
       if (visit(element)) return true;
     SubListRecord lists[SUBLIST_CAPACITY];
     int32 count = node->GetSubLists(lists, SUBLIST_CAPACITY);
@@ -100,7 +104,7 @@ template <typename Visit>
 bool WalkOne(ListNode* node, Visit& visit)
 {
   if (node == nullptr) return false;
-  if (auto* element = dynamic_cast<BaseList2D*>(node))
+  if (BaseList2D* element = Named(node))
     if (visit(element)) return true;
   SubListRecord lists[SUBLIST_CAPACITY];
   int32 count = node->GetSubLists(lists, SUBLIST_CAPACITY);
@@ -121,6 +125,51 @@ GeListHead* SubListOf(ListNode* owner, int32 family)
   return nullptr;
 }
 
+// A set of marker keys with open addressing: a walk over a whole scene asks it once per element.
+class MarkerKeySet
+{
+public:
+  void Insert(uint64_t key)
+  {
+    if (key == 0) return;
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    if (Place(slots_, key)) ++count_;
+  }
+  bool Contains(uint64_t key) const
+  {
+    if (slots_.empty() || key == 0) return false;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+      if (slots_[i] == key) return true;
+      if (slots_[i] == 0) return false;
+    }
+  }
+  size_t Size() const { return count_; }
+
+private:
+  static size_t Hash(uint64_t key) { return size_t((key * 0x9E3779B97F4A7C15ull) >> 17); }
+  static bool Place(std::vector<uint64_t>& slots, uint64_t key)
+  {
+    const size_t mask = slots.size() - 1;
+    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+      if (slots[i] == key) return false;
+      if (slots[i] == 0) {
+        slots[i] = key;
+        return true;
+      }
+    }
+  }
+  void Grow()
+  {
+    std::vector<uint64_t> bigger(slots_.empty() ? 64 : slots_.size() * 2, 0);
+    for (uint64_t key : slots_)
+      if (key != 0) Place(bigger, key);
+    slots_.swap(bigger);
+  }
+  std::vector<uint64_t> slots_;
+  size_t count_ = 0;
+};
+
 } // namespace
 
 // Markers to elements for the length of one undo or redo step, kept in step with the elements that the
@@ -128,11 +177,14 @@ GeListHead* SubListOf(ListNode* owner, int32 family)
 class MarkerIndex
 {
 public:
-  explicit MarkerIndex(ListNode* root)
+  // Only the markers that the entries of the step name are kept.
+  MarkerIndex(ListNode* root, MarkerKeySet wanted) : wanted_(std::move(wanted))
   {
+    map_.reserve(wanted_.Size());
+    // The walk ends when every wanted marker has its element.
     auto add = [this](BaseList2D* element) {
-      Add(element);
-      return false;
+      if (wanted_.Contains(KeyOf(element->GetMarker()))) Add(element);
+      return map_.size() == wanted_.Size();
     };
     WalkOne(root, add);
   }
@@ -166,6 +218,7 @@ private:
     const Marker marker = element->GetMarker();
     if (marker.IsSet()) map_.emplace(KeyOf(marker), element); // the first one found wins
   }
+  MarkerKeySet wanted_;
   std::unordered_map<uint64_t, BaseList2D*> map_;
 };
 
@@ -204,8 +257,9 @@ bool BaseUndo::AddUndo(int32 type, BaseList2D* element)
   if (document_ == nullptr) return false;
   if (element != nullptr && element == document_->GetAxisObject()) {
     type = UNDO_AXIS;
-  } else if (auto* row = dynamic_cast<TimelineRow*>(element)) {
-    element = row->GetLinkedElement(document_);
+  } else if (element != nullptr && (element->GetType() == NODE_TYPE_TIMELINEROW ||
+                                    element->GetType() == NODE_TYPE_TIMELINECHILDROW)) {
+    element = static_cast<TimelineRow*>(element)->GetLinkedElement(document_);
     if (element == nullptr) return true;
   }
   type = MapLegacyType(type);
@@ -238,7 +292,7 @@ UndoEntry* BaseUndo::MakeEntry(int32 type, BaseList2D* element)
       ListNode* place = element->IsInstanceOf(NODE_TYPE_BASELIST4D) && up != nullptr && !up->IsListHead()
                           ? up
                           : element->GetListOwner();
-      auto* parent = dynamic_cast<BaseList2D*>(place);
+      BaseList2D* parent = place != nullptr ? place->AsNamed() : nullptr;
       const int32 flags = type == UNDO_CHANGE_NOCHILDS ? CLONE_CHANGE_NOCHILDREN
                           : type == UNDO_CHANGE_SMALL  ? CLONE_CHANGE_SMALL
                                                        : CLONE_CHANGE;
@@ -247,7 +301,7 @@ UndoEntry* BaseUndo::MakeEntry(int32 type, BaseList2D* element)
       ok = entry->element != nullptr;
       if (ok) {
         entry->parent = parent->GetMarker();
-        if (auto* previous = dynamic_cast<BaseList2D*>(element->GetPred()))
+        if (BaseList2D* previous = element->GetPred() != nullptr ? element->GetPred()->AsNamed() : nullptr)
           entry->predecessor = previous->GetMarker();
       }
       break;
@@ -409,7 +463,10 @@ bool BaseUndo::InsertAtPlace(BaseList2D* element, UndoEntry* entry)
       auto* object = static_cast<BaseObject*>(element);
       if (!parentIsDocument && !parent->IsInstanceOf(NODE_TYPE_OBJECT)) return false;
       document_->InsertObject(object, parentIsDocument ? nullptr : static_cast<BaseObject*>(parent),
-                              static_cast<BaseObject*>(dynamic_cast<BaseObject*>(predecessor)), false);
+                              predecessor != nullptr && predecessor->IsInstanceOf(NODE_TYPE_OBJECT)
+                                ? static_cast<BaseObject*>(predecessor)
+                                : nullptr,
+                              false);
       object->SetDirty(DIRTY_MATRIX | DIRTY_DATA);
       return true;
     }
@@ -553,7 +610,15 @@ bool BaseUndo::Step(bool undo)
 {
   GeListHead& source = undo ? undo_ : redo_;
   if (source.GetFirst() == nullptr) return true;
-  MarkerIndex index(document_);
+  // The markers the entries of this step name, from the newest back to the group's start.
+  MarkerKeySet wanted;
+  for (ListNode* node = source.GetLast(); node != nullptr; node = node->GetPred()) {
+    const UndoEntry* entry = Entry(node);
+    for (const Marker* marker : {&entry->marker, &entry->parent, &entry->predecessor})
+      if (marker->IsSet()) wanted.Insert(KeyOf(*marker));
+    if (entry->type == UNDO_GROUP_START) break;
+  }
+  MarkerIndex index(document_, std::move(wanted));
   index_ = &index;
   auto applyNewest = [&]() {
     UndoEntry* entry = Entry(source.GetLast());
