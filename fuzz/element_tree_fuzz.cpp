@@ -1,18 +1,33 @@
 // Fuzz target of element trees: any bytes are read as an element list inside a scene-load context,
 // through registered classes with children, tracks and plug-in data, so that element chunks, plug-in
 // records, kept missing-plug-in bytes, alias identities and links all see damaged input. What was read
-// is linked up, cloned and written again. Nothing may crash, hang or leak.
+// is linked up, cloned and written again. With bit 1 of the first byte the bytes are read as a scene
+// document instead (its lists, time settings, data chunk, scene hooks and render data with video posts).
+// Nothing may crash, hang or leak.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "foundation/container_link.h"
+#include "foundation/custom_data_type.h"
 #include "foundation/ge_filename.h"
 #include "foundation/ge_registry.h"
 #include "foundation/hyper_file.h"
+#include "geometry/point_object.h"
+#include "material/base_material.h"
+#include "objects/camera_object.h"
+#include "objects/null_object.h"
+#include "render/video_post.h"
 #include "scene/alias_link.h"
+#include "scene/base_document.h"
 #include "scene/base_list4d.h"
+#include "scene/builtin_tags.h"
 #include "scene/load_context.h"
+#include "scene/render_data.h"
+#include "scene/scene_hook.h"
+#include "view/base_draw.h"
 
 namespace {
 constexpr int32 IDENT = int32(GeFourCC("HLV6"));
@@ -57,6 +72,29 @@ public:
 
 NodePlugin g_item, g_track, g_provisional, g_plugin;
 
+// The classes a document holds.
+struct DocumentClass
+{
+  int32 id;
+  int32 type;
+  BaseList2D* (*alloc)();
+};
+const DocumentClass DOCUMENT_CLASSES[] = {
+  {5100, REGISTRYTYPE_OBJECT, PolygonObject::Alloc},
+  {5140, REGISTRYTYPE_OBJECT, NullObject::Alloc},
+  {5103, REGISTRYTYPE_OBJECT, CameraObject::Alloc},
+  {5600, REGISTRYTYPE_TAG, PointTag::Alloc},
+  {5604, REGISTRYTYPE_TAG, PolygonTag::Alloc},
+  {5608, REGISTRYTYPE_TAG, AnchorTag::Alloc},
+  {5629, REGISTRYTYPE_TAG, ProtectionTag::Alloc},
+  {5703, REGISTRYTYPE_MATERIAL, Material::Alloc},
+  {110304, REGISTRYTYPE_LIST_ELEMENT, RenderData::Alloc},
+  {110305, REGISTRYTYPE_LIST_ELEMENT, BaseDraw::Alloc},
+  {110306, REGISTRYTYPE_LIST_ELEMENT, ViewPanel::Alloc},
+  {110065, REGISTRYTYPE_GRAPH_NODE, []() -> BaseList2D* { return new SceneHookNode; }},
+};
+NodePlugin g_documentClasses[std::size(DOCUMENT_CLASSES) + 8];
+
 void RegisterClasses()
 {
   static bool done = false;
@@ -76,6 +114,57 @@ void RegisterClasses()
   RegisterNodePlugin(REGISTRYTYPE_TRACK, &g_track);
   RegisterNodePlugin(REGISTRYTYPE_OBJECT, &g_provisional);
   RegisterNodePlugin(REGISTRYTYPE_SCENEHOOK, &g_plugin);
+  size_t n = 0;
+  for (const DocumentClass& row : DOCUMENT_CLASSES) {
+    g_documentClasses[n].id = row.id;
+    g_documentClasses[n].allocElement = row.alloc;
+    RegisterNodePlugin(row.type, &g_documentClasses[n++]);
+  }
+  for (int32 i = 0; i < 8; ++i) {
+    g_documentClasses[n].id = VIDEOPOST_IDS[i];
+    g_documentClasses[n].allocElement = VIDEOPOST_ALLOCATORS[i];
+    RegisterNodePlugin(REGISTRYTYPE_VIDEOPOST, &g_documentClasses[n++]);
+  }
+  RegisterPriorityDataType();
+  InitDocumentGlobals();
+  std::atexit([] {
+    FreeDocumentGlobals();
+    FreeCustomDataTypes();
+  });
+}
+
+// The bytes read as a scene document, which is then cloned and written back.
+void FuzzDocument(std::vector<uchar>& bytes, bool withLayout)
+{
+  BaseDocument document;
+  {
+    Filename name;
+    name.SetMemoryRead(bytes.data(), int32(bytes.size()));
+    HyperFile hf;
+    if (!hf.Open(IDENT, name, HYPERFILE_READ)) return;
+    LoadContext context;
+    BaseContainer layout;
+    if (withLayout) context.layout = &layout;
+    context.Attach(&hf);
+    uchar type = 0;
+    int32 id = 0, level = 0;
+    const bool ok = hf.ReadValueType(&type) && type == HYPERFILE_CHUNK_START &&
+                    hf.ReadChunkStart(&id, &level) && document.Read(&hf, id, level);
+    if (ok) context.Finish();
+    LoadContext::Detach(&hf);
+    hf.Close();
+  }
+  BaseDocument* copy = static_cast<BaseDocument*>(document.GetClone(0, nullptr));
+  MemoryFileBuffer buffer;
+  Filename name;
+  name.SetMemoryWrite(&buffer);
+  HyperFile out;
+  if (out.Open(IDENT, name, HYPERFILE_WRITE)) {
+    (copy != nullptr ? copy : &document)->Write(&out);
+    out.Close();
+  }
+  buffer.Free();
+  delete copy;
 }
 
 void WriteBack(GeListHead& list)
@@ -99,6 +188,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   // The first byte picks the file version: old files take the conversion paths.
   std::vector<uchar> bytes(data + 1, data + size);
   const int32 version = (data[0] & 1) != 0 ? 7499 : 8000;
+  if ((data[0] & 2) != 0) {
+    FuzzDocument(bytes, (data[0] & 4) != 0);
+    return 0;
+  }
 
   GeListHead list;
   {

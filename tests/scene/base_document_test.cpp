@@ -10,6 +10,7 @@
 #include "scene/base_document.h"
 #include "scene/base_undo.h"
 #include "scene/builtin_tags.h"
+#include "scene/document_hooks.h"
 #include "scene/load_context.h"
 #include "scene/node_alloc.h"
 #include "scene/render_data.h"
@@ -542,4 +543,42 @@ TEST_F(DocumentTest, ModesAndTools)
   doc.SetTool(12111);
   doc.ToggleSavedTool(false);
   EXPECT_EQ(doc.GetTool(), 12110);
+}
+
+TEST_F(DocumentTest, ConvertedVersionAndAnimationRange)
+{
+  BaseDocument doc;
+  doc.GetViewPanelList()->InsertLast(ViewPanel::Alloc());
+  FileConvertedData converted{&doc, 7400};
+  doc.Message(MSG_FILE_CONVERTED, &converted);
+  EXPECT_EQ(doc.GetConvertedVersion(), 7400);
+
+  doc.InsertObjectLast(Null("animated"));
+  GetDocumentHooks().animatedRange = [](BaseList2D*, BaseTime* start, BaseTime* end) {
+    *start = BaseTime(-2.0f, 1.0f);
+    *end = BaseTime(8.0f, 1.0f);
+    return true;
+  };
+  doc.FitTimeToAnimation();
+  GetDocumentHooks().animatedRange = nullptr;
+  EXPECT_EQ(doc.GetMinTime(), Sec(-2));
+  EXPECT_EQ(doc.GetMaxTime(), Sec(8));
+  BaseTime start, end;
+  doc.GetAnimatedTimeRange(&start, &end);
+  EXPECT_EQ(start, Sec(10000)) << "nothing animated: the scan's start values";
+  EXPECT_EQ(end, Sec(-10000));
+}
+
+TEST_F(DocumentTest, SharedDefaultsAreMadeByTheDocumentModule)
+{
+  ASSERT_TRUE(InitDocumentGlobals());
+  EXPECT_NE(GetDefaultCamera(), nullptr);
+  EXPECT_EQ(GetDefaultCamera()->GetType(), 5103);
+  EXPECT_NE(GetDefaultBaseDraw(), nullptr);
+  EXPECT_NE(GetDefaultRenderData(), nullptr);
+  FreeDocumentGlobals();
+  EXPECT_EQ(GetDefaultBaseDraw(), nullptr);
+  BaseDocument doc;
+  EXPECT_EQ(doc.GetBaseDraw(0), doc.GetEmbeddedBaseDraw()) << "never null: the document's own view";
+  InitDocumentGlobals();
 }
