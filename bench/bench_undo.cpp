@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/ge_registry.h"
+#include "app/builtin_classes.h"
 #include "objects/null_object.h"
 #include "scene/base_document.h"
 #include "scene/base_undo.h"
@@ -19,12 +19,8 @@ struct Scene
 {
   Scene()
   {
-    static NodePlugin null;
-    if (null.id == 0) {
-      null.id = NODE_TYPE_NULLOBJECT;
-      null.allocElement = NullObject::Alloc;
-      RegisterNodePlugin(REGISTRYTYPE_OBJECT, &null);
-    }
+    static const bool registered = RegisterBuiltinClasses();
+    (void)registered;
     document = std::make_unique<BaseDocument>();
     for (int32 i = 0; i < OBJECTS; ++i) {
       auto* object = static_cast<BaseObject*>(NullObject::Alloc());

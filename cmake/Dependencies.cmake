@@ -3,3 +3,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 
 set(HALVANE_SYSTEM_LIBS PkgConfig::SDL2)
+
+# libX11's polygon regions are the reference of the tests' region comparison; only the test program
+# links it.
+pkg_check_modules(X11 IMPORTED_TARGET x11)

@@ -7,27 +7,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <iterator>
 #include <vector>
 
+#include "app/builtin_classes.h"
 #include "foundation/container_link.h"
 #include "foundation/custom_data_type.h"
 #include "foundation/ge_filename.h"
 #include "foundation/ge_registry.h"
 #include "foundation/hyper_file.h"
-#include "geometry/point_object.h"
-#include "material/base_material.h"
-#include "objects/camera_object.h"
-#include "objects/null_object.h"
 #include "render/video_post.h"
 #include "scene/alias_link.h"
 #include "scene/base_document.h"
 #include "scene/base_list4d.h"
-#include "scene/builtin_tags.h"
 #include "scene/load_context.h"
-#include "scene/render_data.h"
-#include "scene/scene_hook.h"
-#include "view/base_draw.h"
 
 namespace {
 constexpr int32 IDENT = int32(GeFourCC("HLV6"));
@@ -72,29 +64,6 @@ public:
 
 NodePlugin g_item, g_track, g_provisional, g_plugin;
 
-// The classes a document holds.
-struct DocumentClass
-{
-  int32 id;
-  int32 type;
-  BaseList2D* (*alloc)();
-};
-const DocumentClass DOCUMENT_CLASSES[] = {
-  {5100, REGISTRYTYPE_OBJECT, PolygonObject::Alloc},
-  {5140, REGISTRYTYPE_OBJECT, NullObject::Alloc},
-  {5103, REGISTRYTYPE_OBJECT, CameraObject::Alloc},
-  {5600, REGISTRYTYPE_TAG, PointTag::Alloc},
-  {5604, REGISTRYTYPE_TAG, PolygonTag::Alloc},
-  {5608, REGISTRYTYPE_TAG, AnchorTag::Alloc},
-  {5629, REGISTRYTYPE_TAG, ProtectionTag::Alloc},
-  {5703, REGISTRYTYPE_MATERIAL, Material::Alloc},
-  {110304, REGISTRYTYPE_LIST_ELEMENT, RenderData::Alloc},
-  {110305, REGISTRYTYPE_LIST_ELEMENT, BaseDraw::Alloc},
-  {110306, REGISTRYTYPE_LIST_ELEMENT, ViewPanel::Alloc},
-  {110065, REGISTRYTYPE_GRAPH_NODE, []() -> BaseList2D* { return new SceneHookNode; }},
-};
-NodePlugin g_documentClasses[std::size(DOCUMENT_CLASSES) + 8];
-
 void RegisterClasses()
 {
   static bool done = false;
@@ -102,11 +71,11 @@ void RegisterClasses()
   done = true;
   InstallAliasLinks();
   g_item.id = TYPE_ITEM;
-  g_item.allocElement = []() -> BaseList2D* { return new Item; };
+  g_item.allocElement = []() -> ListNode* { return new Item; };
   g_track.id = NODE_TYPE_TRACK;
-  g_track.allocElement = []() -> BaseList2D* { return new Track; };
+  g_track.allocElement = []() -> ListNode* { return new Track; };
   g_provisional.id = 5160;
-  g_provisional.allocElement = []() -> BaseList2D* { return new Provisional; };
+  g_provisional.allocElement = []() -> ListNode* { return new Provisional; };
   g_plugin.id = TYPE_PLUGIN;
   g_plugin.level = 1;
   g_plugin.allocData = []() -> NodeData* { return new PluginValue; };
@@ -114,21 +83,15 @@ void RegisterClasses()
   RegisterNodePlugin(REGISTRYTYPE_TRACK, &g_track);
   RegisterNodePlugin(REGISTRYTYPE_OBJECT, &g_provisional);
   RegisterNodePlugin(REGISTRYTYPE_SCENEHOOK, &g_plugin);
-  size_t n = 0;
-  for (const DocumentClass& row : DOCUMENT_CLASSES) {
-    g_documentClasses[n].id = row.id;
-    g_documentClasses[n].allocElement = row.alloc;
-    RegisterNodePlugin(row.type, &g_documentClasses[n++]);
-  }
-  for (int32 i = 0; i < 8; ++i) {
-    g_documentClasses[n].id = VIDEOPOST_IDS[i];
-    g_documentClasses[n].allocElement = VIDEOPOST_ALLOCATORS[i];
-    RegisterNodePlugin(REGISTRYTYPE_VIDEOPOST, &g_documentClasses[n++]);
-  }
+  // The document's classes from the program's own table.
+  RegisterBuiltinClasses();
+  RegisterVideoPosts();
   RegisterPriorityDataType();
   InitDocumentGlobals();
   std::atexit([] {
     FreeDocumentGlobals();
+    FreeVideoPosts();
+    FreeBuiltinClasses();
     FreeCustomDataTypes();
   });
 }

@@ -1,16 +1,20 @@
 // halvane: the program's entry over the system layer.
 #include <cstdio>
 
+#include "app/world.h"
 #include "foundation/ge_codepage.h"
 #include "foundation/ge_memory.h"
 #include "foundation/ge_registry.h"
 #include "foundation/ge_string.h"
+#include "plugin/plugin_host.h"
 #include "plugin/plugin_registrations.h"
 #include "resource/module_register.h"
 #include "resource/string_table.h"
 #include "scene/alias_link.h"
 #include "system/ge_message_box.h"
+#include "system/ge_plugin_library.h"
 #include "system/ge_sdl_message_box.h"
+#include "system/ge_sys_memory.h"
 #include "system/ge_win_application.h"
 #include "system/ge_win_placeholder.h"
 
@@ -19,20 +23,29 @@ namespace {
 // The stand-in start-up of the system layer, until the program's own start-up exists.
 GeAppHooks g_standIn;
 
-// The modules of the first band (symbols, strings, commands) start before the rest of the start-up; the
-// second band (descriptions, parameter types) follows at once, since the world and the GUI that it is
-// meant to follow do not exist yet and its modules need neither.
+// The modules of the first band (symbols, strings, commands, the built-in classes) start before the
+// world, which then reads the preferences; the second band (descriptions, parameter types) follows at
+// once, since the GUI that it is meant to follow does not exist yet and its modules do not need it.
 bool StartUp()
 {
-  return ModuleRegister::StartBand(MODULEBAND_FIRST_LOW, MODULEBAND_FIRST_HIGH) == 1 &&
+  return ModuleRegister::StartBand(MODULEBAND_FIRST_LOW, MODULEBAND_FIRST_HIGH) == 1 && CreateWorld() &&
          ModuleRegister::StartBand(MODULEBAND_SECOND_LOW, MODULEBAND_SECOND_HIGH) == 1 &&
-         (!g_standIn.mainStartUp || g_standIn.mainStartUp());
+         ScanPluginFolders() != -2 && (!g_standIn.mainStartUp || g_standIn.mainStartUp());
 }
 
 void ShutDown()
 {
+  // The libraries hear of the end while the program still works.
+  SendPluginEndMessages(0);
   if (g_standIn.mainShutDown) g_standIn.mainShutDown();
-  ModuleRegister::EndBand(MODULEBAND_FIRST_LOW, MODULEBAND_THIRD_HIGH);
+  StopAllThreads(true, true, true);
+  if (World* world = GetWorld()) world->StopRendering(false);
+  // The world goes before the modules end: their services outlive every document and manager.
+  ModuleRegister::EndBand(MODULEBAND_THIRD_LOW, MODULEBAND_THIRD_HIGH);
+  SendPluginEndMessages(1);
+  GePluginUnloadAll();
+  DeleteWorld();
+  ModuleRegister::EndBand(MODULEBAND_FIRST_LOW, MODULEBAND_SECOND_HIGH);
   // The registrations of the modules go last: nothing that holds values of their types is left.
   FreeTypeRegistrations();
   RegistryFreeAll();
@@ -47,6 +60,9 @@ int main(int argc, char** argv)
   // Links read from files become alias links of the scene core.
   InstallAliasLinks();
   GeSetMessageBoxService(GeGetSdlMessageBoxService());
+  // A failed system allocation first frees the textures nothing uses, then tries again.
+  GeSetTextureFlushHook(World::FreeUnusedMemory);
+  GeSetPluginTableSource([]() -> void* { return GetPluginApiTable(); });
   GeAppHooks hooks;
   GeWinInstallPlaceholderStartUp(hooks);
   g_standIn = hooks;
@@ -58,6 +74,7 @@ int main(int argc, char** argv)
   };
   hooks.mainStartUp = StartUp;
   hooks.mainShutDown = ShutDown;
+  hooks.unloadPlugins = GePluginUnloadAll;
   hooks.stringsEnd = GeStringKeepBuffers;
   // The code page tables go last but for the allocator, whose end runs the leak report.
   hooks.memoryShutDown = [] {

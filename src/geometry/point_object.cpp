@@ -30,9 +30,9 @@ bool FollowCount(VariableTag* tag, int32 message, int32 id, void* data)
 
 } // namespace
 
-BaseList2D* PointTag::Alloc() { return new (std::nothrow) PointTag; }
-BaseList2D* PolygonTag::Alloc() { return new (std::nothrow) PolygonTag; }
-BaseList2D* HermiteTag::Alloc() { return new (std::nothrow) HermiteTag; }
+ListNode* PointTag::Alloc() { return new (std::nothrow) PointTag; }
+ListNode* PolygonTag::Alloc() { return new (std::nothrow) PolygonTag; }
+ListNode* HermiteTag::Alloc() { return new (std::nothrow) HermiteTag; }
 
 bool PointTag::Write(HyperFile* file)
 {
@@ -98,15 +98,15 @@ bool SelectionTag::CopyData(BaseTag* destination, AliasTable*)
   return target != nullptr && selection_.CopyTo(&target->selection_);
 }
 
-BaseList2D* SelectionTag::AllocPolygonSelection()
+ListNode* SelectionTag::AllocPolygonSelection()
 {
   return new (std::nothrow) SelectionTag(NODE_TYPE_POLYSELECTIONTAG);
 }
-BaseList2D* SelectionTag::AllocPointSelection()
+ListNode* SelectionTag::AllocPointSelection()
 {
   return new (std::nothrow) SelectionTag(NODE_TYPE_POINTSELECTIONTAG);
 }
-BaseList2D* SelectionTag::AllocEdgeSelection()
+ListNode* SelectionTag::AllocEdgeSelection()
 {
   return new (std::nothrow) SelectionTag(NODE_TYPE_EDGESELECTIONTAG);
 }
@@ -135,7 +135,7 @@ bool PolygonObject::CopyData(Atom* destination, int32 flags, AliasTable* transla
   return true;
 }
 
-BaseList2D* PolygonObject::Alloc()
+ListNode* PolygonObject::Alloc()
 {
   auto* object = new (std::nothrow) PolygonObject;
   if (object == nullptr) return nullptr;
@@ -152,7 +152,7 @@ BaseList2D* PolygonObject::Alloc()
   return object;
 }
 
-BaseList2D* SplineObject::Alloc()
+ListNode* SplineObject::Alloc()
 {
   auto* object = new (std::nothrow) SplineObject;
   if (object == nullptr) return nullptr;

@@ -26,7 +26,7 @@ public:
   bool Write(HyperFile* file) override;
   bool Read(HyperFile* file, int32 id, int32 level) override;
   bool Message(int32 id, void* data) override;
-  static BaseList2D* Alloc();
+  static ListNode* Alloc();
 };
 
 class PolygonTag : public VariableTag
@@ -37,7 +37,7 @@ public:
   bool Write(HyperFile* file) override;
   bool Read(HyperFile* file, int32 id, int32 level) override;
   bool Message(int32 id, void* data) override;
-  static BaseList2D* Alloc();
+  static ListNode* Alloc();
 };
 
 class HermiteTag : public VariableTag
@@ -46,7 +46,7 @@ public:
   HermiteTag() : VariableTag(24) {}
   int32 GetType() const override { return NODE_TYPE_HERMITETAG; }
   bool Message(int32 id, void* data) override;
-  static BaseList2D* Alloc();
+  static ListNode* Alloc();
 };
 
 class SelectionTag : public BaseTag
@@ -58,9 +58,9 @@ public:
   BaseSelect& GetSelection() { return selection_; }
   using BaseTag::CopyData;
   bool CopyData(BaseTag* destination, AliasTable* translator) override;
-  static BaseList2D* AllocPolygonSelection();
-  static BaseList2D* AllocPointSelection();
-  static BaseList2D* AllocEdgeSelection();
+  static ListNode* AllocPolygonSelection();
+  static ListNode* AllocPointSelection();
+  static ListNode* AllocEdgeSelection();
 
 private:
   int32 type_;
@@ -104,7 +104,7 @@ public:
   // The five polygon and edge selections in their order.
   BaseSelect* GetPolygonSelections(int32 n);
   // A polygon object with empty point and polygon tags; null when memory runs out.
-  static BaseList2D* Alloc();
+  static ListNode* Alloc();
 
 protected:
   bool CopyData(Atom* destination, int32 flags, AliasTable* translator) override;
@@ -126,7 +126,7 @@ public:
     return type == NODE_TYPE_SPLINEOBJECT || PointObject::IsInstanceOf(type);
   }
   // A spline object with an empty point tag; null when memory runs out.
-  static BaseList2D* Alloc();
+  static ListNode* Alloc();
 };
 
 // The selections of a point object (two) and of a polygon object (five more) copied onto another

@@ -27,4 +27,4 @@ BaseBitmap* BaseMaterial::GetPreview(bool) const { return nullptr; }
 
 bool BaseMaterial::PrepareChannels(void*, void*, void*, void*) { return true; }
 
-BaseList2D* Material::Alloc() { return new (std::nothrow) Material; }
+ListNode* Material::Alloc() { return new (std::nothrow) Material; }

@@ -33,5 +33,5 @@ class Material : public BaseMaterial
 {
 public:
   int32 GetType() const override { return NODE_TYPE_STANDARDMATERIAL; }
-  static BaseList2D* Alloc();
+  static ListNode* Alloc();
 };

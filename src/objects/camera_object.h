@@ -24,5 +24,5 @@ public:
   {
     return type == NODE_TYPE_CAMERAOBJECT || BaseObject::IsInstanceOf(type);
   }
-  static BaseList2D* Alloc();
+  static ListNode* Alloc();
 };

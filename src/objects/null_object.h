@@ -13,5 +13,5 @@ public:
   {
     return type == NODE_TYPE_NULLOBJECT || BaseObject::IsInstanceOf(type);
   }
-  static BaseList2D* Alloc();
+  static ListNode* Alloc();
 };

@@ -4,7 +4,7 @@
 #include "objects/camera_object.h"
 #include "objects/null_object.h"
 
-BaseList2D* NullObject::Alloc() { return new (std::nothrow) NullObject; }
+ListNode* NullObject::Alloc() { return new (std::nothrow) NullObject; }
 
 CameraObject::CameraObject()
 {
@@ -15,4 +15,4 @@ CameraObject::CameraObject()
   settings.SetFloat(CAMERAOBJECT_APERTURE, 36.0f);
 }
 
-BaseList2D* CameraObject::Alloc() { return new (std::nothrow) CameraObject; }
+ListNode* CameraObject::Alloc() { return new (std::nothrow) CameraObject; }

@@ -23,5 +23,10 @@ private:
 // The video-post ids that have a class: 1001007, 1001049, 1001009, 1001010, 1001012-1001015.
 extern const int32 VIDEOPOST_IDS[8];
 // The allocator of the video post of index i of VIDEOPOST_IDS.
-using VideoPostAllocator = BaseList2D* (*)();
+using VideoPostAllocator = ListNode* (*)();
 extern const VideoPostAllocator VIDEOPOST_ALLOCATORS[8];
+
+// Registers the video-post classes (registry type 23) and removes them again: the module's start and
+// end, at start-up before the first document is made.
+bool RegisterVideoPosts();
+void FreeVideoPosts();

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "app/world.h"
 #include "foundation/ge_event_queue.h"
 #include "foundation/ge_registry.h"
 #include "material/base_material.h"
@@ -185,7 +186,7 @@ BaseDocument::BaseDocument(bool createDefaults)
 
 BaseDocument::~BaseDocument()
 {
-  if (GetDocumentHooks().forgetDocument != nullptr) GetDocumentHooks().forgetDocument(this);
+  ForgetActiveDocument(GetWorld(), this);
   if (undo_ != nullptr) undo_->Flush();
   FreeElements();
   renderData_.FlushAll();
@@ -676,7 +677,7 @@ void BaseDocument::SetChanged(bool alsoUndo)
 {
   changed_ = 1;
   if (alsoUndo && undo_ != nullptr) undo_->MarkHistoryLost();
-  if (GetDocumentHooks().updateTitle != nullptr) GetDocumentHooks().updateTitle(this);
+  if (World* world = GetWorld()) world->UpdateTitle(false);
 }
 
 BaseContainer* BaseDocument::GetSettingsInstance(int32 n)

@@ -16,6 +16,7 @@
 #include "scene/alias_link.h"
 #include "scene/atom_array.h"
 #include "scene/load_context.h"
+#include "scene/node_alloc.h"
 #include "scene/typed_container.h"
 
 namespace {
@@ -195,16 +196,13 @@ bool BaseList2D::CopyAliasData(BaseList2D* destination)
 
 BaseList2D* BaseList2D::AllocSameType(int32 registryType)
 {
-  RegistryEntry* entry = registryEntry_ != nullptr ? registryEntry_ : RegistryFind(GetType(), registryType);
-  const NodePlugin* plugin = nullptr;
-  if (entry != nullptr) plugin = static_cast<const NodePlugin*>(entry->GetData());
-  if (plugin == nullptr || plugin->allocElement == nullptr) {
+  const int32 id = registryEntry_ != nullptr ? registryEntry_->GetId() : GetType();
+  const int32 type = registryEntry_ != nullptr ? registryEntry_->GetRegistryType() : registryType;
+  BaseList2D* element = NewElementById(id, type);
+  if (element == nullptr) {
     GeDebugSink("Unknown baselist allocator - RegID:", __LINE__, __FILE__);
     GeDebugSink(GetType(), __LINE__, __FILE__);
-    return nullptr;
   }
-  BaseList2D* element = plugin->allocElement();
-  if (element != nullptr) element->SetRegistryEntry(entry);
   return element;
 }
 

@@ -5,6 +5,7 @@
 
 #include "foundation/ge_registry.h"
 #include "foundation/hyper_file.h"
+#include "gui/windows/emu_window.h"
 #include "resource/ge_load_string.h"
 #include "scene/atom_array.h"
 #include "scene/base_document.h"
@@ -75,7 +76,7 @@ void BaseObject::FreeCaches()
   secondaryCache_ = nullptr;
 }
 
-BaseList2D* BaseObject::Alloc() { return new (std::nothrow) BaseObject; }
+ListNode* BaseObject::Alloc() { return new (std::nothrow) BaseObject; }
 
 BaseObject* BaseObject::GetUpObject() const
 {
@@ -167,11 +168,11 @@ BaseObject* BaseObject::Generate(void*, int32) { return nullptr; }
 Vector BaseObject::GetBoundingCenter() { return Vector(); }
 Vector BaseObject::GetBoundingRadius() { return Vector(); }
 
-void BaseObject::DrawIcon(GeFrameTarget* target, int32 x, int32 y)
+void BaseObject::DrawIcon(EmuWindow* target, int32 x, int32 y)
 {
   IconData icon;
   if (target == nullptr || !GetPluginIcon(&icon) || icon.bmp == nullptr) return;
-  target->DrawBitmap(icon.bmp, icon.x, icon.y, icon.w, icon.h, x, y, ICON_SIZE, ICON_SIZE, ICON_DRAW_MODE);
+  target->DrawBitmap(icon.bmp, x, y, ICON_SIZE, ICON_SIZE, icon.x, icon.y, icon.w, icon.h, ICON_DRAW_MODE);
 }
 
 int32 BaseObject::DrawPass1(BaseDraw* view)
@@ -273,12 +274,12 @@ BaseTag* BaseObject::InsertTag(BaseTag* tag, BaseTag* predecessor)
 
 BaseTag* BaseObject::MakeTag(int32 type, BaseTag* predecessor)
 {
-  return InsertTag(NewSceneTag(type, 0), predecessor);
+  return InsertTag(NewTagById(type, 0), predecessor);
 }
 
 VariableTag* BaseObject::MakeVariableTag(int32 type, int32 count, BaseTag* predecessor)
 {
-  auto* tag = dynamic_cast<VariableTag*>(NewSceneTag(type, count));
+  auto* tag = dynamic_cast<VariableTag*>(NewTagById(type, count));
   if (tag == nullptr) return nullptr;
   InsertTag(tag, predecessor);
   return tag;

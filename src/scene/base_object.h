@@ -11,7 +11,7 @@
 
 class BaseTag;
 class BaseDraw;
-class GeFrameTarget;
+class EmuWindow;
 class VariableTag;
 
 // NODE_TYPE_OBJECT (5155) comes with the typed container access.
@@ -80,7 +80,7 @@ public:
   virtual BaseObject* Generate(void* state, int32 flags);
   virtual Vector GetBoundingCenter();
   virtual Vector GetBoundingRadius();
-  virtual void DrawIcon(GeFrameTarget* target, int32 x, int32 y);
+  virtual void DrawIcon(EmuWindow* target, int32 x, int32 y);
   virtual int32 DrawPass1(BaseDraw* view);
   virtual int32 DrawPass0(BaseDraw* view);
   virtual int32 DrawPass2(BaseDraw* view);
@@ -162,7 +162,7 @@ public:
   BaseObject* GetNextObject() const { return static_cast<BaseObject*>(GetNext()); }
   BaseObject* GetDownObject() const { return static_cast<BaseObject*>(GetDown()); }
 
-  static BaseList2D* Alloc();
+  static ListNode* Alloc();
 
 protected:
   bool CopyData(Atom* destination, int32 flags, AliasTable* translator) override;

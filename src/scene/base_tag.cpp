@@ -8,6 +8,7 @@
 #include "foundation/custom_data_type.h"
 #include "foundation/ge_registry.h"
 #include "foundation/hyper_file.h"
+#include "gui/windows/emu_window.h"
 #include "resource/ge_load_string.h"
 #include "scene/base_document.h"
 #include "scene/base_object.h"
@@ -144,12 +145,12 @@ String BaseTag::GetExtraText() const
   return GeLoadString((GetInfo() & TAG_INFO_EXPRESSION) != 0 ? STRING_EXPRESSION_TAG_KIND : STRING_TAG_KIND);
 }
 
-void BaseTag::DrawIcon(int32 x, int32 y, GeFrameTarget* target)
+void BaseTag::DrawIcon(int32 x, int32 y, EmuWindow* target)
 {
   IconData icon;
   icon.Clear();
   if (target == nullptr || !GetPluginIcon(&icon) || icon.bmp == nullptr) return;
-  target->DrawBitmap(icon.bmp, icon.x, icon.y, icon.w, icon.h, x, y, ICON_SIZE, ICON_SIZE, ICON_DRAW_MODE);
+  target->DrawBitmap(icon.bmp, x, y, ICON_SIZE, ICON_SIZE, icon.x, icon.y, icon.w, icon.h, ICON_DRAW_MODE);
 }
 
 bool BaseTag::PrepareMaterial(void*, void*, void*) { return true; }

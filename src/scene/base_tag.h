@@ -7,7 +7,7 @@
 #include "scene/base_list2d.h"
 
 class BaseObject;
-class GeFrameTarget;
+class EmuWindow;
 
 constexpr int32 NODE_TYPE_TAG = 5694;
 constexpr int32 NODE_TYPE_VARIABLETAG = 5695;
@@ -94,7 +94,7 @@ public:
   // The class's own data copied into a tag of the same type; true on success.
   virtual bool CopyData(BaseTag* destination, AliasTable* translator);
   // Draws the tag's icon 24 x 24 at (x, y) into the drawing target.
-  virtual void DrawIcon(int32 x, int32 y, GeFrameTarget* target);
+  virtual void DrawIcon(int32 x, int32 y, EmuWindow* target);
   virtual bool PrepareMaterial(void* a, void* b, void* c);
   // 2 stops the scene-execution pass.
   virtual int32 Execute(BaseDocument* document, BaseObject* object, void* thread, int32 priority,

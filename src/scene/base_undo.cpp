@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/world.h"
 #include "foundation/ge_event_queue.h"
 #include "foundation/ge_registry.h"
 #include "geometry/point_object.h"
@@ -307,16 +308,16 @@ UndoEntry* BaseUndo::MakeEntry(int32 type, BaseList2D* element)
       break;
     }
     case UNDO_CHANGE_SELECTION: {
-      BaseList2D* holder = NewSceneNode(NODE_TYPE_POLYGONOBJECT, REGISTRYTYPE_OBJECT);
-      if (holder == nullptr) holder = PolygonObject::Alloc();
+      BaseList2D* holder = NewElementById(NODE_TYPE_POLYGONOBJECT, REGISTRYTYPE_OBJECT);
+      if (holder == nullptr) holder = static_cast<BaseList2D*>(PolygonObject::Alloc());
       entry->element = holder;
       ok = holder != nullptr &&
            CopyObjectSelections(static_cast<BaseObject*>(element), static_cast<BaseObject*>(holder));
       break;
     }
     case UNDO_AXIS: {
-      BaseList2D* holder = NewSceneNode(NODE_TYPE_NULLOBJECT, REGISTRYTYPE_OBJECT);
-      if (holder == nullptr) holder = NullObject::Alloc();
+      BaseList2D* holder = NewElementById(NODE_TYPE_NULLOBJECT, REGISTRYTYPE_OBJECT);
+      if (holder == nullptr) holder = static_cast<BaseList2D*>(NullObject::Alloc());
       auto* null = dynamic_cast<BaseObject*>(holder);
       entry->element = holder;
       ok = null != nullptr;
@@ -354,7 +355,9 @@ bool BaseUndo::CreateEntry(int32 type, BaseList2D* element, bool intoRedo)
 
 void BaseUndo::Prune()
 {
-  int32 depth = GetDocumentHooks().maxUndos != nullptr ? GetDocumentHooks().maxUndos() : DEFAULT_UNDO_DEPTH;
+  World* world = GetWorld();
+  int32 depth = world != nullptr ? world->GetPreferences().GetInt(WPREF_MAX_UNDOS, DEFAULT_UNDO_DEPTH)
+                                 : DEFAULT_UNDO_DEPTH;
   if (depth < 1) depth = 1;
   for (;;) {
     int32 changeGroups = 0, starts = 0;

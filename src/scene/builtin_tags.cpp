@@ -14,6 +14,6 @@ bool MarkerTag::GetIcon(IconData* icon) const
   return true;
 }
 
-BaseList2D* AnchorTag::Alloc() { return new (std::nothrow) AnchorTag; }
+ListNode* AnchorTag::Alloc() { return new (std::nothrow) AnchorTag; }
 
-BaseList2D* ProtectionTag::Alloc() { return new (std::nothrow) ProtectionTag; }
+ListNode* ProtectionTag::Alloc() { return new (std::nothrow) ProtectionTag; }

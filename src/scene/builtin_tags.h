@@ -30,12 +30,12 @@ class AnchorTag : public MarkerTag
 {
 public:
   AnchorTag() : MarkerTag(NODE_TYPE_ANCHORTAG, 16306, 0, 168) {}
-  static BaseList2D* Alloc();
+  static ListNode* Alloc();
 };
 
 class ProtectionTag : public MarkerTag
 {
 public:
   ProtectionTag() : MarkerTag(NODE_TYPE_PROTECTIONTAG, 16307, 24, 168) {}
-  static BaseList2D* Alloc();
+  static ListNode* Alloc();
 };

@@ -1,7 +1,7 @@
-// What a document asks of the world, the editor, the timeline, the views and the painting module, which
-// install these hooks when they start. Every hook has an empty default: without the world no title is
-// updated, without the GUI no core message is sent, without the timeline nothing is rebuilt, without the
-// painting module nothing is baked and no painting settings are made.
+// What a document asks of the editor, the timeline, the views and the painting module, which install
+// these hooks when they start. Every hook has an empty default: without the GUI no core message is
+// sent, without the timeline nothing is rebuilt, without the painting module nothing is baked and no
+// painting settings are made.
 #pragma once
 
 #include "foundation/ge_types.h"
@@ -13,9 +13,6 @@ class BaseList2D;
 
 struct DocumentHooks
 {
-  // The world forgets a document that is being destroyed, and shows its changed state.
-  void (*forgetDocument)(BaseDocument* document) = nullptr;
-  void (*updateTitle)(BaseDocument* document) = nullptr;
   // A synchronous core message to the GUI.
   void (*syncMessage)(int32 id, int32 subId) = nullptr;
   void (*bakeProjectionPaint)(int32 flag) = nullptr;
@@ -32,8 +29,6 @@ struct DocumentHooks
   void (*paintSettings)(BaseContainer* data) = nullptr;
   // The owner node of a node-graph element (none without a node-graph engine).
   BaseList2D* (*graphOwner)(BaseList2D* element) = nullptr;
-  // The undo depth preference (WPREF_MAX_UNDOS); 10 without the world.
-  int32 (*maxUndos)() = nullptr;
   // The earliest start and latest end of the animation of an element's tracks; false when it has none.
   bool (*animatedRange)(BaseList2D* element, class BaseTime* start, class BaseTime* end) = nullptr;
 };

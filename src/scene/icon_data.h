@@ -20,14 +20,6 @@ struct IconData
   void Clear() { *this = IconData(); }
 };
 
-// The drawing target of icons: draws a region of a bitmap into a rectangle with a draw mode. The GUI
-// supplies it; without one nothing is drawn.
-class GeFrameTarget
-{
-public:
-  virtual ~GeFrameTarget() = default;
-  virtual void DrawBitmap(BaseBitmap* bitmap, int32 sx, int32 sy, int32 sw, int32 sh, int32 x, int32 y,
-                          int32 w, int32 h, int32 mode) = 0;
-};
+// Icons are drawn 24 x 24 with the icon draw mode.
 constexpr int32 ICON_DRAW_MODE = 1135;
 constexpr int32 ICON_SIZE = 24;

@@ -5,9 +5,11 @@
 
 #include "foundation/ge_debug_sink.h"
 #include "foundation/ge_list_head.h"
+#include "foundation/ge_registry.h"
 #include "foundation/hyper_file.h"
 #include "scene/base_list2d.h"
 #include "scene/element_conversion.h"
+#include "scene/node_alloc.h"
 #include "scene/plugin_layer.h"
 
 namespace {
@@ -43,16 +45,11 @@ void MoveContent(BaseList2D* from, BaseList2D* to)
 // element's data, settings (migrated), identity and content, and put after it. False sets the error.
 bool ReplaceProvisional(BaseList2D* provisional, HyperFile* file)
 {
-  const int32 type = provisional->GetReplacementType();
-  RegistryEntry* entry = nullptr;
-  const NodePlugin* plugin = FindNodePlugin(type, &entry);
-  BaseList2D* replacement =
-    plugin != nullptr && plugin->allocElement != nullptr ? plugin->allocElement() : nullptr;
+  BaseList2D* replacement = NewElementById(provisional->GetReplacementType(), REGISTRYTYPE_ANY);
   if (replacement == nullptr) {
     file->SetError(ELEMENT_ERROR_MEMORY);
     return false;
   }
-  replacement->SetRegistryEntry(entry);
   // The element's own data only: its lists and children move over below, its identity after the copy.
   constexpr int32 COPY_PROVISIONAL = COPY_LIST_SKIP | COPY_NO_ALIAS | 0x200;
   if (!provisional->CopyTo(replacement, COPY_PROVISIONAL, nullptr)) {
@@ -94,25 +91,27 @@ bool GeListHead::ReadChunk(HyperFile* file, int32 id, int32 level)
   if (Read(file, id, level)) return true;
 
   const bool oldFile = file->GetFileVersion() < FILE_VERSION_FULL_ELEMENT;
-  RegistryEntry* entry = nullptr;
-  const NodePlugin* plugin = FindNodePlugin(id, &entry);
+  int32 classId = id;
+  const NodePlugin* plugin = FindNodePlugin(id);
   bool provisional = false;
   if (plugin == nullptr || (oldFile && id == 5127)) {
     const int32 mapped = MapOldElementType(id);
     provisional = plugin == nullptr && mapped != 0;
-    if (mapped != 0) plugin = FindNodePlugin(mapped, &entry);
+    if (mapped != 0) {
+      classId = mapped;
+      plugin = FindNodePlugin(mapped);
+    }
   }
   if (plugin == nullptr || plugin->allocElement == nullptr) {
     GeDebugSink("GeListHead: Unknown element, no registry", __LINE__, __FILE__);
     return false;
   }
-  BaseList2D* element = plugin->allocElement();
-  if (element == nullptr) {
+  ListNode* node = NewNodeById(classId, REGISTRYTYPE_ANY);
+  if (node == nullptr) {
     file->SetError(ELEMENT_ERROR_MEMORY);
     return true;
   }
-  element->SetRegistryEntry(entry);
-  InsertLast(element);
+  InsertLast(node);
   NestingScope nesting;
   if (g_nesting > ELEMENT_MAX_NESTING) {
     file->SetError(HYPERFILE_ERROR_FORMAT);
@@ -120,10 +119,13 @@ bool GeListHead::ReadChunk(HyperFile* file, int32 id, int32 level)
   }
   if (level < 0) {
     file->SkipToEndChunk();
-  } else if (!element->ReadElements(file)) {
+  } else if (!node->ReadObject(file, false)) {
     if (file->GetError() == HYPERFILE_ERROR_NONE) file->SetError(HYPERFILE_ERROR_PASTEND);
     return true;
   }
+  // Plain list nodes (recent-file entries) are complete here; named elements may need more.
+  auto* element = dynamic_cast<BaseList2D*>(node);
+  if (element == nullptr) return true;
   if (provisional && element->GetReplacementType() != 0) {
     BaseList2D* read = element;
     if (!ReplaceProvisional(read, file)) return true;

@@ -1,24 +1,46 @@
-// Scene elements made by id through their class registrations.
+// Elements made by class id through their registrations.
 #include "scene/node_alloc.h"
 
 #include "foundation/ge_registry.h"
 #include "scene/base_list2d.h"
+#include "scene/plugin_layer.h"
 #include "scene/variable_tag.h"
 
-BaseList2D* NewSceneNode(int32 id, int32 registryType)
+ListNode* NewNodeById(int32 id, int32 registryType)
 {
-  RegistryEntry* entry = RegistryFind(id, registryType);
-  if (entry == nullptr) return nullptr;
-  const auto* plugin = static_cast<const NodePlugin*>(entry->GetData());
+  RegistryEntry* entry = nullptr;
+  const NodePlugin* plugin = FindNodePluginOfType(id, registryType, &entry);
   if (plugin == nullptr || plugin->allocElement == nullptr) return nullptr;
-  BaseList2D* element = plugin->allocElement();
-  if (element != nullptr) element->SetRegistryEntry(entry);
+  ListNode* node = plugin->allocElement();
+  if (node == nullptr) return nullptr;
+  auto* element = dynamic_cast<BaseList2D*>(node);
+  if (element == nullptr) return node;
+  element->SetRegistryEntry(entry);
+  if (element->GetPluginFlag() && !PluginLayer::Attach(element, plugin)) {
+    delete node;
+    return nullptr;
+  }
+  return node;
+}
+
+ListNode* NewNodeOfType(int32 id, int32 registryType) { return NewNodeById(id, registryType); }
+
+BaseList2D* NewElementById(int32 id, int32 registryType)
+{
+  ListNode* node = NewNodeById(id, registryType);
+  auto* element = dynamic_cast<BaseList2D*>(node);
+  if (element == nullptr) delete node;
   return element;
 }
 
-BaseTag* NewSceneTag(int32 type, int32 count)
+BaseList2D* NewObjectById(int32 id) { return NewElementById(id, REGISTRYTYPE_OBJECT); }
+BaseList2D* NewTrackById(int32 id) { return NewElementById(id, REGISTRYTYPE_TRACK); }
+BaseList2D* NewSequenceById(int32 id) { return NewElementById(id, REGISTRYTYPE_SEQUENCE); }
+BaseList2D* NewKeyById(int32 id) { return NewElementById(id, REGISTRYTYPE_KEY); }
+
+BaseTag* NewTagById(int32 id, int32 count)
 {
-  BaseList2D* element = NewSceneNode(type, REGISTRYTYPE_TAG);
+  BaseList2D* element = NewElementById(id, REGISTRYTYPE_TAG);
   auto* tag = dynamic_cast<BaseTag*>(element);
   if (tag == nullptr) {
     delete element;

@@ -10,7 +10,6 @@
 class BaseDraw;
 class BaseObject;
 class BaseTag;
-class GeFrameTarget;
 
 using ExpressionTriggerHook = void (*)(BaseTag* tag);
 void SetExpressionTriggerHook(ExpressionTriggerHook hook);

@@ -30,11 +30,16 @@ constexpr int32 NODE_REGISTRY_TYPES[] = {
   REGISTRYTYPE_SCENEHOOK, REGISTRYTYPE_GRAPH_NODE,
 };
 
-bool IsNodeRegistryType(int32 type)
+// The list-element classes are the entries of type 0's own group: a lookup with type 0 in the registry
+// would search every group, and so take a library or a loader for a class.
+RegistryEntry* FindListElementClass(int32 id)
 {
-  for (int32 t : NODE_REGISTRY_TYPES)
-    if (t == type) return true;
-  return false;
+  if (id == 0) return nullptr;
+  RegistryEntry* cursor = nullptr;
+  for (RegistryEntry* entry = RegistryGetFirst(REGISTRYTYPE_ANY, &cursor); entry != nullptr;
+       entry = RegistryGetNext(&cursor))
+    if (entry->GetId() == id) return entry;
+  return nullptr;
 }
 
 // Element types whose old plug-in id was renumbered.
@@ -44,32 +49,48 @@ constexpr int32 PLUGIN_ID_NEW = 1001049;
 
 } // namespace
 
+bool IsNodeRegistryType(int32 type)
+{
+  if (type == REGISTRYTYPE_ANY) return true;
+  for (int32 t : NODE_REGISTRY_TYPES)
+    if (t == type) return true;
+  return false;
+}
+
 bool RegisterNodePlugin(int32 registryType, NodePlugin* plugin)
 {
-  if (plugin == nullptr || (!IsNodeRegistryType(registryType) && registryType != REGISTRYTYPE_LIST_ELEMENT))
-    return false;
+  if (plugin == nullptr || !IsNodeRegistryType(registryType)) return false;
   return RegistryAdd(plugin->id, registryType, plugin);
 }
 
-void UnregisterNodePlugin(int32 registryType, int32 id) { RegistryRemove(id, registryType); }
+void UnregisterNodePlugin(int32 registryType, int32 id)
+{
+  if (registryType != REGISTRYTYPE_ANY) {
+    RegistryRemove(id, registryType);
+  } else if (RegistryEntry* entry = FindListElementClass(id)) {
+    delete entry;
+  }
+}
+
+const NodePlugin* FindNodePluginOfType(int32 id, int32 registryType, RegistryEntry** entry)
+{
+  RegistryEntry* found = nullptr;
+  if (registryType == REGISTRYTYPE_ANY) {
+    found = FindListElementClass(id);
+    for (int32 type : NODE_REGISTRY_TYPES) {
+      if (found != nullptr) break;
+      found = RegistryFind(id, type);
+    }
+  } else if (IsNodeRegistryType(registryType)) {
+    found = RegistryFind(id, registryType);
+  }
+  if (entry != nullptr) *entry = found;
+  return found != nullptr ? static_cast<const NodePlugin*>(found->GetData()) : nullptr;
+}
 
 const NodePlugin* FindNodePlugin(int32 id, RegistryEntry** entry)
 {
-  for (int32 type : NODE_REGISTRY_TYPES)
-    if (RegistryEntry* found = RegistryFind(id, type)) {
-      if (entry != nullptr) *entry = found;
-      return static_cast<const NodePlugin*>(found->GetData());
-    }
-  // The list elements' own group; a lookup with type 0 would search every group.
-  RegistryEntry* cursor = nullptr;
-  for (RegistryEntry* found = RegistryGetFirst(REGISTRYTYPE_LIST_ELEMENT, &cursor); found != nullptr;
-       found = RegistryGetNext(&cursor))
-    if (found->GetId() == id) {
-      if (entry != nullptr) *entry = found;
-      return static_cast<const NodePlugin*>(found->GetData());
-    }
-  if (entry != nullptr) *entry = nullptr;
-  return nullptr;
+  return FindNodePluginOfType(id, REGISTRYTYPE_ANY, entry);
 }
 
 PluginLayer::~PluginLayer() { FreePluginRecords(); }

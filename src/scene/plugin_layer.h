@@ -18,6 +18,7 @@ class BaseList2D;
 class ContainerData;
 class Description;
 class HyperFile;
+class ListNode;
 class ParameterId;
 class RegistryEntry;
 struct SubListRecord;
@@ -128,23 +129,25 @@ public:
 struct NodePlugin
 {
   int32 id = 0;
-  int32 level = 0;                         // the level of its record chunks
-  String name;                             // the registered name, shown when an element has none of its own
-  BaseList2D* (*allocElement)() = nullptr; // the class's allocator; null for plug-in data only
-  NodeData* (*allocData)() = nullptr;      // the plug-in data it attaches; null for plain classes
-  IconData icon;                           // the icon it was registered with; no bitmap: none
+  int32 level = 0;                       // the level of its record chunks
+  String name;                           // the registered name, shown when an element has none of its own
+  ListNode* (*allocElement)() = nullptr; // the class's allocator (any node); null for plug-in data only
+  NodeData* (*allocData)() = nullptr;    // the plug-in data it attaches; null for plain classes
+  IconData icon;                         // the icon it was registered with; no bitmap: none
 };
 
-// The registry group of list elements (documents, render data, views, view panels): registry type 0,
-// which lookups otherwise read as any type.
-constexpr int32 REGISTRYTYPE_LIST_ELEMENT = 0;
-
-// The registry types that hold node classes and node plug-ins, searched in this order; the list
-// elements' group last.
+// Registrations under the node registry types (objects, tracks, sequences, keys, tags, materials,
+// shaders, the plug-in node classes) and the list-element classes of type 0. Only their entries hold
+// NodePlugin records: every other registry type holds data of its own kind.
+bool IsNodeRegistryType(int32 registryType);
 bool RegisterNodePlugin(int32 registryType, NodePlugin* plugin);
 void UnregisterNodePlugin(int32 registryType, int32 id);
-// The registration of a class or plug-in id among the node registry types; the entry on request.
+// The registration of a class or plug-in id among the list-element classes and then the node registry
+// types; the entry on request. An id that only another kind of registration holds is not found.
 const NodePlugin* FindNodePlugin(int32 id, RegistryEntry** entry = nullptr);
+// The registration of the id in one registry type, or with REGISTRYTYPE_ANY as FindNodePlugin; null
+// for a type that holds no node classes.
+const NodePlugin* FindNodePluginOfType(int32 id, int32 registryType, RegistryEntry** entry = nullptr);
 
 struct PluginRecord
 {
@@ -191,7 +194,8 @@ public:
   virtual String GetExtraText() const { return String(); }
   // The icon the editors show: the registered plug-in's own, else GetIcon's.
   virtual bool GetPluginIcon(IconData* icon) const;
-  // Set by the classes of plug-in elements, whose script links are rebound when they move in a tree.
+  // Set by the classes of plug-in elements: they carry plug-in data (attached when they are made by id)
+  // and their script links are rebound when they move in a tree. Built-in classes answer false.
   virtual bool GetPluginFlag() const { return false; }
 
 protected:

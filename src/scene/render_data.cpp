@@ -142,7 +142,7 @@ RenderData::RenderData() : videoPosts_(this) { SetDefaults(GetSettings()); }
 
 RenderData::~RenderData() { videoPosts_.FlushAll(); }
 
-BaseList2D* RenderData::Alloc() { return new (std::nothrow) RenderData; }
+ListNode* RenderData::Alloc() { return new (std::nothrow) RenderData; }
 
 String RenderData::GetDefaultName() const { return GeLoadString(STRING_RENDERDATA_NAME); }
 
@@ -175,7 +175,7 @@ int32 RenderData::GetSubLists(SubListRecord* table, int32 capacity)
 
 BaseContainer* RenderData::AddVideoPost(int32 id)
 {
-  BaseList2D* post = NewSceneNode(id, REGISTRYTYPE_VIDEOPOST);
+  BaseList2D* post = NewElementById(id, REGISTRYTYPE_VIDEOPOST);
   if (post == nullptr) return nullptr;
   videoPosts_.InsertLast(post);
   return &post->GetSettings();

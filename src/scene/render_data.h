@@ -78,7 +78,7 @@ public:
   // view's camera is a camera with parameters 1111 and 1114 set (then false).
   static bool ClearCameraDependentEntry(BaseDocument* document);
 
-  static BaseList2D* Alloc();
+  static ListNode* Alloc();
 
 protected:
   bool CopyData(Atom* destination, int32 flags, AliasTable* translator) override;

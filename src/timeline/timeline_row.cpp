@@ -5,11 +5,8 @@
 
 #include "foundation/ge_registry.h"
 
-BaseList2D* TimelineRow::AllocRow() { return new (std::nothrow) TimelineRow(NODE_TYPE_TIMELINEROW); }
-BaseList2D* TimelineRow::AllocChildRow()
-{
-  return new (std::nothrow) TimelineRow(NODE_TYPE_TIMELINECHILDROW);
-}
+ListNode* TimelineRow::AllocRow() { return new (std::nothrow) TimelineRow(NODE_TYPE_TIMELINEROW); }
+ListNode* TimelineRow::AllocChildRow() { return new (std::nothrow) TimelineRow(NODE_TYPE_TIMELINECHILDROW); }
 
 Atom* TimelineRow::GetClone(int32 flags, AliasTable* translator)
 {

@@ -20,8 +20,8 @@ public:
   BaseList2D* GetLinkedElement(const BaseDocument* document) const { return link_.GetLink(document, 0); }
   bool SetLinkedElement(BaseList2D* element) { return link_.SetLink(element); }
 
-  static BaseList2D* AllocRow();
-  static BaseList2D* AllocChildRow();
+  static ListNode* AllocRow();
+  static ListNode* AllocChildRow();
 
 protected:
   bool CopyData(Atom* destination, int32 flags, AliasTable* translator) override;

@@ -24,7 +24,7 @@ Atom* CloneOf(T* source, int32 flags, AliasTable* translator)
 
 BaseDraw::BaseDraw() : camera_(this) {}
 
-BaseList2D* BaseDraw::Alloc() { return new (std::nothrow) BaseDraw; }
+ListNode* BaseDraw::Alloc() { return new (std::nothrow) BaseDraw; }
 
 Atom* BaseDraw::GetClone(int32 flags, AliasTable* translator) { return CloneOf(this, flags, translator); }
 
@@ -59,7 +59,7 @@ ViewPanel::~ViewPanel()
   }
 }
 
-BaseList2D* ViewPanel::Alloc()
+ListNode* ViewPanel::Alloc()
 {
   auto* panel = new (std::nothrow) ViewPanel;
   if (panel != nullptr && !panel->IsValid()) {

@@ -31,7 +31,7 @@ public:
   bool GetOption() const { return option_ != 0; }
   void SetOption(bool on) { option_ = on ? 1 : 0; }
 
-  static BaseList2D* Alloc();
+  static ListNode* Alloc();
 
 protected:
   bool CopyData(Atom* destination, int32 flags, AliasTable* translator) override;
@@ -61,7 +61,7 @@ public:
   // False when a view could not be made.
   bool IsValid() const;
 
-  static BaseList2D* Alloc();
+  static ListNode* Alloc();
 
 protected:
   bool CopyData(Atom* destination, int32 flags, AliasTable* translator) override;

@@ -279,7 +279,7 @@ std::vector<uchar> OldFile(int32 version, int32 dataLevel, bool withList7)
   hf.WriteChunkEnd();
   if (withList7) {
     hf.WriteChunkStart(110126, 0);
-    BaseList2D* row = NewSceneNode(1001004, REGISTRYTYPE_OBJECT);
+    BaseList2D* row = NewElementById(1001004, REGISTRYTYPE_OBJECT);
     GeListHead head;
     head.InsertLast(row);
     head.Write(&hf);
@@ -516,7 +516,7 @@ TEST_F(DocumentTest, ViewsFallBackToTheSharedDefault)
 {
   BaseDocument doc;
   EXPECT_EQ(doc.GetBaseDraw(0), GetDefaultBaseDraw());
-  BaseList2D* panel = ViewPanel::Alloc();
+  auto* panel = static_cast<ViewPanel*>(ViewPanel::Alloc());
   doc.GetViewPanelList()->InsertLast(panel);
   EXPECT_EQ(doc.GetBaseDraw(2), static_cast<ViewPanel*>(panel)->GetBaseDraw(2));
   EXPECT_EQ(doc.GetBaseDraw(5), GetDefaultBaseDraw());

@@ -6,6 +6,7 @@
 
 #include "foundation/container_data.h"
 #include "geometry/point_object.h"
+#include "gui/windows/emu_window.h"
 #include "objects/null_object.h"
 #include "scene/builtin_tags.h"
 #include "scene/node_alloc.h"
@@ -43,15 +44,15 @@ public:
 
 TEST_F(TagTest, ClonesPointAtTheHeadOfTheirChain)
 {
-  BaseTag* tag = NewSceneTag(NODE_TYPE_ANCHORTAG, 0);
+  BaseTag* tag = NewTagById(NODE_TYPE_ANCHORTAG, 0);
   ASSERT_NE(tag, nullptr);
   auto* first = static_cast<BaseTag*>(tag->GetClone(0, nullptr));
   auto* second = static_cast<BaseTag*>(first->GetClone(0, nullptr));
   EXPECT_EQ(first->GetOrigin(), tag);
   EXPECT_EQ(second->GetOrigin(), tag);
   EXPECT_EQ(tag->GetOrigin(), nullptr);
-  EXPECT_EQ(NewSceneTag(NODE_TYPE_ANCHORTAG, 1), nullptr) << "a tag without elements takes only a count of 0";
-  BaseTag* points = NewSceneTag(NODE_TYPE_POINTTAG, 10);
+  EXPECT_EQ(NewTagById(NODE_TYPE_ANCHORTAG, 1), nullptr) << "a tag without elements takes only a count of 0";
+  BaseTag* points = NewTagById(NODE_TYPE_POINTTAG, 10);
   ASSERT_NE(points, nullptr);
   EXPECT_EQ(static_cast<VariableTag*>(points)->GetDataCount(), 10);
   delete points;
@@ -193,4 +194,37 @@ TEST_F(TagTest, PointTagRoundTrip)
   ASSERT_TRUE(back.ReadObject(&hf, true));
   ASSERT_EQ(back.GetDataCount(), 2);
   EXPECT_EQ(static_cast<Vector*>(back.GetDataAddress())[1], Vector(4, 5, 6));
+}
+
+namespace {
+class RecordingWindow : public EmuWindow
+{
+public:
+  void DrawBitmap(BaseBitmap* bitmap, int32 x, int32 y, int32 width, int32 height, int32 sourceX,
+                  int32 sourceY, int32 sourceWidth, int32 sourceHeight, int32 mode) override
+  {
+    drawn = bitmap;
+    calls.push_back({x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, mode});
+  }
+  BaseBitmap* drawn = nullptr;
+  std::vector<std::vector<int32>> calls;
+};
+} // namespace
+
+TEST_F(TagTest, IconsDrawTheirRegionOfTheTagIcons)
+{
+  ProtectionTag tag;
+  RecordingWindow window;
+  tag.DrawIcon(5, 6, &window);
+  EXPECT_TRUE(window.calls.empty()) << "no icon bitmap yet";
+  // The bitmap is only handed on, never read here.
+  alignas(16) static unsigned char storage[64];
+  auto* bitmap = reinterpret_cast<BaseBitmap*>(storage);
+  SetWorldIconBitmap(bitmap);
+  tag.DrawIcon(5, 6, &window);
+  SetWorldIconBitmap(nullptr);
+  ASSERT_EQ(window.calls.size(), 1u);
+  EXPECT_EQ(window.drawn, bitmap);
+  EXPECT_EQ(window.calls[0], (std::vector<int32>{5, 6, 24, 24, 24, 168, 24, 24, 1135}));
+  EXPECT_EQ(tag.GetInfo(), TAG_INFO_DISPLAY);
 }

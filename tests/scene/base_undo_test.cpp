@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "app/world.h"
 #include "geometry/point_object.h"
 #include "material/base_material.h"
 #include "objects/null_object.h"
@@ -31,7 +32,6 @@ protected:
     doc.InsertObjectLast(b);
     doc.InsertObject(child, a, nullptr);
   }
-  void TearDown() override { GetDocumentHooks().maxUndos = nullptr; }
 
   static NullObject* Null(const char* name)
   {
@@ -242,7 +242,12 @@ TEST_F(UndoTest, AnUnclosedGroupUndoesItsNewestEntryAtATime)
 
 TEST_F(UndoTest, DepthPrunesChangeGroupsButKeepsSelectionOnes)
 {
-  GetDocumentHooks().maxUndos = []() -> int32 { return 1; };
+  ASSERT_TRUE(CreateWorld());
+  GetWorld()->GetPreferences().SetInt(WPREF_MAX_UNDOS, 1);
+  struct WorldEnd
+  {
+    ~WorldEnd() { DeleteWorld(); }
+  } end;
   doc.StartUndo();
   doc.AddUndo(UNDO_CHANGE, a);
   a->SetName(String("a1"));

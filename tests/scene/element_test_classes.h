@@ -86,9 +86,9 @@ protected:
   {
     InstallAliasLinks();
     item.id = TYPE_ITEM;
-    item.allocElement = AllocItem;
+    item.allocElement = []() -> ListNode* { return AllocItem(); };
     track.id = NODE_TYPE_TRACK;
-    track.allocElement = AllocTrack;
+    track.allocElement = []() -> ListNode* { return AllocTrack(); };
     plugin.id = TYPE_PLUGIN;
     plugin.level = PLUGIN_LEVEL;
     plugin.name = String("Test Plugin");

@@ -166,7 +166,7 @@ TEST_F(ElementTest, UnknownDataIsSkippedOrKept)
 {
   NodePlugin gone;
   gone.id = 900300;
-  gone.allocElement = AllocItem;
+  gone.allocElement = []() -> ListNode* { return AllocItem(); };
   Register(REGISTRYTYPE_OBJECT, &gone);
 
   GeListHead list;
@@ -253,7 +253,7 @@ TEST_F(ElementTest, ProvisionalElementIsReplaced)
   };
   NodePlugin provisional;
   provisional.id = 5160;
-  provisional.allocElement = []() -> BaseList2D* { return new Provisional; };
+  provisional.allocElement = []() -> ListNode* { return new Provisional; };
   Register(REGISTRYTYPE_OBJECT, &provisional);
 
   GeListHead list;
@@ -308,7 +308,7 @@ TEST_F(ElementTest, OldElementsGetTheirPluginData)
   };
   NodePlugin sweep;
   sweep.id = 5104;
-  sweep.allocElement = []() -> BaseList2D* { return new Sweep; };
+  sweep.allocElement = []() -> ListNode* { return new Sweep; };
   sweep.allocData = AllocPluginValue;
   Register(REGISTRYTYPE_OBJECT, &sweep);
 

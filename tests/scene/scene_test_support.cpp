@@ -1,6 +1,7 @@
 // The scene tests' registrations, files in memory and byte reader.
 #include "scene_test_support.h"
 
+#include "app/builtin_classes.h"
 #include "foundation/custom_data_type.h"
 #include "foundation/ge_registry.h"
 #include "geometry/point_object.h"
@@ -34,16 +35,6 @@ public:
   int32 value = 0;
 };
 
-struct Row
-{
-  int32 id;
-  int32 type;
-  BaseList2D* (*alloc)();
-};
-
-BaseList2D* AllocSceneHookNode() { return new SceneHookNode; }
-BaseList2D* AllocDocument() { return new BaseDocument(false); }
-
 } // namespace
 
 void RegisterSceneClasses()
@@ -54,42 +45,10 @@ void RegisterSceneClasses()
   InstallAliasLinks();
   RegisterPriorityDataType();
   InitDocumentGlobals();
-  static const Row rows[] = {
-    {5100, REGISTRYTYPE_OBJECT, PolygonObject::Alloc},
-    {5101, REGISTRYTYPE_OBJECT, SplineObject::Alloc},
-    {5103, REGISTRYTYPE_OBJECT, CameraObject::Alloc},
-    {5140, REGISTRYTYPE_OBJECT, NullObject::Alloc},
-    {1001004, REGISTRYTYPE_OBJECT, TimelineRow::AllocRow},
-    {1001005, REGISTRYTYPE_OBJECT, TimelineRow::AllocChildRow},
-    {5600, REGISTRYTYPE_TAG, PointTag::Alloc},
-    {5604, REGISTRYTYPE_TAG, PolygonTag::Alloc},
-    {5608, REGISTRYTYPE_TAG, AnchorTag::Alloc},
-    {5617, REGISTRYTYPE_TAG, HermiteTag::Alloc},
-    {5629, REGISTRYTYPE_TAG, ProtectionTag::Alloc},
-    {5673, REGISTRYTYPE_TAG, SelectionTag::AllocPolygonSelection},
-    {5701, REGISTRYTYPE_TAG, SelectionTag::AllocEdgeSelection},
-    {5674, REGISTRYTYPE_TAG, SelectionTag::AllocPointSelection},
-    {5703, REGISTRYTYPE_MATERIAL, Material::Alloc},
-    {110305, REGISTRYTYPE_LIST_ELEMENT, BaseDraw::Alloc},
-    {110304, REGISTRYTYPE_LIST_ELEMENT, RenderData::Alloc},
-    {110306, REGISTRYTYPE_LIST_ELEMENT, ViewPanel::Alloc},
-    {110059, REGISTRYTYPE_LIST_ELEMENT, AllocDocument},
-    {110065, REGISTRYTYPE_GRAPH_NODE, AllocSceneHookNode},
-  };
-  static std::vector<NodePlugin> plugins(std::size(rows) + 8 + 2);
+  ASSERT_TRUE(RegisterBuiltinClasses());
+  ASSERT_TRUE(RegisterVideoPosts());
+  static NodePlugin plugins[2];
   size_t n = 0;
-  for (const Row& row : rows) {
-    plugins[n].id = row.id;
-    plugins[n].allocElement = row.alloc;
-    ASSERT_TRUE(RegisterNodePlugin(row.type, &plugins[n])) << row.id;
-    ++n;
-  }
-  for (int32 i = 0; i < 8; ++i) {
-    plugins[n].id = VIDEOPOST_IDS[i];
-    plugins[n].allocElement = VIDEOPOST_ALLOCATORS[i];
-    ASSERT_TRUE(RegisterNodePlugin(REGISTRYTYPE_VIDEOPOST, &plugins[n]));
-    ++n;
-  }
   for (int32 id : {HOOK_A, HOOK_B}) {
     plugins[n].id = id;
     plugins[n].allocData = []() -> NodeData* { return new HookData; };

@@ -1,0 +1,340 @@
+// The table of built-in classes and file kinds, and its registration. Every built-in class has one row
+// here, in the order the classes are registered; the part of the program that builds a class fills in
+// the row's allocator, and registers the class nowhere else.
+#include "app/builtin_classes.h"
+
+#include <new>
+
+#include "app/file_kinds.h"
+#include "app/recent_file.h"
+#include "foundation/ge_registry.h"
+#include "geometry/point_object.h"
+#include "material/base_material.h"
+#include "material/texture_paths.h"
+#include "objects/camera_object.h"
+#include "objects/null_object.h"
+#include "resource/module_register.h"
+#include "scene/base_document.h"
+#include "scene/base_list2d.h"
+#include "scene/builtin_tags.h"
+#include "scene/node_alloc.h"
+#include "scene/plugin_layer.h"
+#include "scene/render_data.h"
+#include "scene/scene_hook.h"
+#include "timeline/timeline_row.h"
+#include "view/base_draw.h"
+
+namespace {
+
+ListNode* AllocSceneHookNode() { return new (std::nothrow) SceneHookNode; }
+ListNode* AllocDocument()
+{
+  auto* document = new (std::nothrow) BaseDocument;
+  if (document != nullptr && !document->IsValid()) {
+    delete document;
+    return nullptr;
+  }
+  return document;
+}
+
+constexpr int32 OBJ = REGISTRYTYPE_OBJECT;
+constexpr int32 TRK = REGISTRYTYPE_TRACK;
+constexpr int32 SEQ = REGISTRYTYPE_SEQUENCE;
+constexpr int32 KEY = REGISTRYTYPE_KEY;
+constexpr int32 TAG = REGISTRYTYPE_TAG;
+constexpr int32 MAT = REGISTRYTYPE_MATERIAL;
+constexpr int32 LIST = REGISTRYTYPE_ANY;
+
+// clang-format off
+const BuiltinClass TABLE[] = {
+  // File kinds.
+  {FILEKIND_SOUND, REGISTRYTYPE_SOUND_FILE, nullptr, GetFileKind(FILEKIND_SOUND)},
+  {FILEKIND_CATALOG, REGISTRYTYPE_CATALOG, nullptr, GetFileKind(FILEKIND_CATALOG)},
+  {FILEKIND_LAYOUT, REGISTRYTYPE_LAYOUT_FILE, nullptr, GetFileKind(FILEKIND_LAYOUT)},
+  {FILEKIND_PALETTE, REGISTRYTYPE_LAYOUT_FILE, nullptr, GetFileKind(FILEKIND_PALETTE)},
+  // Objects.
+  {5100, OBJ, PolygonObject::Alloc, nullptr}, // obj_polygon (creates its point and polygon tags)
+  {5101, OBJ, SplineObject::Alloc, nullptr}, // obj_spline (creates its point tag)
+  {5102, OBJ, nullptr, nullptr}, // obj_light
+  {5103, OBJ, CameraObject::Alloc, nullptr}, // obj_camera
+  {5107, OBJ, nullptr, nullptr}, // obj_loft
+  {5116, OBJ, nullptr, nullptr}, // obj_extrude
+  {5127, OBJ, nullptr, nullptr}, // obj_subdivio
+  {5117, OBJ, nullptr, nullptr}, // obj_lathe
+  {5118, OBJ, nullptr, nullptr}, // obj_sweep
+  {5123, OBJ, nullptr, nullptr}, // obj_bone
+  {5120, OBJ, nullptr, nullptr}, // obj_bezier (runs its initialisation)
+  {5125, OBJ, nullptr, nullptr}, // obj_metaball
+  {5126, OBJ, nullptr, nullptr}, // obj_instance
+  {5109, OBJ, nullptr, nullptr}, // obj_particle
+  {5144, OBJ, nullptr, nullptr}, // obj_boole
+  {5137, OBJ, nullptr, nullptr}, // obj_line
+  {5140, OBJ, NullObject::Alloc, nullptr}, // obj_null
+  {5105, OBJ, nullptr, nullptr}, // obj_sky
+  {5108, OBJ, nullptr, nullptr}, // obj_ffd (runs its initialisation)
+  {5142, OBJ, nullptr, nullptr}, // obj_symmetry
+  {5150, OBJ, nullptr, nullptr}, // obj_array
+  {5154, OBJ, nullptr, nullptr}, // obj_pluginobject
+  {1001004, OBJ, TimelineRow::AllocRow, nullptr}, // list element with an alias link
+  {1001005, OBJ, TimelineRow::AllocChildRow, nullptr}, // list element with an alias link
+  // Tags; 5691, 5686 and 5687 share the plug-in tag's allocator.
+  {5600, TAG, PointTag::Alloc, nullptr}, // tag_point
+  {5711, TAG, nullptr, nullptr},
+  {5604, TAG, PolygonTag::Alloc, nullptr}, // tag_polygon
+  {5608, TAG, AnchorTag::Alloc, nullptr}, // tag_anchor (AnchorTag)
+  {5612, TAG, nullptr, nullptr}, // tag_phong
+  {5613, TAG, nullptr, nullptr}, // tag_display
+  {5614, TAG, nullptr, nullptr}, // tag_kinematic
+  {5616, TAG, nullptr, nullptr}, // tag_texture
+  {5617, TAG, HermiteTag::Alloc, nullptr}, // tag_hermite2d
+  {5630, TAG, nullptr, nullptr}, // tag_particle
+  {5685, TAG, nullptr, nullptr}, // tag_bakeparticle
+  {5629, TAG, ProtectionTag::Alloc, nullptr}, // tag_protection (ProtectionTag)
+  {5636, TAG, nullptr, nullptr}, // tag_motionblur
+  {5637, TAG, nullptr, nullptr}, // tag_compositing
+  {5684, TAG, nullptr, nullptr}, // tag_metaball
+  {5671, TAG, nullptr, nullptr}, // tag_uvw
+  {5647, TAG, nullptr, nullptr}, // tag_www
+  {5672, TAG, nullptr, nullptr}, // tag_segment
+  {5673, TAG, SelectionTag::AllocPolygonSelection, nullptr}, // tag_polyselection
+  {5701, TAG, SelectionTag::AllocEdgeSelection, nullptr}, // a selection tag
+  {5674, TAG, SelectionTag::AllocPointSelection, nullptr}, // tag_pointselection
+  {5675, TAG, nullptr, nullptr}, // tag_zorbelexpression
+  {5676, TAG, nullptr, nullptr}, // tag_targetexpression
+  {5677, TAG, nullptr, nullptr}, // tag_fixexpression
+  {5679, TAG, nullptr, nullptr}, // tag_ikexpression
+  {5680, TAG, nullptr, nullptr}, // tag_line
+  {5712, TAG, nullptr, nullptr},
+  {5682, TAG, nullptr, nullptr}, // tag_vertexmap
+  {5708, TAG, nullptr, nullptr},
+  {5683, TAG, nullptr, nullptr}, // tag_restriction
+  {5691, TAG, nullptr, nullptr}, // plug-in tag
+  {5692, TAG, nullptr, nullptr}, // transform copy
+  {5686, TAG, nullptr, nullptr}, // tag_plugin
+  {5687, TAG, nullptr, nullptr}, // tag_expressionplugin
+  {5688, TAG, nullptr, nullptr}, // tag_dxf
+  {5690, TAG, nullptr, nullptr}, // tag_sticktexture
+  {5693, TAG, nullptr, nullptr}, // tag_stoptag
+  // Materials (5703 runs the material initialisation without testing it).
+  {5703, MAT, Material::Alloc, nullptr}, // is_material
+  {5705, MAT, nullptr, nullptr},
+  {5707, MAT, nullptr, nullptr},
+  // The host class of plug-in video post effects.
+  {110066, REGISTRYTYPE_VIDEOPOST, nullptr, nullptr},
+  // Track kinds; kind 52nn and class 53nn share one allocator.
+  {5201, TRK, nullptr, nullptr}, // anim_fade
+  {5202, TRK, nullptr, nullptr}, // anim_pos
+  {5203, TRK, nullptr, nullptr}, // anim_scale
+  {5204, TRK, nullptr, nullptr}, // anim_rot
+  {5205, TRK, nullptr, nullptr}, // anim_aligntospline
+  {5206, TRK, nullptr, nullptr}, // anim_kinematic
+  {5207, TRK, nullptr, nullptr}, // anim_aligntopath
+  {5208, TRK, nullptr, nullptr}, // anim_target
+  {5209, TRK, nullptr, nullptr}, // anim_texture
+  {5220, TRK, nullptr, nullptr}, // anim_parameter
+  {5224, TRK, nullptr, nullptr},
+  {5225, TRK, nullptr, nullptr},
+  {5211, TRK, nullptr, nullptr}, // anim_pulsate
+  {5212, TRK, nullptr, nullptr}, // anim_vibrate
+  {5210, TRK, nullptr, nullptr}, // anim_morph
+  {5215, TRK, nullptr, nullptr}, // anim_marker
+  {5214, TRK, nullptr, nullptr}, // anim_pla
+  {5216, TRK, nullptr, nullptr}, // anim_folder
+  {5217, TRK, nullptr, nullptr}, // anim_sound
+  {5221, TRK, nullptr, nullptr}, // anim_cplugin
+  {5226, TRK, nullptr, nullptr},
+  {5227, TRK, nullptr, nullptr},
+  // Sequence kinds; kind 52nn and class 54nn share one allocator.
+  {5201, SEQ, nullptr, nullptr},
+  {5202, SEQ, nullptr, nullptr},
+  {5203, SEQ, nullptr, nullptr},
+  {5204, SEQ, nullptr, nullptr},
+  {5205, SEQ, nullptr, nullptr},
+  {5206, SEQ, nullptr, nullptr},
+  {5207, SEQ, nullptr, nullptr},
+  {5208, SEQ, nullptr, nullptr},
+  {5209, SEQ, nullptr, nullptr},
+  {5220, SEQ, nullptr, nullptr},
+  {5224, SEQ, nullptr, nullptr},
+  {5225, SEQ, nullptr, nullptr},
+  {5211, SEQ, nullptr, nullptr},
+  {5212, SEQ, nullptr, nullptr},
+  {5210, SEQ, nullptr, nullptr},
+  {5215, SEQ, nullptr, nullptr},
+  {5214, SEQ, nullptr, nullptr},
+  {5216, SEQ, nullptr, nullptr},
+  {5217, SEQ, nullptr, nullptr},
+  {5221, SEQ, nullptr, nullptr},
+  {5226, SEQ, nullptr, nullptr},
+  {5227, SEQ, nullptr, nullptr},
+  // Key kinds; kind 52nn and class 55nn share one allocator (5219, anim_time, with the time key 5519).
+  {5201, KEY, nullptr, nullptr},
+  {5202, KEY, nullptr, nullptr},
+  {5203, KEY, nullptr, nullptr},
+  {5204, KEY, nullptr, nullptr},
+  {5205, KEY, nullptr, nullptr},
+  {5206, KEY, nullptr, nullptr},
+  {5207, KEY, nullptr, nullptr},
+  {5208, KEY, nullptr, nullptr},
+  {5209, KEY, nullptr, nullptr},
+  {5220, KEY, nullptr, nullptr},
+  {5224, KEY, nullptr, nullptr},
+  {5225, KEY, nullptr, nullptr},
+  {5211, KEY, nullptr, nullptr},
+  {5212, KEY, nullptr, nullptr},
+  {5210, KEY, nullptr, nullptr},
+  {5215, KEY, nullptr, nullptr},
+  {5214, KEY, nullptr, nullptr},
+  {5216, KEY, nullptr, nullptr},
+  {5217, KEY, nullptr, nullptr},
+  {5219, KEY, nullptr, nullptr},
+  {5221, KEY, nullptr, nullptr},
+  {5226, KEY, nullptr, nullptr},
+  // Track classes; the plug-in track 5313 shares the allocator of 5321.
+  {5301, TRK, nullptr, nullptr},
+  {5302, TRK, nullptr, nullptr},
+  {5303, TRK, nullptr, nullptr},
+  {5304, TRK, nullptr, nullptr},
+  {5305, TRK, nullptr, nullptr},
+  {5306, TRK, nullptr, nullptr},
+  {5307, TRK, nullptr, nullptr},
+  {5308, TRK, nullptr, nullptr},
+  {5309, TRK, nullptr, nullptr},
+  {5320, TRK, nullptr, nullptr},
+  {5324, TRK, nullptr, nullptr},
+  {5325, TRK, nullptr, nullptr},
+  {5311, TRK, nullptr, nullptr},
+  {5312, TRK, nullptr, nullptr},
+  {5310, TRK, nullptr, nullptr},
+  {5315, TRK, nullptr, nullptr},
+  {5314, TRK, nullptr, nullptr},
+  {5316, TRK, nullptr, nullptr},
+  {5317, TRK, nullptr, nullptr},
+  {5321, TRK, nullptr, nullptr},
+  {5326, TRK, nullptr, nullptr},
+  {5327, TRK, nullptr, nullptr},
+  {5313, TRK, nullptr, nullptr},
+  // Sequence classes; the plug-in sequence 5413 shares the allocator of 5421.
+  {5401, SEQ, nullptr, nullptr},
+  {5402, SEQ, nullptr, nullptr},
+  {5403, SEQ, nullptr, nullptr},
+  {5404, SEQ, nullptr, nullptr},
+  {5405, SEQ, nullptr, nullptr},
+  {5406, SEQ, nullptr, nullptr},
+  {5407, SEQ, nullptr, nullptr},
+  {5408, SEQ, nullptr, nullptr},
+  {5409, SEQ, nullptr, nullptr},
+  {5420, SEQ, nullptr, nullptr},
+  {5424, SEQ, nullptr, nullptr},
+  {5425, SEQ, nullptr, nullptr},
+  {5411, SEQ, nullptr, nullptr},
+  {5412, SEQ, nullptr, nullptr},
+  {5410, SEQ, nullptr, nullptr},
+  {5415, SEQ, nullptr, nullptr},
+  {5414, SEQ, nullptr, nullptr},
+  {5416, SEQ, nullptr, nullptr},
+  {5417, SEQ, nullptr, nullptr},
+  {5421, SEQ, nullptr, nullptr},
+  {5426, SEQ, nullptr, nullptr},
+  {5427, SEQ, nullptr, nullptr},
+  {5413, SEQ, nullptr, nullptr},
+  // Key classes; the time key 5519 shares the allocator of kind 5219, the plug-in key 5513 that of 5521.
+  {5519, KEY, nullptr, nullptr},
+  {5501, KEY, nullptr, nullptr},
+  {5502, KEY, nullptr, nullptr},
+  {5503, KEY, nullptr, nullptr},
+  {5504, KEY, nullptr, nullptr},
+  {5505, KEY, nullptr, nullptr},
+  {5506, KEY, nullptr, nullptr},
+  {5507, KEY, nullptr, nullptr},
+  {5508, KEY, nullptr, nullptr},
+  {5509, KEY, nullptr, nullptr},
+  {5520, KEY, nullptr, nullptr},
+  {5524, KEY, nullptr, nullptr},
+  {5525, KEY, nullptr, nullptr},
+  {5511, KEY, nullptr, nullptr},
+  {5512, KEY, nullptr, nullptr},
+  {5510, KEY, nullptr, nullptr},
+  {5515, KEY, nullptr, nullptr},
+  {5514, KEY, nullptr, nullptr},
+  {5516, KEY, nullptr, nullptr},
+  {5517, KEY, nullptr, nullptr},
+  {5521, KEY, nullptr, nullptr},
+  {5526, KEY, nullptr, nullptr},
+  {5513, KEY, nullptr, nullptr},
+  // List elements.
+  {110300, LIST, AllocRecentFileEntry, nullptr}, // v6_lastlist, the recent-file entry
+  {110305, LIST, BaseDraw::Alloc, nullptr},             // v6_basedraw
+  {110304, LIST, RenderData::Alloc, nullptr},             // v6_renderdata
+  {110058, LIST, nullptr, nullptr},              // v6_basedia, the browser's catalog entry
+  {110306, LIST, ViewPanel::Alloc, nullptr},             // v6_viewpanel
+  {110059, LIST, AllocDocument, nullptr},             // v6_basedocument
+  // Host classes of plug-in elements; the last one the scene-hook node.
+  {110061, REGISTRYTYPE_GRAPH_NODE, nullptr, nullptr},
+  {110062, REGISTRYTYPE_GRAPH_NODE, nullptr, nullptr},
+  {110065, REGISTRYTYPE_GRAPH_NODE, AllocSceneHookNode, nullptr},
+};
+// clang-format on
+
+constexpr int32 ROW_COUNT = int32(sizeof(TABLE) / sizeof(TABLE[0]));
+static_assert(ROW_COUNT == 213);
+
+// The class registrations, one per row (the registry keeps pointers to them).
+NodePlugin g_records[ROW_COUNT];
+
+void* RowData(int32 row)
+{
+  const BuiltinClass& entry = TABLE[row];
+  if (entry.record != nullptr) return entry.record;
+  if (entry.alloc == nullptr) return nullptr;
+  g_records[row].id = entry.id;
+  g_records[row].allocElement = entry.alloc;
+  return &g_records[row];
+}
+
+int32 BuiltinClassesStart() { return RegisterBuiltinClasses() ? 1 : 0; }
+
+ModuleRegister g_module(BUILTIN_CLASSES_PRIORITY, BuiltinClassesStart, FreeBuiltinClasses);
+
+} // namespace
+
+const BuiltinClass* GetBuiltinClasses(int32* count)
+{
+  if (count != nullptr) *count = ROW_COUNT;
+  return TABLE;
+}
+
+bool RegisterBuiltinClasses()
+{
+  for (int32 row = 0; row < ROW_COUNT; ++row) {
+    void* data = RowData(row);
+    if (data != nullptr && !RegistryAdd(TABLE[row].id, TABLE[row].registryType, data)) return false;
+  }
+  return true;
+}
+
+void FreeBuiltinClasses()
+{
+  for (int32 row = 0; row < ROW_COUNT; ++row) {
+    const BuiltinClass& entry = TABLE[row];
+    // Only the table's own entries: an id taken by another registration stays with it.
+    RegistryEntry* found = nullptr;
+    if (entry.registryType == REGISTRYTYPE_ANY)
+      FindNodePluginOfType(entry.id, REGISTRYTYPE_ANY, &found);
+    else
+      found = RegistryFind(entry.id, entry.registryType);
+    if (found != nullptr && found->GetData() != nullptr &&
+        (found->GetData() == entry.record || found->GetData() == &g_records[row]))
+      delete found;
+  }
+}
+
+BaseList2D* NewMaterialById(int32 id)
+{
+  BaseList2D* material = NewElementById(id, REGISTRYTYPE_MATERIAL);
+  if (material != nullptr && !InitMaterial(material)) {
+    delete material;
+    return nullptr;
+  }
+  return material;
+}
