@@ -19,6 +19,7 @@
 #include "scene/alias_link.h"
 #include "scene/base_document.h"
 #include "scene/base_list4d.h"
+#include "scene/base_tag.h"
 #include "scene/load_context.h"
 
 namespace {
