@@ -1,17 +1,25 @@
 // Fuzz target of element trees: any bytes are read as an element list inside a scene-load context,
 // through registered classes with children, tracks and plug-in data, so that element chunks, plug-in
 // records, kept missing-plug-in bytes, alias identities and links all see damaged input. What was read
-// is linked up, cloned and written again. Nothing may crash, hang or leak.
+// is linked up, cloned and written again. With bit 1 of the first byte the bytes are read as a scene
+// document instead (its lists, time settings, data chunk, scene hooks and render data with video posts).
+// Nothing may crash, hang or leak.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
+#include "app/builtin_classes.h"
 #include "foundation/container_link.h"
+#include "foundation/custom_data_type.h"
 #include "foundation/ge_filename.h"
 #include "foundation/ge_registry.h"
 #include "foundation/hyper_file.h"
+#include "render/video_post.h"
 #include "scene/alias_link.h"
+#include "scene/base_document.h"
 #include "scene/base_list4d.h"
+#include "scene/base_tag.h"
 #include "scene/load_context.h"
 
 namespace {
@@ -64,11 +72,11 @@ void RegisterClasses()
   done = true;
   InstallAliasLinks();
   g_item.id = TYPE_ITEM;
-  g_item.allocElement = []() -> BaseList2D* { return new Item; };
+  g_item.allocElement = []() -> ListNode* { return new Item; };
   g_track.id = NODE_TYPE_TRACK;
-  g_track.allocElement = []() -> BaseList2D* { return new Track; };
+  g_track.allocElement = []() -> ListNode* { return new Track; };
   g_provisional.id = 5160;
-  g_provisional.allocElement = []() -> BaseList2D* { return new Provisional; };
+  g_provisional.allocElement = []() -> ListNode* { return new Provisional; };
   g_plugin.id = TYPE_PLUGIN;
   g_plugin.level = 1;
   g_plugin.allocData = []() -> NodeData* { return new PluginValue; };
@@ -76,6 +84,51 @@ void RegisterClasses()
   RegisterNodePlugin(REGISTRYTYPE_TRACK, &g_track);
   RegisterNodePlugin(REGISTRYTYPE_OBJECT, &g_provisional);
   RegisterNodePlugin(REGISTRYTYPE_SCENEHOOK, &g_plugin);
+  // The document's classes from the program's own table.
+  RegisterBuiltinClasses();
+  RegisterVideoPosts();
+  RegisterPriorityDataType();
+  InitDocumentGlobals();
+  std::atexit([] {
+    FreeDocumentGlobals();
+    FreeVideoPosts();
+    FreeBuiltinClasses();
+    FreeCustomDataTypes();
+  });
+}
+
+// The bytes read as a scene document, which is then cloned and written back.
+void FuzzDocument(std::vector<uchar>& bytes, bool withLayout)
+{
+  BaseDocument document;
+  {
+    Filename name;
+    name.SetMemoryRead(bytes.data(), int32(bytes.size()));
+    HyperFile hf;
+    if (!hf.Open(IDENT, name, HYPERFILE_READ)) return;
+    LoadContext context;
+    BaseContainer layout;
+    if (withLayout) context.layout = &layout;
+    context.Attach(&hf);
+    uchar type = 0;
+    int32 id = 0, level = 0;
+    const bool ok = hf.ReadValueType(&type) && type == HYPERFILE_CHUNK_START &&
+                    hf.ReadChunkStart(&id, &level) && document.Read(&hf, id, level);
+    if (ok) context.Finish();
+    LoadContext::Detach(&hf);
+    hf.Close();
+  }
+  BaseDocument* copy = static_cast<BaseDocument*>(document.GetClone(0, nullptr));
+  MemoryFileBuffer buffer;
+  Filename name;
+  name.SetMemoryWrite(&buffer);
+  HyperFile out;
+  if (out.Open(IDENT, name, HYPERFILE_WRITE)) {
+    (copy != nullptr ? copy : &document)->Write(&out);
+    out.Close();
+  }
+  buffer.Free();
+  delete copy;
 }
 
 void WriteBack(GeListHead& list)
@@ -99,6 +152,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   // The first byte picks the file version: old files take the conversion paths.
   std::vector<uchar> bytes(data + 1, data + size);
   const int32 version = (data[0] & 1) != 0 ? 7499 : 8000;
+  if ((data[0] & 2) != 0) {
+    FuzzDocument(bytes, (data[0] & 4) != 0);
+    return 0;
+  }
 
   GeListHead list;
   {

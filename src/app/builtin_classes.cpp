@@ -8,16 +8,34 @@
 #include "app/file_kinds.h"
 #include "app/recent_file.h"
 #include "foundation/ge_registry.h"
+#include "geometry/point_object.h"
+#include "material/base_material.h"
 #include "material/texture_paths.h"
+#include "objects/camera_object.h"
+#include "objects/null_object.h"
 #include "resource/module_register.h"
+#include "scene/base_document.h"
 #include "scene/base_list2d.h"
+#include "scene/builtin_tags.h"
 #include "scene/node_alloc.h"
 #include "scene/plugin_layer.h"
+#include "scene/render_data.h"
 #include "scene/scene_hook.h"
+#include "timeline/timeline_row.h"
+#include "view/base_draw.h"
 
 namespace {
 
 ListNode* AllocSceneHookNode() { return new (std::nothrow) SceneHookNode; }
+ListNode* AllocDocument()
+{
+  auto* document = new (std::nothrow) BaseDocument;
+  if (document != nullptr && !document->IsValid()) {
+    delete document;
+    return nullptr;
+  }
+  return document;
+}
 
 constexpr int32 OBJ = REGISTRYTYPE_OBJECT;
 constexpr int32 TRK = REGISTRYTYPE_TRACK;
@@ -35,10 +53,10 @@ const BuiltinClass TABLE[] = {
   {FILEKIND_LAYOUT, REGISTRYTYPE_LAYOUT_FILE, nullptr, GetFileKind(FILEKIND_LAYOUT)},
   {FILEKIND_PALETTE, REGISTRYTYPE_LAYOUT_FILE, nullptr, GetFileKind(FILEKIND_PALETTE)},
   // Objects.
-  {5100, OBJ, nullptr, nullptr}, // obj_polygon (creates its point and polygon tags)
-  {5101, OBJ, nullptr, nullptr}, // obj_spline (creates its point tag)
+  {5100, OBJ, PolygonObject::Alloc, nullptr}, // obj_polygon (creates its point and polygon tags)
+  {5101, OBJ, SplineObject::Alloc, nullptr}, // obj_spline (creates its point tag)
   {5102, OBJ, nullptr, nullptr}, // obj_light
-  {5103, OBJ, nullptr, nullptr}, // obj_camera
+  {5103, OBJ, CameraObject::Alloc, nullptr}, // obj_camera
   {5107, OBJ, nullptr, nullptr}, // obj_loft
   {5116, OBJ, nullptr, nullptr}, // obj_extrude
   {5127, OBJ, nullptr, nullptr}, // obj_subdivio
@@ -51,36 +69,36 @@ const BuiltinClass TABLE[] = {
   {5109, OBJ, nullptr, nullptr}, // obj_particle
   {5144, OBJ, nullptr, nullptr}, // obj_boole
   {5137, OBJ, nullptr, nullptr}, // obj_line
-  {5140, OBJ, nullptr, nullptr}, // obj_null
+  {5140, OBJ, NullObject::Alloc, nullptr}, // obj_null
   {5105, OBJ, nullptr, nullptr}, // obj_sky
   {5108, OBJ, nullptr, nullptr}, // obj_ffd (runs its initialisation)
   {5142, OBJ, nullptr, nullptr}, // obj_symmetry
   {5150, OBJ, nullptr, nullptr}, // obj_array
   {5154, OBJ, nullptr, nullptr}, // obj_pluginobject
-  {1001004, OBJ, nullptr, nullptr}, // list element with an alias link
-  {1001005, OBJ, nullptr, nullptr}, // list element with an alias link
+  {1001004, OBJ, TimelineRow::AllocRow, nullptr}, // list element with an alias link
+  {1001005, OBJ, TimelineRow::AllocChildRow, nullptr}, // list element with an alias link
   // Tags; 5691, 5686 and 5687 share the plug-in tag's allocator.
-  {5600, TAG, nullptr, nullptr}, // tag_point
+  {5600, TAG, PointTag::Alloc, nullptr}, // tag_point
   {5711, TAG, nullptr, nullptr},
-  {5604, TAG, nullptr, nullptr}, // tag_polygon
-  {5608, TAG, nullptr, nullptr}, // tag_anchor (AnchorTag)
+  {5604, TAG, PolygonTag::Alloc, nullptr}, // tag_polygon
+  {5608, TAG, AnchorTag::Alloc, nullptr}, // tag_anchor (AnchorTag)
   {5612, TAG, nullptr, nullptr}, // tag_phong
   {5613, TAG, nullptr, nullptr}, // tag_display
   {5614, TAG, nullptr, nullptr}, // tag_kinematic
   {5616, TAG, nullptr, nullptr}, // tag_texture
-  {5617, TAG, nullptr, nullptr}, // tag_hermite2d
+  {5617, TAG, HermiteTag::Alloc, nullptr}, // tag_hermite2d
   {5630, TAG, nullptr, nullptr}, // tag_particle
   {5685, TAG, nullptr, nullptr}, // tag_bakeparticle
-  {5629, TAG, nullptr, nullptr}, // tag_protection (ProtectionTag)
+  {5629, TAG, ProtectionTag::Alloc, nullptr}, // tag_protection (ProtectionTag)
   {5636, TAG, nullptr, nullptr}, // tag_motionblur
   {5637, TAG, nullptr, nullptr}, // tag_compositing
   {5684, TAG, nullptr, nullptr}, // tag_metaball
   {5671, TAG, nullptr, nullptr}, // tag_uvw
   {5647, TAG, nullptr, nullptr}, // tag_www
   {5672, TAG, nullptr, nullptr}, // tag_segment
-  {5673, TAG, nullptr, nullptr}, // tag_polyselection
-  {5701, TAG, nullptr, nullptr}, // a selection tag
-  {5674, TAG, nullptr, nullptr}, // tag_pointselection
+  {5673, TAG, SelectionTag::AllocPolygonSelection, nullptr}, // tag_polyselection
+  {5701, TAG, SelectionTag::AllocEdgeSelection, nullptr}, // a selection tag
+  {5674, TAG, SelectionTag::AllocPointSelection, nullptr}, // tag_pointselection
   {5675, TAG, nullptr, nullptr}, // tag_zorbelexpression
   {5676, TAG, nullptr, nullptr}, // tag_targetexpression
   {5677, TAG, nullptr, nullptr}, // tag_fixexpression
@@ -98,7 +116,7 @@ const BuiltinClass TABLE[] = {
   {5690, TAG, nullptr, nullptr}, // tag_sticktexture
   {5693, TAG, nullptr, nullptr}, // tag_stoptag
   // Materials (5703 runs the material initialisation without testing it).
-  {5703, MAT, nullptr, nullptr}, // is_material
+  {5703, MAT, Material::Alloc, nullptr}, // is_material
   {5705, MAT, nullptr, nullptr},
   {5707, MAT, nullptr, nullptr},
   // The host class of plug-in video post effects.
@@ -246,11 +264,11 @@ const BuiltinClass TABLE[] = {
   {5513, KEY, nullptr, nullptr},
   // List elements.
   {110300, LIST, AllocRecentFileEntry, nullptr}, // v6_lastlist, the recent-file entry
-  {110305, LIST, nullptr, nullptr},              // v6_basedraw
-  {110304, LIST, nullptr, nullptr},              // v6_renderdata
+  {110305, LIST, BaseDraw::Alloc, nullptr},             // v6_basedraw
+  {110304, LIST, RenderData::Alloc, nullptr},             // v6_renderdata
   {110058, LIST, nullptr, nullptr},              // v6_basedia, the browser's catalog entry
-  {110306, LIST, nullptr, nullptr},              // v6_viewpanel
-  {110059, LIST, nullptr, nullptr},              // v6_basedocument
+  {110306, LIST, ViewPanel::Alloc, nullptr},             // v6_viewpanel
+  {110059, LIST, AllocDocument, nullptr},             // v6_basedocument
   // Host classes of plug-in elements; the last one the scene-hook node.
   {110061, REGISTRYTYPE_GRAPH_NODE, nullptr, nullptr},
   {110062, REGISTRYTYPE_GRAPH_NODE, nullptr, nullptr},

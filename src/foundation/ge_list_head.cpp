@@ -63,3 +63,21 @@ bool GeListHead::Read(HyperFile* file, int32 id, int32 level)
     file->SetError(HYPERFILE_ERROR_PASTEND);
   return true;
 }
+
+bool GeListHead::ReadListValue(HyperFile* file)
+{
+  uchar type = 0;
+  if (file == nullptr || !file->ReadValueType(&type)) return false;
+  if (type == HYPERFILE_CHUNK_END) return true;
+  if (type != HYPERFILE_CHUNK_START) {
+    file->SetError(HYPERFILE_ERROR_FORMAT);
+    return false;
+  }
+  int32 id = 0, level = 0;
+  if (!file->ReadChunkStart(&id, &level)) return false;
+  if (!Read(file, id, level) || file->GetError() != HYPERFILE_ERROR_NONE) {
+    if (file->GetError() == HYPERFILE_ERROR_NONE) file->SetError(HYPERFILE_ERROR_FORMAT);
+    return false;
+  }
+  return true;
+}

@@ -47,6 +47,9 @@ public:
 
   // The list chunk (110100, level 0) with one element chunk per element; nothing for an empty list.
   bool Write(HyperFile* file) override;
+  // A list held inside another chunk: the next value is the list chunk (read as Read does) or the
+  // chunk end of an empty list; any other value sets error -100. False when the read failed.
+  bool ReadListValue(HyperFile* file);
   // Takes only the list chunk: the present elements are deleted and the chunk's elements read.
   bool Read(HyperFile* file, int32 id, int32 level) override;
   // One element chunk: the element is made through the registration of its disk type (or of the type

@@ -7,6 +7,7 @@
 #include "foundation/atom.h"
 
 class BaseDocument;
+class BaseList2D;
 class GeListHead;
 
 // MSG_MULTI_PRECHECK: sent to every node of a message walk before the walked message itself, with this
@@ -84,6 +85,8 @@ public:
 
   // The document class answers itself here, so that GetDocument needs no downcast.
   virtual BaseDocument* AsDocument() { return nullptr; }
+  // Named elements answer themselves: walks over whole scenes ask every node.
+  virtual BaseList2D* AsNamed() { return nullptr; }
 
 private:
   ListNode* next_ = nullptr;

@@ -109,6 +109,7 @@ public:
   ~BaseList2D() override;
 
   int32 GetType() const override { return NODE_TYPE_BASELIST2D; }
+  BaseList2D* AsNamed() override { return this; }
   bool IsInstanceOf(int32 type) const override
   {
     return type == GetType() || type == NODE_TYPE_BASELIST2D || type == NODE_TYPE_PLUGINLAYER ||
@@ -190,6 +191,12 @@ public:
                             Real& weight, int32 flags) override;
   bool GetParameterEnabling(const ParameterId& id, const ContainerData& value, int32 flags,
                             const void* further) override;
+
+  // The family the element belongs to: 5155 objects, 5694 tags, 5702 materials, 5709 video posts, 5322
+  // tracks, 5422 sequences, 5522 keys; 0 for every other element.
+  virtual int32 GetBaseType() const { return 0; }
+  // The class's info bits (tags: TAG_INFO_*; objects: deformer and generator bits); 0 by default.
+  virtual int32 GetInfo() const { return 0; }
 
   // A provisional element, read for a class that no longer exists, names the type of the element that
   // replaces it after reading; 0 for every real element.

@@ -19,3 +19,7 @@ struct IconData
   {}
   void Clear() { *this = IconData(); }
 };
+
+// Icons are drawn 24 x 24 with the icon draw mode.
+constexpr int32 ICON_DRAW_MODE = 1135;
+constexpr int32 ICON_SIZE = 24;

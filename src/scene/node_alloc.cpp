@@ -4,6 +4,7 @@
 #include "foundation/ge_registry.h"
 #include "scene/base_list2d.h"
 #include "scene/plugin_layer.h"
+#include "scene/variable_tag.h"
 
 ListNode* NewNodeById(int32 id, int32 registryType)
 {
@@ -36,3 +37,19 @@ BaseList2D* NewObjectById(int32 id) { return NewElementById(id, REGISTRYTYPE_OBJ
 BaseList2D* NewTrackById(int32 id) { return NewElementById(id, REGISTRYTYPE_TRACK); }
 BaseList2D* NewSequenceById(int32 id) { return NewElementById(id, REGISTRYTYPE_SEQUENCE); }
 BaseList2D* NewKeyById(int32 id) { return NewElementById(id, REGISTRYTYPE_KEY); }
+
+BaseTag* NewTagById(int32 id, int32 count)
+{
+  BaseList2D* element = NewElementById(id, REGISTRYTYPE_TAG);
+  auto* tag = dynamic_cast<BaseTag*>(element);
+  if (tag == nullptr) {
+    delete element;
+    return nullptr;
+  }
+  auto* variable = dynamic_cast<VariableTag*>(tag);
+  if (variable != nullptr ? !variable->Resize(count) : count != 0) {
+    delete tag;
+    return nullptr;
+  }
+  return tag;
+}

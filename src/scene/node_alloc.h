@@ -21,3 +21,8 @@ BaseList2D* NewObjectById(int32 id);
 BaseList2D* NewTrackById(int32 id);
 BaseList2D* NewSequenceById(int32 id);
 BaseList2D* NewKeyById(int32 id);
+
+class BaseTag;
+// A new tag (registry type 7). A variable tag gets count elements (a failed resize destroys it and
+// answers null); any other tag is accepted only with a count of 0.
+BaseTag* NewTagById(int32 id, int32 count);

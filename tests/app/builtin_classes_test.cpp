@@ -53,7 +53,8 @@ TEST_F(BuiltinClassesTest, TableHoldsEveryRowInOrderAndRegistersTheFilledOnes)
   EXPECT_EQ(RegistryGetNext(&cursor)->GetId(), FILEKIND_PALETTE);
   EXPECT_NE(RegistryFind(110065, REGISTRYTYPE_GRAPH_NODE), nullptr);
   EXPECT_NE(FindNodePlugin(110300), nullptr);
-  EXPECT_EQ(RegistryFind(5100, REGISTRYTYPE_OBJECT), nullptr);
+  EXPECT_NE(RegistryFind(5100, REGISTRYTYPE_OBJECT), nullptr);
+  EXPECT_EQ(RegistryFind(5102, REGISTRYTYPE_OBJECT), nullptr) << "no light class yet";
 
   // A second registration fails (the band fails with it); after the end it works again.
   EXPECT_FALSE(RegisterBuiltinClasses());
@@ -209,7 +210,11 @@ TEST_F(BuiltinClassesTest, ListReaderMakesElementsById)
 
 TEST_F(BuiltinClassesTest, MaterialsAreInitialised)
 {
-  EXPECT_EQ(NewMaterialById(5703), nullptr) << "no material class yet";
+  EXPECT_EQ(NewMaterialById(5705), nullptr) << "no class yet";
+  BaseList2D* standard = NewMaterialById(5703);
+  ASSERT_NE(standard, nullptr);
+  EXPECT_EQ(standard->GetType(), 5703);
+  delete standard;
   NodePlugin material;
   material.id = 990200;
   material.allocElement = []() -> ListNode* { return new Kind(990200); };

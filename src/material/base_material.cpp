@@ -1,0 +1,30 @@
+// Materials: comparison, cloning and the channel preparation.
+#include "material/base_material.h"
+
+#include <new>
+
+#include "foundation/ge_registry.h"
+#include "scene/typed_container.h"
+
+Atom* BaseMaterial::GetClone(int32 flags, AliasTable* translator)
+{
+  BaseList2D* clone = AllocSameType(REGISTRYTYPE_MATERIAL);
+  if (clone == nullptr) return nullptr;
+  if (!CopyTo(clone, flags, translator)) {
+    delete clone;
+    return nullptr;
+  }
+  return clone;
+}
+
+bool BaseMaterial::Compare(const BaseMaterial* other) const
+{
+  return other != nullptr && other->GetType() == GetType() &&
+         ContainersEqual(GetSettings(), other->GetSettings());
+}
+
+BaseBitmap* BaseMaterial::GetPreview(bool) const { return nullptr; }
+
+bool BaseMaterial::PrepareChannels(void*, void*, void*, void*) { return true; }
+
+ListNode* Material::Alloc() { return new (std::nothrow) Material; }

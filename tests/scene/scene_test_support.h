@@ -1,0 +1,48 @@
+// What the document, object, tag and undo tests share: the registration of the scene's classes, files
+// in memory, and a reader of chunked-file bytes written from the byte layout alone.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/ge_filename.h"
+#include "foundation/hyper_file.h"
+#include "scene/base_list2d.h"
+
+class BaseDocument;
+class LoadContext;
+
+namespace scene_test {
+
+constexpr int32 IDENT = int32(GeFourCC("HLV6"));
+constexpr int32 HOOK_A = 900301;
+constexpr int32 HOOK_B = 900302;
+
+// Registers every class of the scene core and its stand-ins once per process, and two scene hooks.
+void RegisterSceneClasses();
+
+std::vector<uchar> WriteElement(BaseList2D* element);
+// The document's own form: the document writes its outer chunk itself.
+std::vector<uchar> WriteDocument(BaseDocument* document, LoadContext* context = nullptr);
+// Reads the outer document chunk and hands it to the document; the result of its Read.
+bool ReadDocument(const std::vector<uchar>& bytes, BaseDocument* document, LoadContext* context = nullptr,
+                  int32* error = nullptr);
+
+// One value of a chunked file, as the byte layout gives it.
+struct Token
+{
+  int32 type = 0;     // the value type byte
+  int32 id = 0;       // chunk starts: the id
+  int32 level = 0;    // chunk starts: the level
+  int32 depth = 0;    // chunk nesting before the value
+  int64_t number = 0; // LONG and BOOL values
+  size_t offset = 0;  // of the type byte
+};
+// Every value after the 8-byte header; an empty list when the bytes do not parse.
+std::vector<Token> Tokenize(const std::vector<uchar>& bytes);
+// The chunk starts and ends at one depth inside the first chunk, with the values at that depth.
+std::vector<Token> AtDepth(const std::vector<Token>& tokens, int32 depth);
+
+} // namespace scene_test
