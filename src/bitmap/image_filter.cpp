@@ -2,6 +2,8 @@
 // start-up registration of the formats.
 #include "bitmap/image_filter.h"
 
+#include "bitmap/image_file_data.h"
+
 #include "bitmap/base_bitmap.h"
 #include "foundation/base_container.h"
 #include "foundation/ge_base_file.h"
@@ -185,7 +187,8 @@ int32 RegisterImageFormats()
 {
   if (g_registered) return 1;
   // Each only when all before succeeded; formats not yet built join this list as they come.
-  const ImageFormatHook steps[] = {RegisterTiffFormat, g_photoshopHook, g_paintingHook, g_movieHook};
+  const ImageFormatHook steps[] = {RegisterTiffFormat, RegisterBmpFormat, g_photoshopHook, g_paintingHook,
+                                   g_movieHook};
   for (ImageFormatHook step : steps)
     if (!step()) return 0;
   g_registered = true;
@@ -221,4 +224,17 @@ int32 PackBitsEncode(const uchar* in, int32 count, uchar* out)
     for (int32 k = 0; k < literal; ++k) out[o++] = in[start + k];
   }
   return o;
+}
+
+int32 ReadWholeImageFile(const Filename& name, int32 order, std::unique_ptr<uchar[]>* data, int64* length)
+{
+  BaseFile file;
+  if (!file.Open(name, GE_READ, FILE_NODIALOG, order, GeFourCC("RIRO"), GeFourCC("HLV1")))
+    return IMAGE_RESULT_NOT_OPENED;
+  *length = file.GetLength();
+  *data = TryAllocArray<uchar>(*length > 0 ? *length : 1);
+  if (!*data) return IMAGE_RESULT_MEMORY;
+  if (*length > 0 && file.ReadBytes(data->get(), int32(*length)) != *length) return IMAGE_RESULT_DISK;
+  file.Close();
+  return IMAGE_RESULT_OK;
 }

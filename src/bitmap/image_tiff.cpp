@@ -6,6 +6,7 @@
 #include <new>
 
 #include "bitmap/base_bitmap.h"
+#include "bitmap/image_file_data.h"
 #include "bitmap/image_filter.h"
 #include "foundation/base_container.h"
 #include "foundation/ge_base_file.h"
@@ -16,13 +17,6 @@ namespace {
 constexpr int32 TIFF_COMPRESSION_NONE = 1;
 constexpr int32 TIFF_COMPRESSION_PACKBITS = 32773;
 constexpr uint32 TIFFTAG_PAINTINGFILE = 50681;
-
-template <typename T>
-std::unique_ptr<T[]> TryAlloc(int64 count)
-{
-  if (count < 0 || count > (int64(1) << 40)) return nullptr;
-  return std::unique_ptr<T[]>(new (std::nothrow) T[size_t(count)]());
-}
 
 // The file in memory with reads in its byte order; every read is checked against the length.
 struct TiffData
@@ -119,17 +113,9 @@ int32 ReadTiff(const Filename& name, BaseBitmap* bmp)
 {
   std::unique_ptr<uchar[]> whole;
   TiffData f;
-  {
-    BaseFile file;
-    if (!file.Open(name, GE_READ, FILE_NODIALOG, GE_MOTOROLA, GeFourCC("RIRO"), GeFourCC("HLV1")))
-      return IMAGE_RESULT_NOT_OPENED;
-    f.length = file.GetLength();
-    whole = TryAlloc<uchar>(f.length > 0 ? f.length : 1);
-    if (!whole) return IMAGE_RESULT_MEMORY;
-    if (f.length > 0 && file.ReadBytes(whole.get(), int32(f.length)) != f.length) return IMAGE_RESULT_DISK;
-    file.Close();
-    f.bytes = whole.get();
-  }
+  if (const int32 read = ReadWholeImageFile(name, GE_MOTOROLA, &whole, &f.length); read != IMAGE_RESULT_OK)
+    return read;
+  f.bytes = whole.get();
   if (f.length < 8) return IMAGE_RESULT_UNSUPPORTED;
   if (f.bytes[0] == 'I' && f.bytes[1] == 'I')
     f.little = true;
@@ -249,9 +235,9 @@ int32 ReadTiff(const Filename& name, BaseBitmap* bmp)
     }
   }
 
-  auto strip = TryAlloc<uchar>(rowBytes * rps);
-  auto row = TryAlloc<uchar>(w * 4);
-  auto alphaRow = TryAlloc<uchar>(w);
+  auto strip = TryAllocArray<uchar>(rowBytes * rps);
+  auto row = TryAllocArray<uchar>(w * 4);
+  auto alphaRow = TryAllocArray<uchar>(w);
   if (!strip || !row || !alphaRow) return IMAGE_RESULT_MEMORY;
   const int64 high = f.little ? 1 : 0; // the high byte of a 16-bit sample
   for (int64 s = 0; s < strips; ++s) {
@@ -335,12 +321,12 @@ int32 WriteTiff(const Filename& name, BaseBitmap* bmp, int32 flags, int32 dpi)
   const int32 samples = grey ? 1 : alpha ? 4 : 3;
   const int64 stripBytes = int64(w) * samples;
 
-  auto offsets = TryAlloc<uint32>(h);
-  auto counts = TryAlloc<uint32>(h);
-  auto rgb = TryAlloc<uchar>(int64(w) * 3);
-  auto strip = TryAlloc<uchar>(stripBytes);
-  auto alphaRow = TryAlloc<uchar>(w);
-  auto packed = TryAlloc<uchar>(PackBitsBound(stripBytes));
+  auto offsets = TryAllocArray<uint32>(h);
+  auto counts = TryAllocArray<uint32>(h);
+  auto rgb = TryAllocArray<uchar>(int64(w) * 3);
+  auto strip = TryAllocArray<uchar>(stripBytes);
+  auto alphaRow = TryAllocArray<uchar>(w);
+  auto packed = TryAllocArray<uchar>(PackBitsBound(stripBytes));
   if (!offsets || !counts || !rgb || !strip || !alphaRow || !packed) return IMAGE_RESULT_MEMORY;
 
   BaseFile file;

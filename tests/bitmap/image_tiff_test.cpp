@@ -15,27 +15,11 @@
 #include "foundation/base_container.h"
 #include "foundation/ge_filename.h"
 #include "foundation/hyper_file.h"
+#include "image_test_files.h"
 
 namespace {
 
-using Bytes = std::vector<uchar>;
-
-std::string TempPath(const char* leaf)
-{
-  const char* home = std::getenv("HALVANE_HOME");
-  return std::string(home ? home : "/tmp") + "/" + leaf;
-}
-
-void WriteFile(const std::string& path, const Bytes& bytes)
-{
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
-Bytes ReadFile(const std::string& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
+using namespace image_test;
 
 class ImageTest : public ::testing::Test
 {
@@ -58,17 +42,6 @@ void Paint(BaseBitmap& bmp, int32 w, int32 h, bool alpha)
     for (int32 y = 0; y < h; ++y)
       for (int32 x = 0; x < w; ++x) bmp.SetChannelPixel(c, x, y, (x * 5 + y) & 255);
   }
-}
-
-Bytes Pixels(BaseBitmap& bmp)
-{
-  Bytes out;
-  Bytes row(size_t(bmp.GetWidth()) * 3);
-  for (int32 y = 0; y < bmp.GetHeight(); ++y) {
-    bmp.GetLine(y, row.data());
-    out.insert(out.end(), row.begin(), row.end());
-  }
-  return out;
 }
 
 Bytes Alpha(BaseBitmap& bmp)
@@ -133,18 +106,6 @@ Bytes MakeTiff(bool big, const Bytes& pixels, std::vector<Entry> entries, const 
   }
   put32(0);
   return b;
-}
-
-int32 LoadBytes(const Bytes& bytes, BaseBitmap* bmp, const char* leaf = "hand.tif")
-{
-  const std::string path = TempPath(leaf);
-  WriteFile(path, bytes);
-  return bmp->Load(Filename(path.c_str()));
-}
-
-bool Have(const char* tool)
-{
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 } // namespace
@@ -272,7 +233,7 @@ TEST_F(ImageTest, TiffHandMadeFiles)
                         {278, 3, 1, 99},
                         {279, 4, 1, 8}});
     BaseBitmap bmp;
-    ASSERT_EQ(LoadBytes(f, &bmp), 1) << big;
+    ASSERT_EQ(LoadBytes(f, &bmp, "hand.tif"), 1) << big;
     EXPECT_EQ(bmp.GetDepth(), 8);
     EXPECT_EQ(Pixels(bmp), (Bytes{0x10, 0x10, 0x10, 0x20, 0x20, 0x20, 0x30, 0x30, 0x30, 0x40, 0x40, 0x40}));
   }
@@ -289,13 +250,14 @@ TEST_F(ImageTest, TiffHandMadeFiles)
                         {278, 3, 1, 1},
                         {279, 3, 2, 6 | (6u << 16)}});
     BaseBitmap bmp;
-    EXPECT_EQ(LoadBytes(f, &bmp), -2); // 3 samples of 1 value 8: BitsPerSample count 1 is the SHORT
+    EXPECT_EQ(LoadBytes(f, &bmp, "hand.tif"),
+              -2); // 3 samples of 1 value 8: BitsPerSample count 1 is the SHORT
   }
   const std::vector<Entry> good = {{256, 3, 1, 2}, {257, 3, 1, 1}, {258, 3, 1, 8},
                                    {262, 3, 1, 1}, {273, 4, 1, 8}, {279, 4, 1, 2}};
   {
     BaseBitmap bmp;
-    ASSERT_EQ(LoadBytes(MakeTiff(false, {0x11, 0x22}, good), &bmp), 1);
+    ASSERT_EQ(LoadBytes(MakeTiff(false, {0x11, 0x22}, good), &bmp, "hand.tif"), 1);
     EXPECT_EQ(Pixels(bmp), (Bytes{0x11, 0x11, 0x11, 0x22, 0x22, 0x22}));
   }
   // Damaged files answer their codes and leave the bitmap empty.
@@ -330,19 +292,19 @@ TEST_F(ImageTest, TiffHandMadeFiles)
   for (const Bad& b : bad) {
     BaseBitmap bmp;
     ASSERT_EQ(bmp.Init(2, 2, 24), 1);
-    EXPECT_EQ(LoadBytes(MakeTiff(false, {0x11, 0x22}, b.entries), &bmp), b.result) << b.what;
+    EXPECT_EQ(LoadBytes(MakeTiff(false, {0x11, 0x22}, b.entries), &bmp, "hand.tif"), b.result) << b.what;
     EXPECT_EQ(bmp.GetWidth(), 0) << b.what;
   }
   // PackBits that overflows the strip is invalid; a truncated directory too.
   {
     BaseBitmap bmp;
     std::vector<Entry> e = with(259, 3, 1, 32773);
-    EXPECT_EQ(LoadBytes(MakeTiff(false, {0xF0, 0x01}, e), &bmp), -5); // 17 repeats into 2 bytes
+    EXPECT_EQ(LoadBytes(MakeTiff(false, {0xF0, 0x01}, e), &bmp, "hand.tif"), -5); // 17 repeats into 2 bytes
     Bytes f = MakeTiff(false, {0x11, 0x22}, good);
     f.resize(f.size() - 20);
-    EXPECT_EQ(LoadBytes(f, &bmp), -5);
+    EXPECT_EQ(LoadBytes(f, &bmp, "hand.tif"), -5);
     f.resize(8);
-    EXPECT_EQ(LoadBytes(f, &bmp), -5);
+    EXPECT_EQ(LoadBytes(f, &bmp, "hand.tif"), -5);
   }
 }
 
@@ -402,7 +364,7 @@ TEST_F(ImageTest, ImagesInChunkedFiles)
 
 TEST_F(ImageTest, TiffExchangeWithImageMagick)
 {
-  if (!Have("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  if (!HaveTool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
   BaseBitmap bmp;
   Paint(bmp, 37, 11, true);
   const std::string ours = TempPath("ours.tif");
