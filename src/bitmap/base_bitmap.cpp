@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <new>
 
+#include "bitmap/image_filter.h"
 #include "foundation/base_container.h"
 #include "foundation/ge_bitmap_io.h"
 #include "foundation/ge_filename.h"
@@ -79,20 +80,17 @@ int32 BaseBitmap::Init(int32 w, int32 h, int32 depth, int32 kind, void* extra)
   return result;
 }
 
-int32 BaseBitmap::Load(const Filename&, int32, Bool* isMovie)
+int32 BaseBitmap::Load(const Filename& name, int32 frame, Bool* isMovie)
 {
   FreeImage();
-  if (isMovie) *isMovie = 0;
-  // No image loader is registered yet.
-  return -2;
+  return LoadImageFile(name, this, frame, isMovie);
 }
 
 int32 BaseBitmap::LoadResourceImage(int32 id) { return LoadImageResource(this, id); }
 
-int32 BaseBitmap::Save(const Filename&, int32, const BaseContainer*, int32)
+int32 BaseBitmap::Save(const Filename& name, int32 format, const BaseContainer* settings, int32 saveFlags)
 {
-  // No saver is registered yet: never claim a file that was not written.
-  return -2;
+  return SaveImageFile(name, this, format, settings, saveFlags);
 }
 
 int32 BaseBitmap::GetWidth() const { return image_ ? image_->width : 0; }
@@ -206,8 +204,8 @@ int32 BaseBitmap::SaveChannel(int32 channel, const Filename& name)
 {
   BaseBitmap* c = Channel(channel);
   if (!c) return -1;
-  // Channels are saved as grey images; no saver exists yet.
-  return c->Save(name, 0, nullptr, 0);
+  // Channels are saved as one-sample grey images.
+  return c->Save(name, FILTER_TIF, nullptr, SAVEBIT_GREY);
 }
 
 // Forwarding ---------------------------------------------------------------------------------------------

@@ -26,7 +26,7 @@ public:
   virtual int32 Load(const Filename& name, int32 frame = 0, Bool* isMovie = nullptr);
   virtual int32 LoadResourceImage(int32 id);
   virtual int32 FreeImage();
-  // -2 (no saver for the format) until the image savers exist.
+  // The saver registered under the format saves the bitmap; -2 when there is none.
   virtual int32 Save(const Filename& name, int32 format, const BaseContainer* settings, int32 saveFlags);
 
   virtual void GetChannelLine(int32 y, uchar* buffer, int32 channel);

@@ -45,8 +45,8 @@ TEST(BaseBitmapTest, InitSizesAndDepths)
   EXPECT_EQ(bitmap.GetWidth(), 0);
   EXPECT_EQ(bitmap.Init(0x7FFFFFFF, 0x7FFFFFFF, 32), -3);
   EXPECT_EQ(bitmap.GetImage(), nullptr);
-  EXPECT_EQ(bitmap.Save(Filename("x.tif"), 1100, nullptr, 0), -2);
-  EXPECT_EQ(bitmap.Load(Filename("x.tif")), -2);
+  EXPECT_EQ(bitmap.Save(Filename("x.tif"), 1100, nullptr, 0), -2); // nothing to save
+  EXPECT_EQ(bitmap.Load(Filename("x.tif")), -1);
 }
 
 TEST(BaseBitmapTest, Channels)
@@ -190,11 +190,12 @@ TEST(BaseBitmapTest, ChunkedFileServicesAndResources)
   EXPECT_EQ(io->GetWidth(&bitmap), 0);
   ASSERT_EQ(bitmap.Init(5, 2, 24), 1);
   EXPECT_EQ(io->GetWidth(&bitmap), 5);
-  EXPECT_EQ(io->Save(&bitmap, Filename("m"), 1100, BaseContainer()), -2);
-  EXPECT_EQ(io->Load(&bitmap, Filename("m")), -2);
+  EXPECT_EQ(io->Save(&bitmap, Filename("m"), 1100, BaseContainer()),
+            -2);                                   // no format registered: the start-up does that
+  EXPECT_EQ(io->Load(&bitmap, Filename("m")), -1); // the save wrote nothing
   EXPECT_EQ(bitmap.GetWidth(), 0);
   ASSERT_EQ(bitmap.Init(5, 2, 24), 1);
   EXPECT_EQ(LoadImageResource(&bitmap, 1999), 0);
   EXPECT_EQ(bitmap.GetWidth(), 5);
-  EXPECT_EQ(bitmap.LoadResourceImage(2000), -2); // no image loader yet
+  EXPECT_EQ(bitmap.LoadResourceImage(2000), -1); // the image's file is not installed here
 }

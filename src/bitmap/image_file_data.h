@@ -1,0 +1,20 @@
+// Helpers shared by the image readers and writers: allocation that answers null instead of throwing, and
+// a whole file read into memory so that a reader checks every offset against the file's length.
+#pragma once
+
+#include <memory>
+#include <new>
+
+#include "foundation/ge_types.h"
+
+class Filename;
+
+template <typename T>
+std::unique_ptr<T[]> TryAllocArray(int64 count)
+{
+  if (count < 0 || count > (int64(1) << 40)) return nullptr;
+  return std::unique_ptr<T[]>(new (std::nothrow) T[size_t(count)]());
+}
+
+// Reads the file whole: 1, or the loader results -1 (open), -3 (memory), -4 (read).
+int32 ReadWholeImageFile(const Filename& name, int32 order, std::unique_ptr<uchar[]>* data, int64* length);
