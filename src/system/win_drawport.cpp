@@ -522,6 +522,24 @@ private:
     if constexpr (TEXTURED) u = value[5], v = value[6], du = d[5], dv = d[6];
     uchar* p = At(lo, y);
     int32* zRow = zBuffer ? zBuffer + int64(y) * width : nullptr;
+    if constexpr (PLAIN && !TEXTURED && !F::DITHER) {
+      // Colours that stay within 0..255 at both ends of the span stay so between them: no clamping.
+      const int64 last = int64(hi) - lo;
+      auto within = [last](int32 c, int32 dc) {
+        const int64 end = c + last * dc;
+        return c >= 0 && c <= 0xFFFF && end >= 0 && end <= 0xFFFF;
+      };
+      if (within(r, dr) && within(g, dg) && within(b, db)) {
+        for (int32 x = lo; x <= hi; ++x, p += F::BYTES) {
+          if (zRow[x] >= z) {
+            zRow[x] = z;
+            F::Store(p, F::Pack(r >> 8, g >> 8, b >> 8));
+          }
+          z = Wrap(z, dz), r += dr, g += dg, b += db;
+        }
+        return;
+      }
+    }
     const uchar(*mask)[4] = ScreenDoorPatterns[std::clamp(transparencyLevel, 0, 5)];
     for (int32 x = lo; x <= hi; ++x, p += F::BYTES) {
       bool pass;
