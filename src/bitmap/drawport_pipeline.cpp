@@ -286,6 +286,27 @@ void DrawPort::LineStrip(const Vector& p, const Vector& colour, int32 flags)
 
 namespace {
 
+// Widens the owner's dirty rectangle by the projected vertices, biases their depths and draws them.
+void FinishPolygon(DrawPort& port, const DrawPortViewState& s, Vector* p, const Vector* c, const Vector* t,
+                   int32 n, bool textured)
+{
+  int32 xmin = Trunc(p[0].x), xmax = xmin, ymin = Trunc(p[0].y), ymax = ymin;
+  for (int32 i = 0; i < n; ++i) {
+    if (i > 0) {
+      const int32 x = Trunc(p[i].x), y = Trunc(p[i].y);
+      xmin = std::min(xmin, x), xmax = std::max(xmax, x), ymin = std::min(ymin, y), ymax = std::max(ymax, y);
+    }
+    p[i].z = ApplyBias(s, p[i].z);
+  }
+  port.owner->WidenDirtyRect(xmin, ymin);
+  port.owner->WidenDirtyRect(xmax, ymax);
+  if (textured)
+    port.DrawPolygonTextured(p, c, t, n);
+  else
+    port.DrawPolygonZ(p, c, n);
+}
+
+// The whole pipeline on the work buffers, for polygons that need clipping.
 void DrawWorkPolygon(DrawPort& port, DrawPortViewState& s, WorkPolygon& w, bool clipNear, bool clip2D)
 {
   if (s.mode == 1) {
@@ -295,14 +316,7 @@ void DrawWorkPolygon(DrawPort& port, DrawPortViewState& s, WorkPolygon& w, bool 
   for (int32 i = 0; i < w.n; ++i) DrawPortProject(s, w.p[i]);
   if (clip2D && !ClipRect(s, w)) return;
   if (w.n < 3) return;
-  for (int32 i = 0; i < w.n; ++i) {
-    port.owner->WidenDirtyRect(Trunc(w.p[i].x), Trunc(w.p[i].y));
-    w.p[i].z = ApplyBias(s, w.p[i].z);
-  }
-  if (w.textured)
-    port.DrawPolygonTextured(w.p, w.c, w.t, w.n);
-  else
-    port.DrawPolygonZ(w.p, w.c, w.n);
+  FinishPolygon(port, s, w.p, w.c, w.t, w.n, w.textured);
 }
 
 bool FillWork(WorkPolygon& w, const Vector* points, const Vector* colours, const Vector* uvs, int32 count)
@@ -318,24 +332,56 @@ bool FillWork(WorkPolygon& w, const Vector* points, const Vector* colours, const
   return true;
 }
 
+// A triangle or quadrangle: drawn from four-vertex buffers when it needs no clipping (the common case),
+// else through the work buffers.
+void DrawPolygon(DrawPort& port, DrawPortViewState& s, const Vector* points, const Vector* colours,
+                 const Vector* uvs, int32 count, int32 flags)
+{
+  if (!points || count < 3) return;
+  const int32 n = std::min(count, 4);
+  const bool clipNear = !(flags & DRAW3D_NO_CLIP_NEAR), clip2D = !(flags & DRAW3D_NO_CLIP_2D);
+  Vector p[4], c[4], t[4];
+  bool inside = true;
+  for (int32 i = 0; i < n; ++i) {
+    p[i] = points[i];
+    if (s.mode == 1) {
+      Transform(s, p[i]);
+      if (clipNear && NearClipped(s) && p[i].z < 0.0f) inside = false;
+    }
+  }
+  if (inside) {
+    for (int32 i = 0; i < n && inside; ++i) {
+      DrawPortProject(s, p[i]);
+      if (clip2D)
+        for (int32 b = 0; b < 4; ++b) inside = inside && InsideBorder(s, p[i], b);
+    }
+  }
+  if (!inside) {
+    WorkPolygon w;
+    if (FillWork(w, points, colours, uvs, count)) DrawWorkPolygon(port, s, w, clipNear, clip2D);
+    return;
+  }
+  for (int32 i = 0; i < n; ++i) {
+    c[i] = colours ? colours[i] : Vector(1.0f, 1.0f, 1.0f);
+    if (uvs) t[i] = uvs[i];
+  }
+  FinishPolygon(port, s, p, c, t, n, uvs != nullptr);
+}
+
 } // namespace
 
 void DrawPort::DrawPolygon3D(const Vector* points, const Vector* colours, const Vector*, int32 count,
                              int32 flags)
 {
   DrawPortViewState* s = GetViewState();
-  WorkPolygon w;
-  if (!s || !pixels || !owner || !FillWork(w, points, colours, nullptr, count)) return;
-  DrawWorkPolygon(*this, *s, w, !(flags & DRAW3D_NO_CLIP_NEAR), !(flags & DRAW3D_NO_CLIP_2D));
+  if (s && pixels && owner) DrawPolygon(*this, *s, points, colours, nullptr, count, flags);
 }
 
 void DrawPort::DrawPolygon3DTextured(const Vector* points, const Vector* colours, const Vector*,
                                      const Vector* uvs, int32 count, int32 flags)
 {
   DrawPortViewState* s = GetViewState();
-  WorkPolygon w;
-  if (!s || !pixels || !owner || !FillWork(w, points, colours, uvs, count)) return;
-  DrawWorkPolygon(*this, *s, w, !(flags & DRAW3D_NO_CLIP_NEAR), !(flags & DRAW3D_NO_CLIP_2D));
+  if (s && pixels && owner) DrawPolygon(*this, *s, points, colours, uvs, count, flags);
 }
 
 void DrawPort::DrawPolygonOutline3D(const Vector* points, const CPolygon* poly, int32 flags)

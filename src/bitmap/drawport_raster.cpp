@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "bitmap/drawport.h"
+#include "bitmap/drawport_triangle.h"
 #include "foundation/ge_convert.h"
 
 namespace {
@@ -47,8 +48,7 @@ inline int32 RoundFix(LReal v)
   return int32(v + (v < 0.0 ? -0.5 : 0.5));
 }
 
-// Attributes per vertex, in walking order: x, depth, red, green, blue, u, v.
-constexpr int32 ATTRIBUTES = 7;
+constexpr int32 ATTRIBUTES = TRIANGLE_ATTRIBUTES;
 struct TriangleVertex
 {
   int32 y;
@@ -69,46 +69,21 @@ void SortByY(TriangleVertex* t)
   }
 }
 
-// Sets up and walks one triangle; span(y, value at the long edge, per-pixel changes, short-edge x).
-template <class Span>
-void WalkTriangle(TriangleVertex* t, int32 attributes, int32 height, Span&& span)
+// Reciprocals of the row counts of small triangles: their set-up divides by multiplying.
+constexpr int32 RECIPROCALS = 256;
+struct ReciprocalTable
 {
-  SortByY(t);
-  const int64 y0 = t[0].y, y1 = t[1].y, y2 = t[2].y;
-  const int64 X0 = t[0].a[0] >> 8, X1 = t[1].a[0] >> 8, X2 = t[2].a[0] >> 8;
-  const int64 m = (y1 - y2) * X0 + (y2 - y0) * X1 + (y0 - y1) * X2;
-  int32 perPixel[ATTRIBUTES] = {};
-  if (m != 0) {
-    for (int32 k = 1; k < attributes; ++k) {
-      const int64 sum =
-        int64(t[0].a[k]) * (y1 - y2) + int64(t[1].a[k]) * (y2 - y0) + int64(t[2].a[k]) * (y0 - y1);
-      if (k == 1) {
-        perPixel[k] = GeSaturateInt32((1.0 / LReal(m)) * LReal(sum));
-      } else {
-        const int64 d = sum / m;
-        perPixel[k] = std::abs(d) > GRADIENT_LIMIT ? 0 : int32(d);
-      }
-    }
+  LReal value[RECIPROCALS];
+  constexpr ReciprocalTable() : value()
+  {
+    for (int32 i = 1; i < RECIPROCALS; ++i) value[i] = 1.0 / LReal(i);
   }
-  int32 perRow[ATTRIBUTES] = {};
-  if (y2 != y0)
-    for (int32 k = 0; k < attributes; ++k) perRow[k] = Clamp32((int64(t[2].a[k]) - t[0].a[k]) / (y2 - y0));
+};
+constexpr ReciprocalTable ROW_RECIPROCALS;
 
-  int32 values[ATTRIBUTES];
-  for (int32 half = 0; half < 2; ++half) {
-    const TriangleVertex& from = t[half];
-    const TriangleVertex& to = t[half + 1];
-    if (to.y == from.y) continue;
-    const int64 rows = int64(to.y) - from.y;
-    const int32 shortStep = Clamp32(DivTrunc(int64(to.a[0]) - from.a[0], rows, 1.0 / LReal(rows)));
-    // Rows outside the image are skipped by jumping the running values, not by walking them.
-    const int64 first = std::max<int64>(from.y, 0), last = std::min<int64>(to.y, height) - 1;
-    for (int64 y = first; y <= last; ++y) {
-      for (int32 k = 0; k < attributes; ++k) values[k] = WrapTimes(t[0].a[k], y - y0, perRow[k]);
-      const int32 shortX = WrapTimes(from.a[0], y - from.y, shortStep);
-      span(int32(y), values, perPixel, shortX);
-    }
-  }
+inline LReal Reciprocal(int64 rows)
+{
+  return rows < RECIPROCALS ? ROW_RECIPROCALS.value[rows] : 1.0 / LReal(rows);
 }
 
 TriangleVertex MakeVertex(const FixVertex& v, const FixColour& c, const FixUV* uv)
@@ -141,12 +116,62 @@ int32 MidUV(int32 za, int32 ua, int32 zb, int32 ub)
 
 } // namespace
 
+void DrawPortSetUpTriangle(const FixVertex* v, const FixColour* c, const FixUV* uv, int32 height,
+                           TriangleSetup& out)
+{
+  TriangleVertex t[3] = {MakeVertex(v[0], c[0], uv ? &uv[0] : nullptr),
+                         MakeVertex(v[1], c[1], uv ? &uv[1] : nullptr),
+                         MakeVertex(v[2], c[2], uv ? &uv[2] : nullptr)};
+  const int32 attributes = uv ? ATTRIBUTES : 5;
+  SortByY(t);
+  const int64 y0 = t[0].y, y1 = t[1].y, y2 = t[2].y;
+  const int64 X0 = t[0].a[0] >> 8, X1 = t[1].a[0] >> 8, X2 = t[2].a[0] >> 8;
+  const int64 m = (y1 - y2) * X0 + (y2 - y0) * X1 + (y0 - y1) * X2;
+  for (int32 k = 0; k < ATTRIBUTES; ++k) out.perPixel[k] = out.perRow[k] = 0;
+  if (m != 0) {
+    const LReal inverse = 1.0 / LReal(m);
+    for (int32 k = 1; k < attributes; ++k) {
+      const int64 sum =
+        int64(t[0].a[k]) * (y1 - y2) + int64(t[1].a[k]) * (y2 - y0) + int64(t[2].a[k]) * (y0 - y1);
+      if (k == 1) {
+        out.perPixel[k] = GeSaturateInt32(inverse * LReal(sum));
+      } else {
+        const int64 d = DivTrunc(sum, m, inverse);
+        out.perPixel[k] = std::abs(d) > GRADIENT_LIMIT ? 0 : int32(d);
+      }
+    }
+  }
+  if (y2 != y0) {
+    const LReal inverse = Reciprocal(y2 - y0);
+    for (int32 k = 0; k < attributes; ++k)
+      out.perRow[k] = Clamp32(DivTrunc(int64(t[2].a[k]) - t[0].a[k], y2 - y0, inverse));
+  }
+  out.y0 = int32(y0);
+  for (int32 k = 0; k < ATTRIBUTES; ++k) out.top[k] = t[0].a[k];
+  for (int32 half = 0; half < 2; ++half) {
+    const TriangleVertex& from = t[half];
+    const TriangleVertex& to = t[half + 1];
+    TriangleSetup::Half& h = out.half[half];
+    // Rows outside the image are skipped by jumping the running values, not by walking them.
+    h.first = int32(std::max<int64>(from.y, 0));
+    h.last = int32(std::min<int64>(to.y, height) - 1);
+    h.shortX = h.shortStep = 0;
+    if (to.y == from.y || h.first > h.last) {
+      h.first = 1, h.last = 0;
+      continue;
+    }
+    const int64 rows = int64(to.y) - from.y;
+    h.shortStep = Clamp32(DivTrunc(int64(to.a[0]) - from.a[0], rows, Reciprocal(rows)));
+    h.shortX = WrapTimes(from.a[0], int64(h.first) - from.y, h.shortStep);
+  }
+}
+
 int32 DrawPort::DrawTriangleGouraud(const FixVertex* v, const FixColour* c)
 {
   if (!pixels || !v || !c) return 0;
-  TriangleVertex t[3] = {MakeVertex(v[0], c[0], nullptr), MakeVertex(v[1], c[1], nullptr),
-                         MakeVertex(v[2], c[2], nullptr)};
-  WalkTriangle(t, 5, height, [this](int32 y, const int32* a, const int32* d, int32 shortX) {
+  TriangleSetup t;
+  DrawPortSetUpTriangle(v, c, nullptr, height, t);
+  DrawPortWalkTriangle<5>(t, [this](int32 y, const int32* a, const int32* d, int32 shortX) {
     DrawSpanGouraud(y, a[0], shortX, a[1], d[1], a[2], d[2], a[3], d[3], a[4], d[4]);
   });
   return 1;
@@ -155,9 +180,9 @@ int32 DrawPort::DrawTriangleGouraud(const FixVertex* v, const FixColour* c)
 int32 DrawPort::DrawTriangleTextured(const FixVertex* v, const FixColour* c, const FixUV* uv)
 {
   if (!pixels || !v || !c || !uv) return 0;
-  TriangleVertex t[3] = {MakeVertex(v[0], c[0], &uv[0]), MakeVertex(v[1], c[1], &uv[1]),
-                         MakeVertex(v[2], c[2], &uv[2])};
-  WalkTriangle(t, 7, height, [this](int32 y, const int32* a, const int32* d, int32 shortX) {
+  TriangleSetup t;
+  DrawPortSetUpTriangle(v, c, uv, height, t);
+  DrawPortWalkTriangle<7>(t, [this](int32 y, const int32* a, const int32* d, int32 shortX) {
     DrawSpanTextured(y, a[0], shortX, a[1], d[1], a[2], d[2], a[3], d[3], a[4], d[4], a[5], d[5], a[6], d[6]);
   });
   return 1;

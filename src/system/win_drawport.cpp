@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "bitmap/base_bitmap.h"
+#include "bitmap/drawport_triangle.h"
 #include "foundation/ge_convert.h"
 #include "foundation/ge_memory.h"
 
@@ -386,111 +388,56 @@ public:
   void DrawSpanGouraud(int32 y, int32 x1, int32 x2, int32 z, int32 dz, int32 r, int32 dr, int32 g, int32 dg,
                        int32 b, int32 db) override
   {
-    Span s;
-    if (!BeginSpan(y, x1, x2, s)) return;
-    z = WrapTimes(z, s.skip, dz);
-    r = WrapTimes(r, s.skip, dr);
-    g = WrapTimes(g, s.skip, dg);
-    b = WrapTimes(b, s.skip, db);
-    if (s.step < 0) {
-      dz = -dz, dr = -dr, dg = -dg, db = -db;
-    }
-    uchar* p = At(s.x, y);
-    const int64 byteStep = int64(s.step) * F::BYTES;
-    auto shade = [&](int32 x) {
-      int32 cr = r >> 8, cg = g >> 8, cb = b >> 8;
-      if constexpr (F::DITHER) {
-        const int32 d = OrderedDither[x & 7][y & 7] >> 3;
-        cr += d, cg += d, cb += d;
-      }
-      return F::Pack(Clamp255(cr), Clamp255(cg), Clamp255(cb));
-    };
-    int32* zRow = zBuffer ? zBuffer + int64(y) * width : nullptr;
-    if (transparencyLevel == 0 && zRow && !depthInvert) {
-      // The common case without a mask: one depth compare and one store per pixel.
-      for (int32 i = 0, x = s.x; i < s.count; ++i, x += s.step, p += byteStep) {
-        if (zRow[x] >= z) {
-          zRow[x] = z;
-          F::Store(p, shade(x));
-        }
-        z = Wrap(z, dz), r = Wrap(r, dr), g = Wrap(g, dg), b = Wrap(b, db);
-      }
-      return;
-    }
-    const uchar(*mask)[4] = ScreenDoorPatterns[std::clamp(transparencyLevel, 0, 5)];
-    for (int32 i = 0, x = s.x; i < s.count; ++i, x += s.step, p += byteStep) {
-      if (mask[x & 3][y & 3] && (!zRow || DepthPass(x, y, z))) F::Store(p, shade(x));
-      z = Wrap(z, dz), r = Wrap(r, dr), g = Wrap(g, dg), b = Wrap(b, db);
-    }
+    if (!pixels) return;
+    const int32 a[5] = {x1, z, r, g, b}, d[5] = {0, dz, dr, dg, db};
+    if (PlainDepthTest())
+      Run<true, false, false, false>(y, a, d, x2, nullptr);
+    else
+      Run<false, false, false, false>(y, a, d, x2, nullptr);
   }
 
   void DrawSpanTextured(int32 y, int32 x1, int32 x2, int32 z, int32 dz, int32 r, int32 dr, int32 g, int32 dg,
                         int32 b, int32 db, int32 u, int32 du, int32 v, int32 dv) override
   {
-    // Only 16-bit textures are read; with any other texture the span is drawn untextured.
-    const DrawPort* tex = texture;
-    if (!tex || tex->depth != 16 || !tex->pixels || tex->width < 1 || tex->height < 1) {
+    if (!pixels) return;
+    const int32 a[7] = {x1, z, r, g, b, u, v}, d[7] = {0, dz, dr, dg, db, du, dv};
+    TextureView tex;
+    if (!BeginTexture(tex)) {
       DrawSpanGouraud(y, x1, x2, z, dz, r, dr, g, dg, b, db);
       return;
     }
-    Span s;
-    if (!BeginSpan(y, x1, x2, s)) return;
-    z = WrapTimes(z, s.skip, dz);
-    r = WrapTimes(r, s.skip, dr);
-    g = WrapTimes(g, s.skip, dg);
-    b = WrapTimes(b, s.skip, db);
-    u = WrapTimes(u, s.skip, du);
-    v = WrapTimes(v, s.skip, dv);
-    if (s.step < 0) {
-      dz = -dz, dr = -dr, dg = -dg, db = -db, du = -du, dv = -dv;
-    }
-    int32 side = tex->width, shift = 16 - std::countr_zero(uint32(side));
-    if (side < 64 || side > 2048 || !std::has_single_bit(uint32(side))) side = 256, shift = 8;
-    const int32 limit = side - 1, texWidth = tex->width, texHeight = tex->height;
-    const uchar(*mask)[4] = ScreenDoorPatterns[std::clamp(transparencyLevel, 0, 5)];
-    uchar* p = At(s.x, y);
-    const int64 byteStep = int64(s.step) * F::BYTES;
-    for (int32 i = 0, x = s.x; i < s.count; ++i, x += s.step, p += byteStep) {
-      if (mask[x & 3][y & 3]) {
-        int32& stored = zBuffer ? zBuffer[int64(y) * width + x] : z;
-        if (!zBuffer || (depthInvert ? stored < z : stored >= z)) {
-          int32 cr = Clamp255(r >> 8), cg = Clamp255(g >> 8), cb = Clamp255(b >> 8);
-          int32 column = u >> shift, row = v >> shift;
-          bool textured = textureWrap || (column >= 0 && column <= limit && row >= 0 && row <= limit);
-          column &= limit;
-          row &= limit;
-          // Texels beyond the texture itself count as outside 0..1.
-          if (textured && (column >= texWidth || row >= texHeight)) {
-            if (textureWrap) {
-              column %= texWidth;
-              row %= texHeight;
-            } else {
-              textured = false;
-            }
-          }
-          bool draw = true;
-          if (textured) {
-            const uint32 texel = GetLE16(tex->Row(row) + 2 * int64(column));
-            if ((texel & 0x8000) && !textureOpaque) {
-              draw = false;
-            } else {
-              cr = std::min(cr * int32(((texel >> 10) & 31) * 8) / 256, 255);
-              cg = std::min(cg * int32(((texel >> 5) & 31) * 8) / 256, 255);
-              cb = std::min(cb * int32((texel & 31) * 8) / 256, 255);
-            }
-          }
-          if (draw) {
-            if (zBuffer) stored = z;
-            if constexpr (F::DITHER) {
-              const int32 d = OrderedDither[x & 7][y & 7] >> 3;
-              cr = std::min(cr + d, 255), cg = std::min(cg + d, 255), cb = std::min(cb + d, 255);
-            }
-            F::Store(p, F::Pack(cr, cg, cb));
-          }
-        }
-      }
-      z = Wrap(z, dz), r = Wrap(r, dr), g = Wrap(g, dg), b = Wrap(b, db), u = Wrap(u, du), v = Wrap(v, dv);
-    }
+    DispatchTextured(tex, [&](auto run) { run(y, a, d, x2); });
+  }
+
+  // One triangle walked into this depth's span loop, chosen once for the triangle.
+  int32 DrawTriangleGouraud(const FixVertex* v, const FixColour* c) override
+  {
+    if (!pixels || !v || !c) return 0;
+    TriangleSetup t;
+    DrawPortSetUpTriangle(v, c, nullptr, height, t);
+    if (PlainDepthTest())
+      DrawPortWalkTriangle<5>(t, [this](int32 y, const int32* a, const int32* d, int32 shortX) {
+        Run<true, false, false, false>(y, a, d, shortX, nullptr);
+      });
+    else
+      DrawPortWalkTriangle<5>(t, [this](int32 y, const int32* a, const int32* d, int32 shortX) {
+        Run<false, false, false, false>(y, a, d, shortX, nullptr);
+      });
+    return 1;
+  }
+
+  int32 DrawTriangleTextured(const FixVertex* v, const FixColour* c, const FixUV* uv) override
+  {
+    if (!pixels || !v || !c || !uv) return 0;
+    TextureView tex;
+    if (!BeginTexture(tex)) return DrawTriangleGouraud(v, c);
+    TriangleSetup t;
+    DrawPortSetUpTriangle(v, c, uv, height, t);
+    DispatchTextured(tex, [&](auto run) {
+      DrawPortWalkTriangle<7>(
+        t, [&](int32 y, const int32* a, const int32* d, int32 shortX) { run(y, a, d, shortX); });
+    });
+    return 1;
   }
 
 protected:
@@ -500,26 +447,159 @@ protected:
   }
 
 private:
-  struct Span
+  // The texture as the textured spans read it: a square of side x side texels.
+  struct TextureView
   {
-    int32 x;     // first pixel drawn
-    int32 step;  // +1 or -1
-    int32 count; // pixels drawn
-    int64 skip;  // pixels of the span before the first one drawn
+    const uchar* lastRow; // row 0 of the texture (rows are stored last row first)
+    int64 rowBytes;
+    int32 shift, limit, width, height;
+    bool covered; // the texture holds the whole square: no texel lies beyond it
   };
 
-  // The visible part of a span from x1 >> 8 to x2 >> 8; false when nothing of it is visible.
-  bool BeginSpan(int32 y, int32 x1, int32 x2, Span& s) const
+  // Only 16-bit textures are read; false when the spans are drawn untextured.
+  bool BeginTexture(TextureView& t) const
   {
-    if (!pixels || y < 0 || y >= height) return false;
-    const int32 a = x1 >> 8, b = x2 >> 8;
-    s.step = a <= b ? 1 : -1;
-    const int32 lo = std::max(std::min(a, b), 0), hi = std::min(std::max(a, b), width - 1);
-    if (lo > hi) return false;
-    s.x = s.step > 0 ? lo : hi;
-    s.skip = s.step > 0 ? int64(lo) - a : int64(a) - hi;
-    s.count = hi - lo + 1;
+    const DrawPort* tex = texture;
+    if (!tex || tex->depth != 16 || !tex->pixels || tex->width < 1 || tex->height < 1) return false;
+    int32 side = tex->width, shift = 16 - std::countr_zero(uint32(side));
+    if (side < 64 || side > 2048 || !std::has_single_bit(uint32(side))) side = 256, shift = 8;
+    t.lastRow = tex->Row(0);
+    t.rowBytes = tex->bytesPerRow;
+    t.shift = shift;
+    t.limit = side - 1;
+    t.width = tex->width;
+    t.height = tex->height;
+    t.covered = tex->width >= side && tex->height >= side;
     return true;
+  }
+
+  // The common state without a mask, with the plain depth test.
+  bool PlainDepthTest() const { return zBuffer && !depthInvert && transparencyLevel == 0; }
+
+  // Calls use(run) with the textured span loop of the current state.
+  template <class Use>
+  void DispatchTextured(const TextureView& tex, Use&& use)
+  {
+    auto pick = [&](auto wrap, auto opaque) {
+      constexpr bool W = decltype(wrap)::value, O = decltype(opaque)::value;
+      if (PlainDepthTest() && tex.covered)
+        use([&](int32 y, const int32* a, const int32* d, int32 x2) {
+          Run<true, true, W, O>(y, a, d, x2, &tex);
+        });
+      else
+        use([&](int32 y, const int32* a, const int32* d, int32 x2) {
+          Run<false, true, W, O>(y, a, d, x2, &tex);
+        });
+    };
+    using T = std::true_type;
+    using N = std::false_type;
+    if (textureWrap)
+      textureOpaque ? pick(T(), T()) : pick(T(), N());
+    else
+      textureOpaque ? pick(N(), T()) : pick(N(), N());
+  }
+
+  // One span from x1 >> 8 to x2 >> 8, walked from left to right over its visible part. a holds x1, depth,
+  // red, green, blue (and u, v), d their changes per pixel from x1 towards x2. PLAIN: a z-buffer, the
+  // plain depth test, no mask (and a texture that covers its square); else every test per pixel.
+  template <bool PLAIN, bool TEXTURED, bool WRAP, bool OPAQUE>
+  void Run(int32 y, const int32* a, const int32* d, int32 x2, const TextureView* tex)
+  {
+    if (y < 0 || y >= height) return;
+    const int32 from = a[0] >> 8, to = x2 >> 8;
+    const int32 lo = std::max(std::min(from, to), 0), hi = std::min(std::max(from, to), width - 1);
+    if (lo > hi) return;
+    // The values at the leftmost pixel drawn; a walk to the left subtracts the changes, so to the right
+    // they add. A span walked to the left starts at its rightmost visible pixel, as many pixels on from
+    // the first as the walk skipped.
+    const int64 skip = from <= to ? int64(lo) - from : int64(from) - hi - (int64(hi) - lo);
+    constexpr int32 N = TEXTURED ? 7 : 5;
+    int32 value[N];
+    for (int32 k = 1; k < N; ++k) value[k] = WrapTimes(a[k], skip, d[k]);
+    int32 z = value[1], r = value[2], g = value[3], b = value[4], u = 0, v = 0;
+    const int32 dz = d[1], dr = d[2], dg = d[3], db = d[4];
+    int32 du = 0, dv = 0;
+    if constexpr (TEXTURED) u = value[5], v = value[6], du = d[5], dv = d[6];
+    uchar* p = At(lo, y);
+    int32* zRow = zBuffer ? zBuffer + int64(y) * width : nullptr;
+    if constexpr (PLAIN && !TEXTURED && !F::DITHER) {
+      // Colours that stay within 0..255 at both ends of the span stay so between them: no clamping.
+      const int64 last = int64(hi) - lo;
+      auto within = [last](int32 c, int32 dc) {
+        const int64 end = c + last * dc;
+        return c >= 0 && c <= 0xFFFF && end >= 0 && end <= 0xFFFF;
+      };
+      if (within(r, dr) && within(g, dg) && within(b, db)) {
+        for (int32 x = lo; x <= hi; ++x, p += F::BYTES) {
+          if (zRow[x] >= z) {
+            zRow[x] = z;
+            F::Store(p, F::Pack(r >> 8, g >> 8, b >> 8));
+          }
+          z = Wrap(z, dz), r += dr, g += dg, b += db;
+        }
+        return;
+      }
+    }
+    const uchar(*mask)[4] = ScreenDoorPatterns[std::clamp(transparencyLevel, 0, 5)];
+    for (int32 x = lo; x <= hi; ++x, p += F::BYTES) {
+      bool pass;
+      if constexpr (PLAIN)
+        pass = zRow[x] >= z;
+      else
+        pass = mask[x & 3][y & 3] && (!zRow || (depthInvert ? zRow[x] < z : zRow[x] >= z));
+      if (pass) {
+        if constexpr (!TEXTURED) {
+          // Gouraud spans dither before they clamp.
+          int32 cr = r >> 8, cg = g >> 8, cb = b >> 8;
+          if constexpr (F::DITHER) {
+            const int32 dither = OrderedDither[x & 7][y & 7] >> 3;
+            cr += dither, cg += dither, cb += dither;
+          }
+          if (zRow) zRow[x] = z;
+          F::Store(p, F::Pack(Clamp255(cr), Clamp255(cg), Clamp255(cb)));
+        } else {
+          int32 cr = Clamp255(r >> 8), cg = Clamp255(g >> 8), cb = Clamp255(b >> 8);
+          bool draw = true;
+          {
+            int32 column = u >> tex->shift, row = v >> tex->shift;
+            bool textured = WRAP || (column >= 0 && column <= tex->limit && row >= 0 && row <= tex->limit);
+            column &= tex->limit;
+            row &= tex->limit;
+            // Texels beyond the texture itself count as outside 0..1.
+            if (!PLAIN && textured && (column >= tex->width || row >= tex->height)) {
+              if (WRAP) {
+                column %= tex->width;
+                row %= tex->height;
+              } else {
+                textured = false;
+              }
+            }
+            if (textured) {
+              const uint32 texel = GetLE16(tex->lastRow - row * tex->rowBytes + 2 * int64(column));
+              if (!OPAQUE && (texel & 0x8000)) {
+                draw = false;
+              } else {
+                // Both factors are at most 255 and 248: the product / 256 stays below 255.
+                cr = (cr * int32(((texel >> 10) & 31) * 8)) >> 8;
+                cg = (cg * int32(((texel >> 5) & 31) * 8)) >> 8;
+                cb = (cb * int32((texel & 31) * 8)) >> 8;
+              }
+            }
+          }
+          if (draw) {
+            if (zRow) zRow[x] = z;
+            if constexpr (F::DITHER) {
+              const int32 dither = OrderedDither[x & 7][y & 7] >> 3;
+              cr = std::min(cr + dither, 255), cg = std::min(cg + dither, 255),
+              cb = std::min(cb + dither, 255);
+            }
+            F::Store(p, F::Pack(cr, cg, cb));
+          }
+        }
+      }
+      z = Wrap(z, dz), r = Wrap(r, dr), g = Wrap(g, dg), b = Wrap(b, db);
+      if constexpr (TEXTURED) u = Wrap(u, du), v = Wrap(v, dv);
+    }
   }
 
   // Clips a run to the row; the buffer advances with the pixels skipped at the left.
