@@ -17,10 +17,7 @@
 class ShippedResourceTest : public testing::Test
 {
 protected:
-  static std::string SourceResource()
-  {
-    return std::string(HALVANE_SOURCE_DIR) + "/resource";
-  }
+  static std::string SourceResource() { return std::string(HALVANE_SOURCE_DIR) + "/resource"; }
 
   void SetUp() override
   {
