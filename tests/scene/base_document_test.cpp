@@ -268,49 +268,42 @@ namespace {
 // A document file written by hand, with the version and data chunk an older program wrote.
 std::vector<uchar> OldFile(int32 version, int32 dataLevel, bool withList7)
 {
-  MemoryFileBuffer buffer;
-  Filename name;
-  name.SetMemoryWrite(&buffer);
-  HyperFile hf;
-  EXPECT_TRUE(hf.Open(IDENT, name, HYPERFILE_WRITE));
-  hf.WriteChunkStart(110059, 0);
-  hf.WriteChunkStart(110024, 0);
-  hf.WriteInt(version);
-  hf.WriteChunkEnd();
-  if (withList7) {
-    hf.WriteChunkStart(110126, 0);
-    BaseList2D* row = NewElementById(1001004, REGISTRYTYPE_OBJECT);
-    GeListHead head;
-    head.InsertLast(row);
-    head.Write(&hf);
-    hf.WriteChunkEnd();
-  }
-  hf.WriteChunkStart(110015, 0);
-  hf.WriteInt(0);
-  hf.WriteInt(-5); // a frame rate that is none
-  for (int i = 0; i < 4; ++i) hf.WriteTime(BaseTime(Real(i), 1.0f));
-  for (int i = 0; i < 4; ++i) hf.WriteBool(true);
-  hf.WriteChunkEnd();
-  hf.WriteChunkStart(110059, dataLevel);
-  hf.WriteTime(BaseTime());
-  hf.WriteInt(11);
-  hf.WriteInt(12152);
-  for (int i = 0; i < 32; ++i) hf.WriteBool(i % 4 != 3);
-  hf.WriteFilename(Filename());
-  hf.WriteBool(true);
-  hf.WriteInt(0);
-  hf.WriteFilename(Filename());
-  hf.WriteInt(0);
-  for (int i = 0; i < 6; ++i) hf.WriteContainer(BaseContainer());
-  BaseContainer own;
-  own.SetInt(777, 3);
-  hf.WriteContainer(own);
-  hf.WriteChunkEnd();
-  hf.WriteChunkEnd();
-  EXPECT_TRUE(hf.Close());
-  std::vector<uchar> bytes(static_cast<uchar*>(buffer.data), static_cast<uchar*>(buffer.data) + buffer.size);
-  buffer.Free();
-  return bytes;
+  return WriteChunked([&](HyperFile* hf) {
+    hf->WriteChunkStart(110059, 0);
+    hf->WriteChunkStart(110024, 0);
+    hf->WriteInt(version);
+    hf->WriteChunkEnd();
+    if (withList7) {
+      hf->WriteChunkStart(110126, 0);
+      BaseList2D* row = NewElementById(1001004, REGISTRYTYPE_OBJECT);
+      GeListHead head;
+      head.InsertLast(row);
+      head.Write(hf);
+      hf->WriteChunkEnd();
+    }
+    hf->WriteChunkStart(110015, 0);
+    hf->WriteInt(0);
+    hf->WriteInt(-5); // a frame rate that is none
+    for (int i = 0; i < 4; ++i) hf->WriteTime(BaseTime(Real(i), 1.0f));
+    for (int i = 0; i < 4; ++i) hf->WriteBool(true);
+    hf->WriteChunkEnd();
+    hf->WriteChunkStart(110059, dataLevel);
+    hf->WriteTime(BaseTime());
+    hf->WriteInt(11);
+    hf->WriteInt(12152);
+    for (int i = 0; i < 32; ++i) hf->WriteBool(i % 4 != 3);
+    hf->WriteFilename(Filename());
+    hf->WriteBool(true);
+    hf->WriteInt(0);
+    hf->WriteFilename(Filename());
+    hf->WriteInt(0);
+    for (int i = 0; i < 6; ++i) hf->WriteContainer(BaseContainer());
+    BaseContainer own;
+    own.SetInt(777, 3);
+    hf->WriteContainer(own);
+    hf->WriteChunkEnd();
+    hf->WriteChunkEnd();
+  });
 }
 
 } // namespace

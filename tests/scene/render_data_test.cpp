@@ -33,20 +33,13 @@ RenderData* ReadBack(const std::vector<uchar>& bytes, int32 version)
 // An old render data element: its settings as one container chunk of its own type.
 std::vector<uchar> OldChunk(const BaseContainer& settings, int32 level)
 {
-  MemoryFileBuffer buffer;
-  Filename name;
-  name.SetMemoryWrite(&buffer);
-  HyperFile hf;
-  EXPECT_TRUE(hf.Open(IDENT, name, HYPERFILE_WRITE));
-  hf.WriteChunkStart(NODE_TYPE_RENDERDATA, 0);
-  hf.WriteChunkStart(NODE_TYPE_RENDERDATA, level);
-  hf.WriteContainer(settings);
-  hf.WriteChunkEnd();
-  hf.WriteChunkEnd();
-  EXPECT_TRUE(hf.Close());
-  std::vector<uchar> bytes(static_cast<uchar*>(buffer.data), static_cast<uchar*>(buffer.data) + buffer.size);
-  buffer.Free();
-  return bytes;
+  return WriteChunked([&](HyperFile* hf) {
+    hf->WriteChunkStart(NODE_TYPE_RENDERDATA, 0);
+    hf->WriteChunkStart(NODE_TYPE_RENDERDATA, level);
+    hf->WriteContainer(settings);
+    hf->WriteChunkEnd();
+    hf->WriteChunkEnd();
+  });
 }
 
 } // namespace

@@ -57,33 +57,31 @@ void RegisterSceneClasses()
   }
 }
 
-std::vector<uchar> WriteElement(BaseList2D* element)
+std::vector<uchar> WriteChunked(const std::function<void(HyperFile*)>& write)
 {
   MemoryFileBuffer buffer;
   Filename name;
   name.SetMemoryWrite(&buffer);
   HyperFile hf;
   EXPECT_TRUE(hf.Open(IDENT, name, HYPERFILE_WRITE));
-  EXPECT_TRUE(element->WriteObject(&hf));
+  write(&hf);
   EXPECT_TRUE(hf.Close());
   std::vector<uchar> bytes(static_cast<uchar*>(buffer.data), static_cast<uchar*>(buffer.data) + buffer.size);
   buffer.Free();
   return bytes;
 }
 
+std::vector<uchar> WriteElement(BaseList2D* element)
+{
+  return WriteChunked([&](HyperFile* hf) { EXPECT_TRUE(element->WriteObject(hf)); });
+}
+
 std::vector<uchar> WriteDocument(BaseDocument* document, LoadContext* context)
 {
-  MemoryFileBuffer buffer;
-  Filename name;
-  name.SetMemoryWrite(&buffer);
-  HyperFile hf;
-  EXPECT_TRUE(hf.Open(IDENT, name, HYPERFILE_WRITE));
-  if (context != nullptr) context->Attach(&hf);
-  EXPECT_TRUE(document->Write(&hf));
-  EXPECT_TRUE(hf.Close());
-  std::vector<uchar> bytes(static_cast<uchar*>(buffer.data), static_cast<uchar*>(buffer.data) + buffer.size);
-  buffer.Free();
-  return bytes;
+  return WriteChunked([&](HyperFile* hf) {
+    if (context != nullptr) context->Attach(hf);
+    EXPECT_TRUE(document->Write(hf));
+  });
 }
 
 bool ReadDocument(const std::vector<uchar>& bytes, BaseDocument* document, LoadContext* context, int32* error)

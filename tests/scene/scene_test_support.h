@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ constexpr int32 HOOK_B = 900302;
 // Registers every class of the scene core and its stand-ins once per process, and two scene hooks.
 void RegisterSceneClasses();
 
+// The bytes of a chunked file in memory that write fills (its header included).
+std::vector<uchar> WriteChunked(const std::function<void(HyperFile*)>& write);
 std::vector<uchar> WriteElement(BaseList2D* element);
 // The document's own form: the document writes its outer chunk itself.
 std::vector<uchar> WriteDocument(BaseDocument* document, LoadContext* context = nullptr);
