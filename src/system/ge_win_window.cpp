@@ -3,6 +3,7 @@
 
 #include "foundation/ge_debug_sink.h"
 #include "system/ge_app_state.h"
+#include "system/ge_win_framebuffer.h"
 #include "system/ge_win_input.h"
 #include "system/ge_win_main_loop.h"
 #include "system/ge_win_sdl_events.h"
@@ -72,7 +73,7 @@ void ResetRecord(GeWinWindow* window)
   window->maximized = 0;
   window->tabletContext = nullptr;
   window->window = nullptr;
-  window->deviceContext = nullptr;
+  GeWinFreeFramebuffer(window);
   window->paintPending = 0;
 }
 

@@ -1,6 +1,8 @@
 // The hook protocol, window kinds, paints and the modal rules of the window layer.
 #include "win_test_fixture.h"
 
+#include "system/ge_win_framebuffer.h"
+
 namespace {
 
 TEST_F(WinLayerTest, SecondHookIsRefusedAndTheFirstStays)
@@ -249,6 +251,34 @@ TEST_F(WinLayerTest, SystemDialogTakesTheLastActiveWindowAsModal)
   GeWinEndSystemDialog(outer);
   EXPECT_TRUE(GeNoModalWindow());
   EXPECT_EQ(GeWinSystemDialogCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WinLayerTest, FramebufferFollowsTheClientSizeAndKeepsItsPixels)
+{
+  GeWinWindow* window = Make();
+  ASSERT_NE(window, nullptr);
+  GeWinFramebuffer* fb = GeWinGetFramebuffer(window);
+  ASSERT_NE(fb, nullptr);
+  EXPECT_EQ(fb->width, 100);
+  EXPECT_EQ(fb->height, 100);
+  EXPECT_EQ(fb->pixels[0], 0u);
+  fb->pixels[5 * fb->pitch + 7] = 0x123456;
+  EXPECT_EQ(GeWinGetFramebuffer(window), fb); // same size: reused
+  SDL_SetWindowSize(GeWinGetWindowHandle(window), 160, 40);
+  fb = GeWinGetFramebuffer(window);
+  ASSERT_NE(fb, nullptr);
+  EXPECT_EQ(fb->width, 160);
+  EXPECT_EQ(fb->height, 40);
+  EXPECT_EQ(fb->pixels[5 * fb->pitch + 7], 0x123456u);
+  const GeWinRect outside{500, 500, 600, 600};
+  GeWinPresent(window, &outside); // nothing to show, nothing touched
+  GeWinPresent(window, nullptr);
+  GeWinFreeFramebuffer(window);
+  EXPECT_EQ(window->deviceContext, nullptr);
 }
 
 } // namespace
