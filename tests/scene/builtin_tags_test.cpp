@@ -38,26 +38,6 @@ bool Enabled(BaseList2D* element, int32 id)
   return element->GetParameterEnabling(Id(id), ContainerData(), 0, nullptr);
 }
 
-// The tag's element chunk holding one chunk that write fills, read into the tag.
-void ReadChunkInto(BaseTag* tag, int32 id, int32 level, const std::function<void(HyperFile*)>& write,
-                   int32 version = 8000)
-{
-  const std::vector<uchar> bytes = WriteChunked([&](HyperFile* hf) {
-    hf->WriteChunkStart(tag->GetType(), 0);
-    hf->WriteChunkStart(id, level);
-    write(hf);
-    hf->WriteChunkEnd();
-    hf->WriteChunkEnd();
-  });
-  Filename name;
-  name.SetMemoryRead(bytes.data(), int32(bytes.size()));
-  HyperFile hf;
-  ASSERT_TRUE(hf.Open(IDENT, name, HYPERFILE_READ));
-  hf.SetFileVersion(version);
-  EXPECT_TRUE(tag->ReadObject(&hf, true));
-  EXPECT_EQ(hf.GetError(), HYPERFILE_ERROR_NONE);
-}
-
 template <class T>
 T* ReadBack(T* tag)
 {
@@ -210,15 +190,15 @@ TEST_F(BuiltinTagTest, OldChunksOfTheirOwnTypeSetTheContainer)
   } phongRows[] = {{0.0f, 0, 1.3962634f}, {0.5f, 1, 0.5f}};
   for (const auto& row : phongRows) {
     PhongTag tag;
-    ReadChunkInto(&tag, NODE_TYPE_PHONGTAG, 0, [&](HyperFile* hf) { hf->WriteFloat(row.angle); });
+    ReadOneChunk(&tag, NODE_TYPE_PHONGTAG, 0, [&](HyperFile* hf) { hf->WriteFloat(row.angle); });
     EXPECT_EQ(tag.GetSettings().GetInt(PHONGTAG_PHONG_ANGLELIMIT), row.limit);
     EXPECT_EQ(tag.GetSettings().GetFloat(PHONGTAG_PHONG_ANGLE), row.expected);
   }
   MotionblurTag blur;
-  ReadChunkInto(&blur, NODE_TYPE_MOTIONBLURTAG, 0, [](HyperFile* hf) { hf->WriteFloat(0.25f); });
+  ReadOneChunk(&blur, NODE_TYPE_MOTIONBLURTAG, 0, [](HyperFile* hf) { hf->WriteFloat(0.25f); });
   EXPECT_EQ(blur.GetSettings().GetFloat(MOTIONBLURTAG_STRENGTH), 0.25f);
   WWWTag www;
-  ReadChunkInto(&www, NODE_TYPE_WWWTAG, 0, [](HyperFile* hf) {
+  ReadOneChunk(&www, NODE_TYPE_WWWTAG, 0, [](HyperFile* hf) {
     hf->WriteString(String("http://a"));
     hf->WriteString(String("info"));
   });
@@ -227,8 +207,8 @@ TEST_F(BuiltinTagTest, OldChunksOfTheirOwnTypeSetTheContainer)
 
   // A negative level reads nothing; a chunk of another class's id is skipped.
   MotionblurTag untouched;
-  ReadChunkInto(&untouched, NODE_TYPE_MOTIONBLURTAG, -1, [](HyperFile* hf) { hf->WriteFloat(0.25f); });
-  ReadChunkInto(&untouched, NODE_TYPE_PHONGTAG, 0, [](HyperFile* hf) { hf->WriteFloat(0.25f); });
+  ReadOneChunk(&untouched, NODE_TYPE_MOTIONBLURTAG, -1, [](HyperFile* hf) { hf->WriteFloat(0.25f); });
+  ReadOneChunk(&untouched, NODE_TYPE_PHONGTAG, 0, [](HyperFile* hf) { hf->WriteFloat(0.25f); });
   EXPECT_EQ(untouched.GetSettings().GetFloat(MOTIONBLURTAG_STRENGTH), 1.0f);
 }
 
@@ -291,7 +271,7 @@ TEST_F(BuiltinTagTest, CompositingChunksOfEveryLevel)
   for (int32 level = 0; level <= 4; ++level) {
     SCOPED_TRACE(level);
     CompositingTag tag;
-    ReadChunkInto(&tag, NODE_TYPE_COMPOSITINGTAG, level, [&](HyperFile* hf) {
+    ReadOneChunk(&tag, NODE_TYPE_COMPOSITINGTAG, level, [&](HyperFile* hf) {
       for (int32 g = 0; g <= level; ++g) groups[g](hf);
     });
     const CompositingData& d = tag.GetData();
@@ -354,7 +334,7 @@ TEST_F(BuiltinTagTest, DisplayChunksOfEveryLevel)
     SCOPED_TRACE(level);
     DisplayTag tag;
     tag.GetData().visibility = 0.5f;
-    ReadChunkInto(&tag, CHUNK_DISPLAYTAG_DATA, level, [&](HyperFile* hf) { write(hf, level); });
+    ReadOneChunk(&tag, CHUNK_DISPLAYTAG_DATA, level, [&](HyperFile* hf) { write(hf, level); });
     const DisplayTagData& d = tag.GetData();
     EXPECT_EQ(std::vector<int32>({d.displayMode, d.backfaceCulling, d.textures}),
               std::vector<int32>({3, 0, 0}));
