@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "foundation/container_data.h"
-#include "foundation/ge_convert.h"
 #include "foundation/hyper_file.h"
 #include "resource/parameter_id.h"
 
@@ -50,14 +49,14 @@ bool SetTagRecordParameter(const TagRecordTable& table, void* record, const Para
 {
   const TagRecordEntry* entry = table.Find(id.GetLevel(0).id);
   if (entry == nullptr) return false;
-  char* at = static_cast<char*>(record) + entry->offset;
   const int32 type = value.GetType();
   if (type != DA_LONG && type != DA_REAL) return true; // a value of another kind changes nothing
+  char* at = static_cast<char*>(record) + entry->offset;
   if (entry->real) {
-    const Real real = type == DA_REAL ? value.GetReal() : Real(value.GetLong());
+    const Real real = value.GetReal();
     std::memcpy(at, &real, sizeof real);
   } else {
-    const int32 number = type == DA_LONG ? value.GetLong() : GeSaturateInt32(LReal(value.GetReal()));
+    const int32 number = value.GetLong();
     std::memcpy(at, &number, sizeof number);
   }
   return true;

@@ -26,8 +26,8 @@ struct TagRecordTable
 // The entry of the parameter's first level read into the value; false for an id the table does not list.
 bool GetTagRecordParameter(const TagRecordTable& table, const void* record, const ParameterId& id,
                            ContainerData& value);
-// The value stored into the entry (a LONG entry takes a real cut toward zero, a REAL entry a LONG);
-// false for an id the table does not list.
+// The value stored into the entry (a LONG entry takes a real cut toward zero, a REAL entry a LONG; other
+// kinds change nothing); false for an id the table does not list.
 bool SetTagRecordParameter(const TagRecordTable& table, void* record, const ParameterId& id,
                            const ContainerData& value);
 // Whether the entry's switch is on; false when the table does not list the id.

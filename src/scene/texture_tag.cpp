@@ -373,35 +373,59 @@ bool TextureTag::SetParameter(const ParameterId& id, const ContainerData& value,
 {
   TextureProjection& p = projection_;
   const int32 first = id.GetLevel(0).id;
+  const int32 type = value.GetType();
+  // A value of a kind the parameter cannot take changes nothing.
+  const bool number = type == DA_LONG || type == DA_REAL;
   bool handled = true;
   switch (first) {
-    case TEXTURETAG_OX: p.offsetX = value.GetReal(); break;
-    case TEXTURETAG_OY: p.offsetY = value.GetReal(); break;
-    case TEXTURETAG_LENX: p.lengthX = value.GetReal(); break;
-    case TEXTURETAG_LENY: p.lengthY = value.GetReal(); break;
-    case TEXTURETAG_PROJECTION: p.projectionKind = value.GetLong(); break;
-    case TEXTURETAG_SIDE: p.side = value.GetLong(); break;
-    case TEXTURETAG_RESTRICTION: p.restriction = value.GetString(); break;
-    case TEXTURETAG_TILE: p.tile = value.GetLong(); break;
-    case TEXTURETAG_SEAMLESS: p.seamless = value.GetLong(); break;
-    case TEXTURETAG_MIX: p.mix = value.GetLong(); break;
+    case TEXTURETAG_OX:
+    case TEXTURETAG_OY:
+    case TEXTURETAG_LENX:
+    case TEXTURETAG_LENY:
+    case TEXTURETAG_TILESX:
+    case TEXTURETAG_TILESY:
+      if (!number) break;
+      if (first == TEXTURETAG_OX) p.offsetX = value.GetReal();
+      if (first == TEXTURETAG_OY) p.offsetY = value.GetReal();
+      if (first == TEXTURETAG_LENX) p.lengthX = value.GetReal();
+      if (first == TEXTURETAG_LENY) p.lengthY = value.GetReal();
+      if (first == TEXTURETAG_TILESX) p.lengthX = LengthOf(value.GetReal());
+      if (first == TEXTURETAG_TILESY) p.lengthY = LengthOf(value.GetReal());
+      break;
+    case TEXTURETAG_PROJECTION:
+    case TEXTURETAG_SIDE:
+    case TEXTURETAG_TILE:
+    case TEXTURETAG_SEAMLESS:
+    case TEXTURETAG_MIX: {
+      if (!number) break;
+      int32* field = first == TEXTURETAG_PROJECTION ? &p.projectionKind
+                     : first == TEXTURETAG_SIDE     ? &p.side
+                     : first == TEXTURETAG_TILE     ? &p.tile
+                     : first == TEXTURETAG_SEAMLESS ? &p.seamless
+                                                    : &p.mix;
+      *field = value.GetLong();
+      break;
+    }
+    case TEXTURETAG_RESTRICTION:
+      if (type == DA_STRING) p.restriction = value.GetString();
+      break;
     case TEXTURETAG_MATERIAL:
       if (const auto* link = dynamic_cast<const AliasLink*>(value.GetLinkObject()))
         link->CopyTo(&p.material, nullptr);
       else
         p.material.Clear();
       break;
-    case TEXTURETAG_TILESX: p.lengthX = LengthOf(value.GetReal()); break;
-    case TEXTURETAG_TILESY: p.lengthY = LengthOf(value.GetReal()); break;
     case TEXTURETAG_POSITION:
     case TEXTURETAG_SIZE:
     case TEXTURETAG_ROTATION: {
       Vector v = first == TEXTURETAG_POSITION ? p.position : first == TEXTURETAG_SIZE ? p.size : p.rotation;
-      if (IsWhole(id))
+      if (IsWhole(id)) {
+        if (type != DA_VECTOR) break;
         v = value.GetVector();
-      else if (Real* component = Component(v, id))
+      } else if (Real* component = Component(v, id)) {
+        if (!number) break;
         *component = value.GetReal();
-      else {
+      } else {
         handled = false;
         break;
       }

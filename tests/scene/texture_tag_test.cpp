@@ -165,6 +165,15 @@ TEST_F(TextureTagTest, ParametersReachTheProjection)
   }
   ASSERT_TRUE(tag.SetParameter(Id(TEXTURETAG_RESTRICTION), ContainerData(String("Front")), 0));
   EXPECT_EQ(p.restriction, String("Front"));
+  // Values of a kind the parameter cannot take change nothing; numbers convert.
+  ASSERT_TRUE(tag.SetParameter(Id(TEXTURETAG_OX), ContainerData(String("x")), 0));
+  ASSERT_TRUE(tag.SetParameter(Id(TEXTURETAG_RESTRICTION), ContainerData(3), 0));
+  ASSERT_TRUE(tag.SetParameter(Id(TEXTURETAG_SIZE), ContainerData(2.0f), 0));
+  EXPECT_EQ(p.offsetX, 0.5f);
+  EXPECT_EQ(p.restriction, String("Front"));
+  EXPECT_EQ(p.size, Vector(100, 100, 100));
+  ASSERT_TRUE(tag.SetParameter(Id(TEXTURETAG_SIDE), ContainerData(1.9f), 0));
+  EXPECT_EQ(p.side, 1);
   EXPECT_EQ(tag.GetSettings().GetCount(), 0) << "nothing of the projection goes to the container";
 }
 
