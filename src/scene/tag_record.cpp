@@ -7,6 +7,13 @@
 #include "foundation/hyper_file.h"
 #include "resource/parameter_id.h"
 
+const TagRecordEntry* TagRecordTable::Find(int32 id) const
+{
+  for (int32 i = 0; i < count; ++i)
+    if (entries[i].id == id) return &entries[i];
+  return nullptr;
+}
+
 namespace {
 
 int32 LongAt(const void* record, size_t offset)
@@ -21,15 +28,6 @@ Real RealAt(const void* record, size_t offset)
   Real value = 0.0f;
   std::memcpy(&value, static_cast<const char*>(record) + offset, sizeof value);
   return value;
-}
-
-} // namespace
-
-const TagRecordEntry* TagRecordTable::Find(int32 id) const
-{
-  for (int32 i = 0; i < count; ++i)
-    if (entries[i].id == id) return &entries[i];
-  return nullptr;
 }
 
 bool GetTagRecordParameter(const TagRecordTable& table, const void* record, const ParameterId& id,
@@ -74,6 +72,8 @@ bool GetTagRecordEnabling(const TagRecordTable& table, const void* record, int32
   *enabled = control != nullptr && LongAt(record, control->offset) != 0;
   return true;
 }
+
+} // namespace
 
 bool ReadTagSwitch(HyperFile* file, int32* value)
 {

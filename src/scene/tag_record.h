@@ -23,20 +23,11 @@ struct TagRecordTable
   const TagRecordEntry* Find(int32 id) const;
 };
 
-// The entry of the parameter's first level read into the value; false for an id the table does not list.
-bool GetTagRecordParameter(const TagRecordTable& table, const void* record, const ParameterId& id,
-                           ContainerData& value);
-// The value stored into the entry (a LONG entry takes a real cut toward zero, a REAL entry a LONG; other
-// kinds change nothing); false for an id the table does not list.
-bool SetTagRecordParameter(const TagRecordTable& table, void* record, const ParameterId& id,
-                           const ContainerData& value);
-// Whether the entry's switch is on; false when the table does not list the id.
-bool GetTagRecordEnabling(const TagRecordTable& table, const void* record, int32 id, bool* enabled);
-
 // A bool value of a file read into a LONG switch (0 or 1).
 bool ReadTagSwitch(HyperFile* file, int32* value);
 
-// A built-in tag whose parameters live in a record held by the derived class.
+// A built-in tag whose parameters live in a record held by the derived class. A LONG entry takes a real
+// cut toward zero, a REAL entry a LONG; values of other kinds change nothing.
 class RecordTag : public BuiltinTag
 {
 public:
