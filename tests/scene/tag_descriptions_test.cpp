@@ -3,6 +3,9 @@
 // hides its choices while the painting module paints it.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "foundation/custom_data_type.h"
 #include "gui/gadgets/basic_types.h"
 #include "plugin/graph_view_host.h"

@@ -3,8 +3,8 @@
 // display name, icons, the edit button, and the texture tags objects make.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
+#include <vector>
 
 #include "bitmap/base_bitmap.h"
 #include "foundation/container_data.h"
