@@ -17,10 +17,13 @@
 #include "scene/base_document.h"
 #include "scene/base_list2d.h"
 #include "scene/builtin_tags.h"
+#include "scene/compositing_tag.h"
+#include "scene/display_tag.h"
 #include "scene/node_alloc.h"
 #include "scene/plugin_layer.h"
 #include "scene/render_data.h"
 #include "scene/scene_hook.h"
+#include "scene/texture_tag.h"
 #include "timeline/timeline_row.h"
 #include "view/base_draw.h"
 
@@ -82,19 +85,19 @@ const BuiltinClass TABLE[] = {
   {5711, TAG, nullptr, nullptr},
   {5604, TAG, PolygonTag::Alloc, nullptr}, // tag_polygon
   {5608, TAG, AnchorTag::Alloc, nullptr}, // tag_anchor (AnchorTag)
-  {5612, TAG, nullptr, nullptr}, // tag_phong
-  {5613, TAG, nullptr, nullptr}, // tag_display
+  {5612, TAG, PhongTag::Alloc, nullptr}, // tag_phong
+  {5613, TAG, DisplayTag::Alloc, nullptr}, // tag_display
   {5614, TAG, nullptr, nullptr}, // tag_kinematic
-  {5616, TAG, nullptr, nullptr}, // tag_texture
+  {5616, TAG, TextureTag::Alloc, nullptr}, // tag_texture
   {5617, TAG, HermiteTag::Alloc, nullptr}, // tag_hermite2d
   {5630, TAG, nullptr, nullptr}, // tag_particle
   {5685, TAG, nullptr, nullptr}, // tag_bakeparticle
   {5629, TAG, ProtectionTag::Alloc, nullptr}, // tag_protection (ProtectionTag)
-  {5636, TAG, nullptr, nullptr}, // tag_motionblur
-  {5637, TAG, nullptr, nullptr}, // tag_compositing
+  {5636, TAG, MotionblurTag::Alloc, nullptr}, // tag_motionblur
+  {5637, TAG, CompositingTag::Alloc, nullptr}, // tag_compositing
   {5684, TAG, nullptr, nullptr}, // tag_metaball
   {5671, TAG, nullptr, nullptr}, // tag_uvw
-  {5647, TAG, nullptr, nullptr}, // tag_www
+  {5647, TAG, WWWTag::Alloc, nullptr}, // tag_www
   {5672, TAG, nullptr, nullptr}, // tag_segment
   {5673, TAG, SelectionTag::AllocPolygonSelection, nullptr}, // tag_polyselection
   {5701, TAG, SelectionTag::AllocEdgeSelection, nullptr}, // a selection tag
@@ -109,12 +112,12 @@ const BuiltinClass TABLE[] = {
   {5708, TAG, nullptr, nullptr},
   {5683, TAG, nullptr, nullptr}, // tag_restriction
   {5691, TAG, nullptr, nullptr}, // plug-in tag
-  {5692, TAG, nullptr, nullptr}, // transform copy
+  {5692, TAG, TransformCopyTag::Alloc, nullptr}, // transform copy
   {5686, TAG, nullptr, nullptr}, // tag_plugin
   {5687, TAG, nullptr, nullptr}, // tag_expressionplugin
   {5688, TAG, nullptr, nullptr}, // tag_dxf
   {5690, TAG, nullptr, nullptr}, // tag_sticktexture
-  {5693, TAG, nullptr, nullptr}, // tag_stoptag
+  {5693, TAG, StopTag::Alloc, nullptr}, // tag_stoptag
   // Materials (5703 runs the material initialisation without testing it).
   {5703, MAT, Material::Alloc, nullptr}, // is_material
   {5705, MAT, nullptr, nullptr},

@@ -12,6 +12,7 @@
 #include "resource/ge_load_string.h"
 #include "scene/base_tag.h"
 #include "scene/base_undo.h"
+#include "scene/compositing_tag.h"
 #include "scene/document_hooks.h"
 #include "scene/render_data.h"
 #include "scene/scene_hook.h"
@@ -33,6 +34,7 @@ constexpr int32 SYNC_MODE_CHANGED_SUB = 10209;
 constexpr int32 TOOL_GROUP[] = {12256, 12572, 12573, 12574};
 constexpr int32 AXIS_LOCK_TOOLS[] = {12152, 12110, 12111};
 constexpr int32 STAGE_OBJECT = 5136;
+constexpr int32 SKY_OBJECT = 5105;
 constexpr int32 ENVIRONMENT_LINKS[] = {1101, 1102, 1103, 1104};
 constexpr int32 ENVIRONMENT_TYPES[] = {5105, 5121, 5122, 5106};
 
@@ -599,11 +601,19 @@ void BaseDocument::StoreViewPanelsFromWindows()
 }
 
 namespace {
+// A sky with a compositing tag counts only while the camera sees it.
+bool CountsAsVisible(const BaseObject* object)
+{
+  if (object->GetType() != SKY_OBJECT) return true;
+  const auto* tag = static_cast<const CompositingTag*>(object->GetTag(NODE_TYPE_COMPOSITINGTAG));
+  return tag == nullptr || tag->GetData().seenByCamera != 0;
+}
+
 BaseObject* FindVisible(BaseObject* object, int32 type, bool editor, int32 inherited)
 {
   for (; object != nullptr; object = object->GetNextObject()) {
     const int32 mode = editor ? object->ResolveEditorMode(inherited) : object->ResolveRenderMode(inherited);
-    if (object->GetType() == type && mode == MODE_ON) return object;
+    if (object->GetType() == type && mode == MODE_ON && CountsAsVisible(object)) return object;
     if (BaseObject* found = FindVisible(object->GetDownObject(), type, editor, mode)) return found;
   }
   return nullptr;

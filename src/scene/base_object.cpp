@@ -10,8 +10,11 @@
 #include "scene/atom_array.h"
 #include "scene/base_document.h"
 #include "scene/base_tag.h"
+#include "scene/builtin_tags.h"
+#include "scene/display_tag.h"
 #include "scene/node_alloc.h"
 #include "scene/object_hooks.h"
+#include "scene/texture_tag.h"
 #include "scene/variable_tag.h"
 
 namespace {
@@ -302,6 +305,74 @@ BaseTag* BaseObject::GetTag(int32 type, int32 n) const
     if (match && n-- == 0) return static_cast<BaseTag*>(node);
   }
   return nullptr;
+}
+
+namespace {
+// The object types whose new texture tags get a projection of their own.
+constexpr int32 NODE_TYPE_FLOOR_OBJECT = 5104;
+constexpr int32 NODE_TYPE_SKY_OBJECT = 5105;
+constexpr int32 NODE_TYPE_FOREGROUND_OBJECT = 5121;
+constexpr int32 NODE_TYPE_BACKGROUND_OBJECT = 5122;
+constexpr Real HALF_PI = 1.5707963f;
+} // namespace
+
+int32 BaseObject::SetPhong(bool on, Real angle)
+{
+  KillTag(NODE_TYPE_PHONGTAG);
+  if (!on) return 1;
+  BaseTag* tag = MakeTag(NODE_TYPE_PHONGTAG);
+  if (tag == nullptr) return 0;
+  PhongTag::SetAngle(tag->GetSettings(), angle);
+  return 1;
+}
+
+TextureTag* BaseObject::MakeTextureTag()
+{
+  auto* tag = static_cast<TextureTag*>(MakeTag(NODE_TYPE_TEXTURETAG));
+  if (tag == nullptr) return nullptr;
+  TextureProjection& projection = tag->GetProjection();
+  switch (GetType()) {
+    case NODE_TYPE_FLOOR_OBJECT:
+      projection.projectionKind = TEXTURETAG_PROJECTION_FLAT;
+      projection.position = Vector();
+      projection.SetRotation(Vector(0.0f, -HALF_PI, 0.0f));
+      break;
+    case NODE_TYPE_SKY_OBJECT: projection.size = Vector(500.0f, 500.0f, 500.0f); break;
+    case NODE_TYPE_FOREGROUND_OBJECT:
+    case NODE_TYPE_BACKGROUND_OBJECT:
+      projection.projectionKind = TEXTURETAG_PROJECTION_FRONTAL;
+      projection.tile = 0;
+      break;
+    default:
+      projection.position = Vector();
+      projection.SetRotation(Vector());
+      break;
+  }
+  return tag;
+}
+
+TextureProjection* BaseObject::GetTextureTagData(int32 n) const
+{
+  auto* tag = static_cast<TextureTag*>(GetTag(NODE_TYPE_TEXTURETAG, n));
+  return tag != nullptr ? &tag->GetProjection() : nullptr;
+}
+
+BaseMaterial* BaseObject::GetFirstTextureMaterial()
+{
+  const TextureProjection* projection = GetTextureTagData(0);
+  return projection != nullptr ? projection->GetMaterial(GetDocument()) : nullptr;
+}
+
+Real BaseObject::GetVisibility(Real fallback) const
+{
+  const auto* tag = static_cast<const DisplayTag*>(GetTag(NODE_TYPE_DISPLAYTAG));
+  return tag != nullptr && tag->GetData().visibilitySwitch != 0 ? tag->GetData().visibility : fallback;
+}
+
+Real BaseObject::GetDetail(Real fallback) const
+{
+  const auto* tag = static_cast<const DisplayTag*>(GetTag(NODE_TYPE_DISPLAYTAG));
+  return tag != nullptr && tag->GetData().lodSwitch != 0 ? tag->GetData().lod : fallback;
 }
 
 bool BaseObject::IsProtected() const { return GetTag(5629) != nullptr; }

@@ -9,9 +9,12 @@
 #include "scene/base_list4d.h"
 #include "scene/typed_container.h"
 
+class BaseMaterial;
 class BaseTag;
 class BaseDraw;
 class EmuWindow;
+class TextureProjection;
+class TextureTag;
 class VariableTag;
 
 // NODE_TYPE_OBJECT (5155) comes with the typed container access.
@@ -120,6 +123,20 @@ public:
   void KillTag(int32 type, int32 n = 0);
   // The n-th tag of the type (5691 matched through the instance test).
   BaseTag* GetTag(int32 type, int32 n = 0) const;
+  // Replaces the phong tag: none when off, else a new one at the front with the angle (0: no limit and
+  // 80 degrees). 0 only when the new tag cannot be made.
+  int32 SetPhong(bool on, Real angle);
+  // A new texture tag at the front, its projection chosen by the object's type; null when it cannot be
+  // made.
+  TextureTag* MakeTextureTag();
+  // The projection of the n-th texture tag, or null.
+  TextureProjection* GetTextureTagData(int32 n) const;
+  // The material of the first texture tag in the object's document, or null.
+  BaseMaterial* GetFirstTextureMaterial();
+  // The visibility and the level of detail of the first display tag while their switches are on, else
+  // the default.
+  Real GetVisibility(Real fallback) const;
+  Real GetDetail(Real fallback) const;
   // Clones the tags that pass the filters (1, 0 or -1 for any) onto the destination.
   bool CopyTagsTo(BaseObject* destination, int32 displayFilter, int32 variableFilter, int32 keepFilter,
                   AliasTable* translator) const;

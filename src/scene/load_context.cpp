@@ -3,6 +3,8 @@
 // to that key.
 #include "scene/load_context.h"
 
+#include <new>
+
 #include "foundation/ge_alias_table.h"
 #include "foundation/hyper_file.h"
 
@@ -39,4 +41,21 @@ void LoadContext::Finish()
 {
   // No link is given back: a key without an identity in this file names nothing here.
   if (aliases_ != nullptr) aliases_->Translate(false);
+}
+
+bool LoadContext::AddOldMaterialKey(int32 key, BaseList2D* material)
+{
+  try {
+    oldMaterials_.emplace_back(key, material);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+BaseList2D* LoadContext::FindOldMaterial(int32 key) const
+{
+  for (const auto& entry : oldMaterials_)
+    if (entry.first == key) return entry.second;
+  return nullptr;
 }

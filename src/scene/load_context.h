@@ -4,10 +4,14 @@
 // same key. Links whose key names no identity of the file stay empty.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "foundation/ge_types.h"
 
 class AliasTable;
 class BaseContainer;
+class BaseList2D;
 class HyperFile;
 class SmartLink;
 class SmartLinkTarget;
@@ -35,6 +39,11 @@ public:
   // Reconnects every link registered to its identity; the table is emptied.
   void Finish();
 
+  // The materials of an old file under the keys its texture tags name them by, filled by the material
+  // classes while the file is read. A key that is not in the table finds nothing.
+  bool AddOldMaterialKey(int32 key, BaseList2D* material);
+  BaseList2D* FindOldMaterial(int32 key) const;
+
   // The optional load record: the layout container and the read switches of a scene load.
   BaseContainer* layout = nullptr;
   bool readObjects = true;
@@ -42,4 +51,5 @@ public:
 
 private:
   AliasTable* aliases_ = nullptr;
+  std::vector<std::pair<int32, BaseList2D*>> oldMaterials_;
 };

@@ -2,6 +2,7 @@
 // registrations of the description module and the description the program ships.
 #include <string>
 
+#include "gui/gadgets/basic_types.h"
 #include "resource/description_file_fixture.h"
 #include "resource/parameter_id.h"
 #include "resource/shipped_resource_fixture.h"
@@ -212,6 +213,15 @@ protected:
     ASSERT_NE(GetProgramDescriptionSet(), nullptr);
     FreeCustomDataTypes();
     RegisterTestResourceTypes();
+    // The shipped descriptions use these besides the basic ones.
+    const struct
+    {
+      int32 id;
+      const char* symbol;
+    } more[] = {{DATATYPE_BOOL, "BOOL"}, {DATATYPE_COLOR, "COLOR"}, {DA_ALIASLINK, "LINK"}};
+    for (const auto& type : more)
+      RegisterResourceDataTypePlugin(String(type.symbol), 0,
+                                     new TestResourceType(type.id, type.symbol, nullptr), 0);
   }
   void TearDown() override
   {
@@ -256,20 +266,20 @@ TEST_F(ShippedDescriptionTest, NamedElementsDescribeTheirName)
 
 TEST_F(ShippedDescriptionTest, EveryShippedDescriptionReads)
 {
-  // Under ids of their own, so that no registration of the module is needed.
-  int32 id = 990000;
-  int32 count = 0;
-  for (const auto& file : std::filesystem::directory_iterator(SourceResource() + "/res/description")) {
-    if (file.path().extension() != ".res") continue;
-    const std::string name = file.path().stem().string();
-    SCOPED_TRACE(name);
-    ASSERT_TRUE(RegisterDescription(id, String(name.c_str()), nullptr));
-    DescriptionResource* description = GetProgramDescriptionSet()->FindDescriptionById(id++);
+  // Under ids of their own, so that no registration of the module is needed; all names are registered
+  // before the first is read, since descriptions include one another by name.
+  std::vector<std::string> names;
+  for (const auto& file : std::filesystem::directory_iterator(SourceResource() + "/res/description"))
+    if (file.path().extension() == ".res") names.push_back(file.path().stem().string());
+  ASSERT_FALSE(names.empty());
+  for (size_t i = 0; i < names.size(); ++i)
+    ASSERT_TRUE(RegisterDescription(990000 + int32(i), String(names[i].c_str()), nullptr));
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    DescriptionResource* description = GetProgramDescriptionSet()->FindDescriptionById(990000 + int32(i));
     ASSERT_NE(description, nullptr);
     EXPECT_NE(description->GetRoot()->GetFirstChild(), nullptr);
-    count++;
   }
-  EXPECT_GE(count, 1);
   EXPECT_TRUE(ShownTexts().empty());
 }
 

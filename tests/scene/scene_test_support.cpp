@@ -102,6 +102,26 @@ bool ReadDocument(const std::vector<uchar>& bytes, BaseDocument* document, LoadC
   return ok;
 }
 
+void ReadOneChunk(BaseList2D* element, int32 id, int32 level, const std::function<void(HyperFile*)>& write,
+                  int32 version, LoadContext* context)
+{
+  const std::vector<uchar> bytes = WriteChunked([&](HyperFile* hf) {
+    hf->WriteChunkStart(element->GetType(), 0);
+    hf->WriteChunkStart(id, level);
+    write(hf);
+    hf->WriteChunkEnd();
+    hf->WriteChunkEnd();
+  });
+  Filename name;
+  name.SetMemoryRead(bytes.data(), int32(bytes.size()));
+  HyperFile hf;
+  ASSERT_TRUE(hf.Open(IDENT, name, HYPERFILE_READ));
+  hf.SetFileVersion(version);
+  if (context != nullptr) context->Attach(&hf);
+  EXPECT_TRUE(element->ReadObject(&hf, true));
+  EXPECT_EQ(hf.GetError(), HYPERFILE_ERROR_NONE);
+}
+
 namespace {
 uint32 Long(const std::vector<uchar>& b, size_t at)
 {

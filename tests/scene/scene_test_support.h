@@ -33,6 +33,11 @@ std::vector<uchar> WriteDocument(BaseDocument* document, LoadContext* context = 
 bool ReadDocument(const std::vector<uchar>& bytes, BaseDocument* document, LoadContext* context = nullptr,
                   int32* error = nullptr);
 
+// Reads into the element an element chunk holding one chunk (id, level) that write fills, as a file of
+// the version, with the load context when one is given; the read must succeed.
+void ReadOneChunk(BaseList2D* element, int32 id, int32 level, const std::function<void(HyperFile*)>& write,
+                  int32 version = 8000, LoadContext* context = nullptr);
+
 // One value of a chunked file, as the byte layout gives it.
 struct Token
 {

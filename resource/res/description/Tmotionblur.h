@@ -1,0 +1,5 @@
+// Parameters of the motion-blur tag.
+enum
+{
+  MOTIONBLURTAG_STRENGTH = 1000,
+};

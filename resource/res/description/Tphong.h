@@ -1,0 +1,7 @@
+// Parameters of the phong tag.
+enum
+{
+  PHONGTAG_PHONG_ANGLELIMIT = 1001,
+  PHONGTAG_PHONG_ANGLE = 1002,
+  PHONGTAG_PHONG_OPTION = 1003,
+};

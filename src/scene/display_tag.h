@@ -1,0 +1,60 @@
+// The display tag: per-object overrides of how views draw an object and its children (display mode,
+// back-face culling, textures, level of detail, visibility), each value with its own switch. The
+// settings live in a DisplayTagData record, written as chunk 110009.
+#pragma once
+
+#include "scene/tag_record.h"
+
+constexpr int32 NODE_TYPE_DISPLAYTAG = 5613;
+constexpr int32 CHUNK_DISPLAYTAG_DATA = 110009;
+constexpr int32 DISPLAYTAG_CHUNK_LEVEL = 2;
+
+enum : int32
+{
+  DISPLAYTAG_DISPLAY = 1000,
+  DISPLAYTAG_BACKCULL = 1001,
+  DISPLAYTAG_TEXTURES = 1002,
+  DISPLAYTAG_LODVAL = 1004,
+  DISPLAYTAG_VISIBILITY = 1006,
+  DISPLAYTAG_AFFECT_DISPLAY = 1007,
+  DISPLAYTAG_AFFECT_BACKCULL = 1008,
+  DISPLAYTAG_AFFECT_TEXTURES = 1009,
+  DISPLAYTAG_LOD = 1010,
+  DISPLAYTAG_AFFECT_VISIBILITY = 1012,
+};
+
+// A value takes effect only while its switch is on. Ten words in this order.
+struct DisplayTagData
+{
+  int32 lodSwitch = 0;
+  int32 displayModeSwitch = 0;
+  int32 backfaceSwitch = 0;
+  int32 texturesSwitch = 0;
+  int32 visibilitySwitch = 0;
+  int32 displayMode = 0;
+  int32 backfaceCulling = 1;
+  int32 textures = 1;
+  Real lod = 1.0f;
+  Real visibility = 1.0f;
+
+  // Chunk 110009 at level 2; the answer of the chunk end.
+  bool Write(HyperFile* file) const;
+  // False for another chunk id; the levels of older files set what they hold.
+  bool Read(HyperFile* file, int32 id, int32 level);
+};
+static_assert(sizeof(DisplayTagData) == 10 * 4);
+
+class DisplayTag : public RecordTag
+{
+public:
+  DisplayTag();
+  bool Write(HyperFile* file) override;
+  bool Read(HyperFile* file, int32 id, int32 level) override;
+
+  const DisplayTagData& GetData() const { return data_; }
+  DisplayTagData& GetData() { return data_; }
+  static ListNode* Alloc();
+
+private:
+  DisplayTagData data_;
+};
