@@ -108,13 +108,18 @@ int32 ReadBody(const uchar* body, int64 n, const IlbmHeader& hd, uint32 camg, Il
   const int64 planeRows = planes + (hd.masking == 1 ? 1 : 0);
   // Raw rows that the chunk cannot hold are found before the bitmap is made.
   if (hd.compression == 0 && planeRows * rowBytes * h > n) return IMAGE_RESULT_DISK;
+  // Two bytes unpack to at most 128: packed rows that could not fill the image end early.
+  if (hd.compression != 0 && planeRows * h * ((rowBytes + 127) / 128) * 2 > n)
+    return IMAGE_RESULT_UNSUPPORTED;
 
   if (bmp->Init(int32(w), int32(h), depth, DRAWPORT_KIND_PLAIN) <= 0) return IMAGE_RESULT_MEMORY;
   if (depth != 24)
     for (int32 i = 0; i < 256; ++i) bmp->SetPaletteEntry(i, map.rgb[i][0], map.rgb[i][1], map.rgb[i][2]);
   auto planeData = TryAllocArray<uchar>(rowBytes * planeRows);
   auto values = TryAllocArray<uint32>(w);
-  auto row = TryAllocArray<uchar>(w * 3);
+  // Rows below 24 bits go to the image whole, padding included.
+  const int64 rowSize = w * 3 > bmp->GetBytesPerLine() ? w * 3 : bmp->GetBytesPerLine();
+  auto row = TryAllocArray<uchar>(rowSize);
   auto indices = TryAllocArray<uchar>(w);
   if (!planeData || !values || !row || !indices) return IMAGE_RESULT_MEMORY;
   int64 at = 0;
@@ -127,7 +132,7 @@ int32 ReadBody(const uchar* body, int64 n, const IlbmHeader& hd, uint32 camg, Il
       const uchar* bits = &planeData[p * rowBytes];
       for (int64 x = 0; x < w; ++x) values[x] |= uint32((bits[x >> 3] >> (7 - (x & 7))) & 1) << p;
     }
-    std::memset(row.get(), 0, size_t(w) * 3);
+    std::memset(row.get(), 0, size_t(rowSize));
     if (planes == 24) {
       for (int64 x = 0; x < w; ++x) {
         row[3 * x] = uchar(values[x]);

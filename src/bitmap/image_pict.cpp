@@ -100,6 +100,15 @@ int32 ReadPixels(PictReader& in, uint32 op, const PixMap& pm, BaseBitmap* bmp)
   }
   in.Skip(18);
   if (!in.ok) return IMAGE_RESULT_DISK;
+  // The row's bytes: 32-bit rows are planar when packed, chunky pixels (pad or alpha first) when raw.
+  const bool raw = pm.packType == 1 || pm.packType == 2 || pm.rowBytes < 8;
+  const int64 pixelBytes = depth == 24 ? (raw ? (pm.packType == 2 ? 3 : 4) : comps) : 0;
+  const int64 need = depth == 24 ? w * pixelBytes : (w * pm.pixelSize + 7) / 8;
+  const bool wideCounts = pm.rowBytes > 250;
+  // Rows the rest of the file cannot hold are short before the bitmap is made: a packed row holds its
+  // count and at least one packet byte per 128 bytes of row.
+  const int64 leastRow = raw ? pm.rowBytes : (wideCounts ? 2 : 1) + (need + 127) / 128;
+  if (leastRow * h > in.length - in.at) return IMAGE_RESULT_DISK;
 
   if (bmp->Init(int32(w), int32(h), depth, DRAWPORT_KIND_PLAIN) <= 0) return IMAGE_RESULT_MEMORY;
   for (int64 e = 0; e < tableEntries; ++e) {
@@ -112,15 +121,12 @@ int32 ReadPixels(PictReader& in, uint32 op, const PixMap& pm, BaseBitmap* bmp)
   const int32 alpha = direct && depth == 24 && comps == 4 ? bmp->AddChannel(1) : 0;
   if (direct && depth == 24 && comps == 4 && alpha <= 0) return IMAGE_RESULT_MEMORY;
 
-  // The row's bytes: 32-bit rows are planar when packed, chunky pixels (pad or alpha first) when raw.
-  const bool raw = pm.packType == 1 || pm.packType == 2 || pm.rowBytes < 8;
-  const int64 pixelBytes = depth == 24 ? (raw ? (pm.packType == 2 ? 3 : 4) : comps) : 0;
-  const int64 need = depth == 24 ? w * pixelBytes : (w * pm.pixelSize + 7) / 8;
-  auto unpacked = TryAllocArray<uchar>(need);
+  // Rows below 24 bits go to the image whole, padding included.
+  const int64 rowSize = need > bmp->GetBytesPerLine() ? need : bmp->GetBytesPerLine();
+  auto unpacked = TryAllocArray<uchar>(rowSize);
   auto colour = TryAllocArray<uchar>(w * 3);
   auto alphaRow = TryAllocArray<uchar>(w);
   if (!unpacked || !colour || !alphaRow) return IMAGE_RESULT_MEMORY;
-  const bool wideCounts = pm.rowBytes > 250;
   for (int64 y = 0; y < h; ++y) {
     const uchar* row = nullptr;
     if (raw) {
@@ -128,10 +134,14 @@ int32 ReadPixels(PictReader& in, uint32 op, const PixMap& pm, BaseBitmap* bmp)
       if (!in.Has(pm.rowBytes)) return IMAGE_RESULT_DISK;
       row = in.bytes + in.at;
       in.at += pm.rowBytes;
+      if (depth != 24) {
+        std::memcpy(unpacked.get(), row, size_t(need));
+        row = unpacked.get();
+      }
     } else {
       const int64 count = wideCounts ? in.U16() : (in.Has(1) ? in.bytes[in.at++] : (in.ok = false, 0));
       if (!in.ok || !in.Has(count)) return IMAGE_RESULT_DISK;
-      std::memset(unpacked.get(), 0, size_t(need));
+      std::memset(unpacked.get(), 0, size_t(rowSize));
       if (!UnpackRow(in.bytes + in.at, count, depth == 16 ? 2 : 1, unpacked.get(), need))
         return IMAGE_RESULT_CORRUPT;
       in.at += count;

@@ -97,6 +97,9 @@ int32 ReadRla(const Filename& name, BaseBitmap* bmp)
     return IMAGE_RESULT_CORRUPT;
   const int64 tableAt = RLA_HEADER_SIZE;
   if (h * 4 + (renderInfo ? RLA_RENDER_INFO_SIZE : 0) > length - tableAt) return IMAGE_RESULT_CORRUPT;
+  // Every scanline holds at least three records of a count and one packet: a file too small for its
+  // height is cut short, and no bitmap is made for it.
+  if (h * 12 > length) return IMAGE_RESULT_CORRUPT;
 
   if (bmp->Init(int32(w), int32(h), 24, DRAWPORT_KIND_PLAIN) != 1) return IMAGE_RESULT_MEMORY;
   int32 channels[RLA_MAX_MATTES] = {};

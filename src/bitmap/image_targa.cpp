@@ -86,6 +86,8 @@ int32 ReadTga(const Filename& name, BaseBitmap* bmp)
   const int64 pixelsAt = mapAt + mapBytes;
   const int64 imageBytes = w * h * b;
   if (pixelsAt > length || (!rle && imageBytes > length - pixelsAt)) return IMAGE_RESULT_DISK;
+  // A packet covers at most 128 pixels: runs that could not fill the image are short before they start.
+  if (rle && (w * h + 127) / 128 * (1 + b) > length - pixelsAt) return IMAGE_RESULT_DISK;
 
   if (bmp->Init(int32(w), int32(h), int32(b * 8), DRAWPORT_KIND_PLAIN) <= 0) return IMAGE_RESULT_MEMORY;
   const int32 alpha = b == 4 ? bmp->AddChannel(1) : 0;
@@ -105,7 +107,9 @@ int32 ReadTga(const Filename& name, BaseBitmap* bmp)
     if (r != IMAGE_RESULT_OK) return r;
     pixels = decoded.get();
   }
-  auto row = TryAllocArray<uchar>(w * 3);
+  // Rows below 24 bits go to the image whole, padding included.
+  const int64 rowBytes = w * 3 > bmp->GetBytesPerLine() ? w * 3 : bmp->GetBytesPerLine();
+  auto row = TryAllocArray<uchar>(rowBytes);
   auto alphaRow = TryAllocArray<uchar>(w);
   if (!row || !alphaRow) return IMAGE_RESULT_MEMORY;
   const bool topFirst = descriptor & TGA_TOP_FIRST;

@@ -190,6 +190,7 @@ TEST_F(IffTest, DamagedFiles)
     {"raw rows short", Form({Chunk("BMHD", Bmhd(2, 3, 1)), body}), -4},
     {"huge raw rows", Form({Chunk("BMHD", Bmhd(0xFFFF, 0xFFFF, 24)), body}), -4},
     {"packed rows short", Form({Chunk("BMHD", Bmhd(2, 2, 1, 0, 1)), Chunk("BODY", {0x01, 0x80})}), -2},
+    {"huge packed rows", Form({Chunk("BMHD", Bmhd(0xFFFF, 0xFFFF, 24, 0, 1)), body}), -2},
     {"9 planes", Form({Chunk("BMHD", Bmhd(2, 1, 9)), body}), -2},
     {"another form type",
      [&] {

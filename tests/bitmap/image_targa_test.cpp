@@ -182,6 +182,8 @@ TEST_F(TgaTest, DamagedFiles)
   zero.w = 0;
   TgaHeader huge;
   huge.w = huge.h = 0xFFFF;
+  TgaHeader hugeRle = huge;
+  hugeRle.type = 10;
   struct Bad
   {
     const char* what;
@@ -190,6 +192,7 @@ TEST_F(TgaTest, DamagedFiles)
   } bad[] = {
     {"pixels cut short", MakeTga(TgaHeader(), {}, Bytes(11, 1)), -4},
     {"huge size, no pixels", MakeTga(huge, {}, {}), -4},
+    {"huge size, a few runs", MakeTga(hugeRle, {}, {0xFF, 1, 2, 3}), -4},
     {"run past the image", MakeTga(rle, {}, {0x82, 1, 2, 3}), -5},
     {"runs cut short", MakeTga(rle, {}, {0x00, 1, 2}), -4},
     {"colour map of 16 bits per pixel", MakeTga(mapped16, {}, Bytes(8)), -2},
