@@ -225,15 +225,26 @@ TEST_F(PictTest, ExchangeWithImageMagick)
 {
   if (!HaveTool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
   BaseBitmap bmp;
-  Paint(bmp, 70, 9, false);
+  Paint(bmp, 70, 9, true);
   const std::string ours = TempPath("ours.pct"), raw = TempPath("raw.rgb"), theirs = TempPath("theirs.pct");
   ASSERT_EQ(bmp.Save(Filename(ours.c_str()), FILTER_PICT, nullptr, 0), 1);
   ASSERT_EQ(std::system(("convert 'pict:" + ours + "' -depth 8 rgb:'" + raw + "' 2>/dev/null").c_str()), 0);
   EXPECT_EQ(ReadFile(raw), Pixels(bmp));
-  ASSERT_EQ(
-    std::system(("convert -size 70x9 -depth 8 rgb:'" + raw + "' 'pict:" + theirs + "' 2>/dev/null").c_str()),
-    0);
-  BaseBitmap back;
-  ASSERT_EQ(back.Load(Filename(theirs.c_str())), 1);
-  EXPECT_EQ(Pixels(back), Pixels(bmp));
+  const std::string source = TempPath("source.rgb");
+  WriteFile(source, Pixels(bmp));
+  // Theirs, of true colour, a palette and a few colours, read to their own decode. A colour table holds
+  // 16-bit components, which we take by their high byte and they round: one step apart at most.
+  for (const char* variant : {"", "-colors 200 -type palette", "-colors 12 -type palette"}) {
+    const std::string cmd = "convert -size 70x9 -depth 8 rgb:'" + source + "' " + variant +
+                            " 'pict:" + theirs + "' 2>/dev/null && convert 'pict:" + theirs +
+                            "' -depth 8 rgb:'" + raw + "' 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << variant;
+    BaseBitmap back;
+    ASSERT_EQ(back.Load(Filename(theirs.c_str())), 1) << variant;
+    const Bytes ourDecode = Pixels(back), theirDecode = ReadFile(raw);
+    ASSERT_EQ(ourDecode.size(), theirDecode.size()) << variant;
+    const int32 tolerance = *variant ? 1 : 0;
+    for (size_t i = 0; i < ourDecode.size(); ++i)
+      ASSERT_LE(std::abs(int32(ourDecode[i]) - int32(theirDecode[i])), tolerance) << variant << " byte " << i;
+  }
 }

@@ -237,3 +237,18 @@ TEST_F(RlaTest, SaverRecords)
   EXPECT_EQ(bmp.Save(Filename(path.c_str()), FILTER_RLA, nullptr, 0), -2);
   EXPECT_EQ(ReadFile(path), before);
 }
+
+// The loaders are asked in start-up order: TIFF, TARGA, BMP, PICT, IFF, (JPEG,) RLA, RPF.
+TEST_F(RlaTest, LoadersInStartUpOrder)
+{
+  std::vector<int32> ids;
+  RegistryEntry* cursor = nullptr;
+  for (RegistryEntry* e = RegistryGetFirst(REGISTRYTYPE_BITMAP_LOADER, &cursor); e;
+       e = RegistryGetNext(&cursor)) {
+    auto* loader = static_cast<BitmapLoader*>(static_cast<FileLoader*>(e->GetData()));
+    const int32 id = loader ? loader->GetSaverId() : 0;
+    if (id >= FILTER_TIF && id <= FILTER_RPF && id != FILTER_JPG) ids.push_back(id);
+  }
+  EXPECT_EQ(ids, (std::vector<int32>{FILTER_TIF, FILTER_TGA, FILTER_BMP, FILTER_PICT, FILTER_IFF, FILTER_RLA,
+                                     FILTER_RPF}));
+}
