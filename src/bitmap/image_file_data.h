@@ -18,3 +18,9 @@ std::unique_ptr<T[]> TryAllocArray(int64 count)
 
 // Reads the file whole: 1, or the loader results -1 (open), -3 (memory), -4 (read).
 int32 ReadWholeImageFile(const Filename& name, int32 order, std::unique_ptr<uchar[]>* data, int64* length);
+
+// Unsigned values from bytes in either order; the caller has checked that they lie inside the data.
+inline uint32 ImageLe16(const uchar* p) { return uint32(p[0]) | uint32(p[1]) << 8; }
+inline uint32 ImageLe32(const uchar* p) { return ImageLe16(p) | ImageLe16(p + 2) << 16; }
+inline uint32 ImageBe16(const uchar* p) { return uint32(p[0]) << 8 | uint32(p[1]); }
+inline uint32 ImageBe32(const uchar* p) { return ImageBe16(p) << 16 | ImageBe16(p + 2); }

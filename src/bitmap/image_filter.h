@@ -150,4 +150,8 @@ int32 PackBitsEncode(const uchar* in, int32 count, uchar* out);
 
 // The format registrations, in start-up order.
 bool RegisterTiffFormat();
+bool RegisterTargaFormat();
 bool RegisterBmpFormat();
+bool RegisterPictFormat();
+bool RegisterIffFormat();
+bool RegisterRlaFormats(); // RLA, then RPF

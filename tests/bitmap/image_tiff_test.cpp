@@ -21,42 +21,6 @@ namespace {
 
 using namespace image_test;
 
-class ImageTest : public ::testing::Test
-{
-protected:
-  void SetUp() override { ASSERT_EQ(RegisterImageFormats(), 1); }
-};
-
-// A test picture: every pixel differs, runs in the second half so that PackBits packs both ways.
-void Paint(BaseBitmap& bmp, int32 w, int32 h, bool alpha)
-{
-  ASSERT_EQ(bmp.Init(w, h, 24), 1);
-  for (int32 y = 0; y < h; ++y)
-    for (int32 x = 0; x < w; ++x) {
-      const int32 v = x < w / 2 ? x * 7 + y * 13 : 40;
-      bmp.DrawPixel(x, y, v & 255, (v * 3 + 1) & 255, (y * 31) & 255);
-    }
-  if (alpha) {
-    const int32 c = bmp.AddChannel(1);
-    ASSERT_GT(c, 0);
-    for (int32 y = 0; y < h; ++y)
-      for (int32 x = 0; x < w; ++x) bmp.SetChannelPixel(c, x, y, (x * 5 + y) & 255);
-  }
-}
-
-Bytes Alpha(BaseBitmap& bmp)
-{
-  Bytes out;
-  const int32 c = bmp.GetPrimaryChannel();
-  if (c <= 0) return out;
-  Bytes row(size_t(bmp.GetWidth()));
-  for (int32 y = 0; y < bmp.GetHeight(); ++y) {
-    bmp.GetChannelLine(y, row.data(), c);
-    out.insert(out.end(), row.begin(), row.end());
-  }
-  return out;
-}
-
 uint32 Le16(const Bytes& b, size_t o) { return b[o] | b[o + 1] << 8; }
 uint32 Le32(const Bytes& b, size_t o) { return Le16(b, o) | Le16(b, o + 2) << 16; }
 
