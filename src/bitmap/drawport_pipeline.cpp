@@ -348,17 +348,15 @@ void DrawPolygon(DrawPort& port, DrawPortViewState& s, const Vector* points, con
   if (!points || count < 3) return;
   const int32 n = std::min(count, 4);
   const bool clipNear = !(flags & DRAW3D_NO_CLIP_NEAR), clip2D = !(flags & DRAW3D_NO_CLIP_2D);
-  Vector p[4];
+  // Copied point by point: a copy of n points would become a string move, slow to start.
+  Vector p[4] = {points[0], points[1], points[2], n == 4 ? points[3] : Vector()};
   bool inside = true;
   if (s.mode == 1) {
     const bool near = clipNear && NearClipped(s);
     for (int32 i = 0; i < n; ++i) {
-      p[i] = points[i];
       Transform(s, p[i]);
       if (near && p[i].z < 0.0f) inside = false;
     }
-  } else {
-    for (int32 i = 0; i < n; ++i) p[i] = points[i];
   }
   if (inside) {
     const Real xmin = Real(s.clipXMin), xmax = Real(s.clipXMax), ymin = Real(s.clipYMin),

@@ -233,11 +233,10 @@ struct VectorTarget
   int32 width;
 };
 
-// A 16-bit texture as the vector walk reads it: texels are gathered as 32-bit words from two bytes
-// before them (the texture's header lies before its pixels), so the texel is the upper half.
+// A 16-bit texture that covers its square, as the vector walk reads it.
 struct VectorTexture
 {
-  const uchar* lastRowBefore; // row 0 of the texture, less 2 bytes
+  const uchar* lastRow; // row 0 of the texture (rows are stored last row first)
   int32 rowBytes, shift, limit;
 };
 
@@ -299,10 +298,14 @@ void WalkVector32(const TriangleSetup& t, const VectorTarget& out, const VectorT
         row = _mm256_and_si256(row, limit);
         const __m256i offset =
           _mm256_sub_epi32(_mm256_slli_epi32(column, 1), _mm256_mullo_epi32(row, rowBytes));
+        // Texels are read one by one and put together in registers: a gather instruction is slower on
+        // many processors. Masked to the square, every lane's offset lies inside the texture.
+        auto fetch = [&](int32 at) { return int32(GetLE16(tex->lastRow + at)); };
         const __m256i texel =
-          _mm256_srli_epi32(_mm256_mask_i32gather_epi32(
-                              zero, reinterpret_cast<const int*>(tex->lastRowBefore), offset, textured, 1),
-                            16);
+          _mm256_setr_epi32(fetch(_mm256_extract_epi32(offset, 0)), fetch(_mm256_extract_epi32(offset, 1)),
+                            fetch(_mm256_extract_epi32(offset, 2)), fetch(_mm256_extract_epi32(offset, 3)),
+                            fetch(_mm256_extract_epi32(offset, 4)), fetch(_mm256_extract_epi32(offset, 5)),
+                            fetch(_mm256_extract_epi32(offset, 6)), fetch(_mm256_extract_epi32(offset, 7)));
         if constexpr (!OPAQUE) {
           // A transparent texel leaves the pixel and its depth.
           const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(texel, opaqueBit), zero);
@@ -580,8 +583,8 @@ public:
     TriangleSetup t;
     DrawPortSetUpTriangle(v, c, uv, height, t);
     if constexpr (F::DEPTH == 32) {
-      if (PlainDepthTest() && tex.covered && tex.gatherable && vectorSpans.load(std::memory_order_relaxed)) {
-        const VectorTexture vt{tex.lastRow - 2, int32(tex.rowBytes), tex.shift, tex.limit};
+      if (PlainDepthTest() && tex.covered && vectorSpans.load(std::memory_order_relaxed)) {
+        const VectorTexture vt{tex.lastRow, int32(tex.rowBytes), tex.shift, tex.limit};
         if (textureWrap)
           textureOpaque ? WalkVector32<true, true, true>(t, VectorOut(), &vt)
                         : WalkVector32<true, true, false>(t, VectorOut(), &vt);
@@ -611,8 +614,7 @@ private:
     const uchar* lastRow; // row 0 of the texture (rows are stored last row first)
     int64 rowBytes;
     int32 shift, limit, width, height;
-    bool covered;    // the texture holds the whole square: no texel lies beyond it
-    bool gatherable; // its pixels follow its header, so the vector walk may read from 2 bytes before
+    bool covered; // the texture holds the whole square: no texel lies beyond it
   };
 
   VectorTarget VectorOut() const { return {Row(0), -int64(bytesPerRow), zBuffer, width}; }
@@ -631,10 +633,6 @@ private:
     t.width = tex->width;
     t.height = tex->height;
     t.covered = tex->width >= side && tex->height >= side;
-    // Kinds 1 and 2 are made by the factory with the header block in front of the pixels.
-    t.gatherable = (tex->kind == DRAWPORT_KIND_CHANNEL || tex->kind == DRAWPORT_KIND_PLAIN) &&
-                   static_cast<const WinDrawPort*>(tex)->GetBitmapInfo() &&
-                   tex->pixels == static_cast<const WinDrawPort*>(tex)->GetBitmapInfo() + HEADER_SIZE;
     return true;
   }
 
