@@ -128,9 +128,7 @@ Real ApplyBias(const DrawPortViewState& s, Real z)
 
 int32 Trunc(Real v) { return GeSaturateInt32(v); }
 
-} // namespace
-
-void DrawPortProject(const DrawPortViewState& s, Vector& p)
+inline void Project(const DrawPortViewState& s, Vector& p)
 {
   if (s.projectionType == 0) {
     const Real w = p.z > 0.0f ? 1.0f / (p.z + 0.05f) : 20.0f;
@@ -145,6 +143,10 @@ void DrawPortProject(const DrawPortViewState& s, Vector& p)
   }
   p = q;
 }
+
+} // namespace
+
+void DrawPortProject(const DrawPortViewState& s, Vector& p) { Project(s, p); }
 
 void DrawPortTransform(const DrawPortViewState& s, Vector& p)
 {
@@ -298,8 +300,12 @@ void FinishPolygon(DrawPort& port, const DrawPortViewState& s, Vector* p, const 
     }
     p[i].z = ApplyBias(s, p[i].z);
   }
-  port.owner->WidenDirtyRect(xmin, ymin);
-  port.owner->WidenDirtyRect(xmax, ymax);
+  // Most polygons lie within what is already dirty: only read the rectangle then.
+  const int32* dirty = port.owner->GetDirtyRect();
+  if (xmin < dirty[0] || ymin < dirty[1] || xmax > dirty[2] || ymax > dirty[3]) {
+    port.owner->WidenDirtyRect(xmin, ymin);
+    port.owner->WidenDirtyRect(xmax, ymax);
+  }
   if (textured)
     port.DrawPolygonTextured(p, c, t, n);
   else
@@ -332,7 +338,9 @@ bool FillWork(WorkPolygon& w, const Vector* points, const Vector* colours, const
   return true;
 }
 
-// A triangle or quadrangle: drawn from four-vertex buffers when it needs no clipping (the common case),
+const Vector WHITE[4] = {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
+
+// A triangle or quadrangle: drawn from a four-point buffer when it needs no clipping (the common case),
 // else through the work buffers.
 void DrawPolygon(DrawPort& port, DrawPortViewState& s, const Vector* points, const Vector* colours,
                  const Vector* uvs, int32 count, int32 flags)
@@ -340,20 +348,23 @@ void DrawPolygon(DrawPort& port, DrawPortViewState& s, const Vector* points, con
   if (!points || count < 3) return;
   const int32 n = std::min(count, 4);
   const bool clipNear = !(flags & DRAW3D_NO_CLIP_NEAR), clip2D = !(flags & DRAW3D_NO_CLIP_2D);
-  Vector p[4], c[4], t[4];
+  // Copied point by point: a copy of n points would become a string move, slow to start.
+  Vector p[4] = {points[0], points[1], points[2], n == 4 ? points[3] : Vector()};
   bool inside = true;
-  for (int32 i = 0; i < n; ++i) {
-    p[i] = points[i];
-    if (s.mode == 1) {
+  if (s.mode == 1) {
+    const bool near = clipNear && NearClipped(s);
+    for (int32 i = 0; i < n; ++i) {
       Transform(s, p[i]);
-      if (clipNear && NearClipped(s) && p[i].z < 0.0f) inside = false;
+      if (near && p[i].z < 0.0f) inside = false;
     }
   }
   if (inside) {
-    for (int32 i = 0; i < n && inside; ++i) {
-      DrawPortProject(s, p[i]);
-      if (clip2D)
-        for (int32 b = 0; b < 4; ++b) inside = inside && InsideBorder(s, p[i], b);
+    const Real xmin = Real(s.clipXMin), xmax = Real(s.clipXMax), ymin = Real(s.clipYMin),
+               ymax = Real(s.clipYMax);
+    for (int32 i = 0; i < n; ++i) {
+      Project(s, p[i]);
+      // Written so that a coordinate that is not a number counts as outside.
+      if (clip2D) inside = inside && p[i].x >= xmin && p[i].y >= ymin && p[i].x <= xmax && p[i].y <= ymax;
     }
   }
   if (!inside) {
@@ -361,11 +372,7 @@ void DrawPolygon(DrawPort& port, DrawPortViewState& s, const Vector* points, con
     if (FillWork(w, points, colours, uvs, count)) DrawWorkPolygon(port, s, w, clipNear, clip2D);
     return;
   }
-  for (int32 i = 0; i < n; ++i) {
-    c[i] = colours ? colours[i] : Vector(1.0f, 1.0f, 1.0f);
-    if (uvs) t[i] = uvs[i];
-  }
-  FinishPolygon(port, s, p, c, t, n, uvs != nullptr);
+  FinishPolygon(port, s, p, colours ? colours : WHITE, uvs, n, uvs != nullptr);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "system/win_drawport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
 #endif
 
 #include "bitmap/base_bitmap.h"
@@ -207,6 +211,145 @@ struct Format32
   static uint32 Load(const uchar* p) { return GetLE32(p); }
   static void Unpack(uint32 v, int32* r, int32* g, int32* b) { Format24::Unpack(v, r, g, b); }
 };
+
+// The vector walk of 32-bit triangles ------------------------------------------------------------------
+//
+// Where the processor has 256-bit integer vectors, the plain state of 32-bit images (a z-buffer, the
+// plain depth test, no mask, no dither) walks each triangle's rows eight pixels at a time: the depth
+// test, the colours and the texels of a row are computed for eight pixels at once and stored under a
+// mask, so that a row of up to eight pixels is one step without a branch per pixel. The arithmetic is
+// that of the span loop below, lane by lane, and so are the pixels.
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define HLV_VECTOR_SPANS 1
+#endif
+
+// Where a vector walk draws: row y of the pixels starts at row0 + y * rowStep.
+struct VectorTarget
+{
+  uchar* row0;
+  int64 rowStep;
+  int32* zBuffer;
+  int32 width;
+};
+
+// A 16-bit texture that covers its square, as the vector walk reads it.
+struct VectorTexture
+{
+  const uchar* lastRow; // row 0 of the texture (rows are stored last row first)
+  int32 rowBytes, shift, limit;
+};
+
+#if HLV_VECTOR_SPANS
+bool VectorSpansAvailable() { return __builtin_cpu_supports("avx2"); }
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+template <bool TEXTURED, bool WRAP, bool OPAQUE>
+void WalkVector32(const TriangleSetup& t, const VectorTarget& out, const VectorTexture* tex)
+{
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  constexpr int32 N = TEXTURED ? 7 : 5;
+  // Each attribute at the eight lanes relative to the first, and its change over eight pixels.
+  __m256i ramp[N], step[N];
+  for (int32 k = 1; k < N; ++k) {
+    ramp[k] = _mm256_mullo_epi32(lane, _mm256_set1_epi32(t.perPixel[k]));
+    step[k] = _mm256_set1_epi32(int32(uint32(t.perPixel[k]) * 8u));
+  }
+  const __m256i zero = _mm256_setzero_si256(), max255 = _mm256_set1_epi32(255);
+  const __m256i five = _mm256_set1_epi32(31);
+  [[maybe_unused]] __m128i shift = _mm_setzero_si128();
+  [[maybe_unused]] __m256i limit = zero, outside = zero, rowBytes = zero, opaqueBit = zero;
+  if constexpr (TEXTURED) {
+    shift = _mm_cvtsi32_si128(tex->shift);
+    limit = _mm256_set1_epi32(tex->limit);
+    outside = _mm256_set1_epi32(~tex->limit);
+    rowBytes = _mm256_set1_epi32(tex->rowBytes);
+    opaqueBit = _mm256_set1_epi32(0x8000);
+  }
+  auto clamp = [&](__m256i c) {
+    return _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(c, 8), zero), max255);
+  };
+  auto span = [&](int32 y, const int32* a, int32 shortX) {
+    const int32 from = a[0] >> 8, to = shortX >> 8;
+    const int32 lo = std::max(std::min(from, to), 0), hi = std::min(std::max(from, to), out.width - 1);
+    if (lo > hi) return;
+    const uint32 skip = uint32(lo - from);
+    __m256i value[N];
+    for (int32 k = 1; k < N; ++k)
+      value[k] =
+        _mm256_add_epi32(_mm256_set1_epi32(int32(uint32(a[k]) + skip * uint32(t.perPixel[k]))), ramp[k]);
+    uint32* pixel = reinterpret_cast<uint32*>(out.row0 + int64(y) * out.rowStep) + lo;
+    int32* depth = out.zBuffer + int64(y) * out.width + lo;
+    const int32 count = hi - lo + 1;
+    for (int32 i = 0; i < count; i += 8) {
+      const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lane);
+      const __m256i stored = _mm256_maskload_epi32(depth + i, inside);
+      // Passes where the stored depth is >= the pixel's.
+      __m256i pass = _mm256_andnot_si256(_mm256_cmpgt_epi32(value[1], stored), inside);
+      __m256i r = clamp(value[2]), g = clamp(value[3]), b = clamp(value[4]);
+      if constexpr (TEXTURED) {
+        __m256i column = _mm256_sra_epi32(value[5], shift), row = _mm256_sra_epi32(value[6], shift);
+        __m256i textured = pass;
+        if constexpr (!WRAP)
+          textured = _mm256_and_si256(
+            textured, _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_or_si256(column, row), outside), zero));
+        column = _mm256_and_si256(column, limit);
+        row = _mm256_and_si256(row, limit);
+        const __m256i offset =
+          _mm256_sub_epi32(_mm256_slli_epi32(column, 1), _mm256_mullo_epi32(row, rowBytes));
+        // Texels are read one by one and put together in registers: a gather instruction is slower on
+        // many processors. Masked to the square, every lane's offset lies inside the texture.
+        auto fetch = [&](int32 at) { return int32(GetLE16(tex->lastRow + at)); };
+        const __m256i texel =
+          _mm256_setr_epi32(fetch(_mm256_extract_epi32(offset, 0)), fetch(_mm256_extract_epi32(offset, 1)),
+                            fetch(_mm256_extract_epi32(offset, 2)), fetch(_mm256_extract_epi32(offset, 3)),
+                            fetch(_mm256_extract_epi32(offset, 4)), fetch(_mm256_extract_epi32(offset, 5)),
+                            fetch(_mm256_extract_epi32(offset, 6)), fetch(_mm256_extract_epi32(offset, 7)));
+        if constexpr (!OPAQUE) {
+          // A transparent texel leaves the pixel and its depth.
+          const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(texel, opaqueBit), zero);
+          const __m256i transparent = _mm256_andnot_si256(clear, textured);
+          pass = _mm256_andnot_si256(transparent, pass);
+          textured = _mm256_andnot_si256(transparent, textured);
+        }
+        auto modulate = [&](__m256i c, int32 at) {
+          const __m256i factor = _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(texel, at), five), 3);
+          return _mm256_blendv_epi8(c, _mm256_srli_epi32(_mm256_mullo_epi32(c, factor), 8), textured);
+        };
+        r = modulate(r, 10), g = modulate(g, 5), b = modulate(b, 0);
+      }
+      const __m256i colour =
+        _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(g, 8)), b);
+      _mm256_maskstore_epi32(depth + i, pass, value[1]);
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(pixel + i), pass, colour);
+      for (int32 k = 1; k < N; ++k) value[k] = _mm256_add_epi32(value[k], step[k]);
+    }
+  };
+  // The walk of DrawPortWalkTriangle, written out so that it is compiled for the vectors too.
+  for (const TriangleSetup::Half& h : t.half) {
+    if (h.first > h.last) continue;
+    int32 a[N];
+    const int64 down = int64(h.first) - t.y0;
+    for (int32 k = 0; k < N; ++k) a[k] = int32(uint32(t.top[k]) + uint32(uint64(down * t.perRow[k])));
+    int32 shortX = h.shortX;
+    for (int32 y = h.first;; ++y) {
+      span(y, a, shortX);
+      if (y == h.last) break;
+      for (int32 k = 0; k < N; ++k) a[k] = int32(uint32(a[k]) + uint32(t.perRow[k]));
+      shortX = int32(uint32(shortX) + uint32(h.shortStep));
+    }
+  }
+}
+#pragma GCC pop_options
+#else
+bool VectorSpansAvailable() { return false; }
+template <bool TEXTURED, bool WRAP, bool OPAQUE>
+void WalkVector32(const TriangleSetup&, const VectorTarget&, const VectorTexture*)
+{}
+#endif
+
+std::atomic<bool> vectorSpans{VectorSpansAvailable()};
 
 // Depths 16, 24 and 32.
 template <class F>
@@ -415,6 +558,12 @@ public:
     if (!pixels || !v || !c) return 0;
     TriangleSetup t;
     DrawPortSetUpTriangle(v, c, nullptr, height, t);
+    if constexpr (F::DEPTH == 32) {
+      if (PlainDepthTest() && vectorSpans.load(std::memory_order_relaxed)) {
+        WalkVector32<false, false, false>(t, VectorOut(), nullptr);
+        return 1;
+      }
+    }
     if (PlainDepthTest())
       DrawPortWalkTriangle<5>(t, [this](int32 y, const int32* a, const int32* d, int32 shortX) {
         Run<true, false, false, false>(y, a, d, shortX, nullptr);
@@ -433,6 +582,18 @@ public:
     if (!BeginTexture(tex)) return DrawTriangleGouraud(v, c);
     TriangleSetup t;
     DrawPortSetUpTriangle(v, c, uv, height, t);
+    if constexpr (F::DEPTH == 32) {
+      if (PlainDepthTest() && tex.covered && vectorSpans.load(std::memory_order_relaxed)) {
+        const VectorTexture vt{tex.lastRow, int32(tex.rowBytes), tex.shift, tex.limit};
+        if (textureWrap)
+          textureOpaque ? WalkVector32<true, true, true>(t, VectorOut(), &vt)
+                        : WalkVector32<true, true, false>(t, VectorOut(), &vt);
+        else
+          textureOpaque ? WalkVector32<true, false, true>(t, VectorOut(), &vt)
+                        : WalkVector32<true, false, false>(t, VectorOut(), &vt);
+        return 1;
+      }
+    }
     DispatchTextured(tex, [&](auto run) {
       DrawPortWalkTriangle<7>(
         t, [&](int32 y, const int32* a, const int32* d, int32 shortX) { run(y, a, d, shortX); });
@@ -455,6 +616,8 @@ private:
     int32 shift, limit, width, height;
     bool covered; // the texture holds the whole square: no texel lies beyond it
   };
+
+  VectorTarget VectorOut() const { return {Row(0), -int64(bytesPerRow), zBuffer, width}; }
 
   // Only 16-bit textures are read; false when the spans are drawn untextured.
   bool BeginTexture(TextureView& t) const
@@ -509,10 +672,9 @@ private:
     const int32 from = a[0] >> 8, to = x2 >> 8;
     const int32 lo = std::max(std::min(from, to), 0), hi = std::min(std::max(from, to), width - 1);
     if (lo > hi) return;
-    // The values at the leftmost pixel drawn; a walk to the left subtracts the changes, so to the right
-    // they add. A span walked to the left starts at its rightmost visible pixel, as many pixels on from
-    // the first as the walk skipped.
-    const int64 skip = from <= to ? int64(lo) - from : int64(from) - hi - (int64(hi) - lo);
+    // The values at the leftmost pixel drawn. A walk to the left subtracts the changes, so whichever
+    // way the span runs, the value at pixel x is the first pixel's plus (x - first) changes.
+    const int64 skip = int64(lo) - from;
     constexpr int32 N = TEXTURED ? 7 : 5;
     int32 value[N];
     for (int32 k = 1; k < N; ++k) value[k] = WrapTimes(a[k], skip, d[k]);
@@ -866,6 +1028,13 @@ void WinDrawPort::SetPenRGB(int32 r, int32 g, int32 b)
   penRed = r;
   penGreen = g;
   penBlue = b;
+}
+
+bool WinDrawPort::UseVectorSpans(bool on)
+{
+  const bool use = on && VectorSpansAvailable();
+  vectorSpans.store(use, std::memory_order_relaxed);
+  return use;
 }
 
 // The factory ---------------------------------------------------------------------------------------------

@@ -45,6 +45,9 @@ public:
   virtual int32 InitDibSection(int32 w, int32 h);
   // The bitmap header block (header, then the colour table in kinds other than 3).
   const uchar* GetBitmapInfo() const { return dibBlock; }
+  // The 32-bit drawports walk triangles eight pixels at a time where the processor can; off draws every
+  // span pixel by pixel (for comparing the two). Answers whether the vector walk is in use.
+  static bool UseVectorSpans(bool on);
 
   // A drawport without a depth: its pixel operations do nothing and its pixels read black.
   void GetLine(int32 y, uchar* buffer) override;

@@ -265,6 +265,43 @@ TEST(WinDrawPortTest, SpansDepthTestAndTransparency)
   }
 }
 
+// A span cut at either edge of the image draws the pixels that the same span draws where it is whole
+// (an image 8 pixels wider, the span shifted by 8, so that dither and mask line up), in both directions.
+TEST(WinDrawPortTest, SpansCutAtTheEdgesKeepTheirValues)
+{
+  std::unique_ptr<DrawPort> texture = Make(16, 64, 64);
+  for (int32 y = 0; y < 64; ++y)
+    for (int32 x = 0; x < 64; ++x) texture->SetPixel(x, y, x * 4, y * 4, 200, 0);
+  struct Case
+  {
+    int32 from, to; // pixels of the narrow image
+  };
+  const Case cases[] = {{12, 2}, {2, 12}, {-3, 5}, {5, -3}, {-4, 11}, {11, -4}};
+  for (int32 depth : {16, 24, 32})
+    for (bool textured : {false, true})
+      for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << depth << " bits, textured " << textured << ", " << c.from << " to " << c.to);
+        std::unique_ptr<DrawPort> narrow = Make(depth, 8, 1), wide = Make(depth, 24, 1);
+        for (DrawPort* port : {narrow.get(), wide.get()}) {
+          ASSERT_TRUE(port->InitZBuffer());
+          port->ClearZBuffer(0, 0, port->width, 1);
+          port->SetTexture(texture.get(), 1, 1);
+          const int32 shift = port == wide.get() ? 8 : 0;
+          const int32 x1 = (c.from + shift) << 8, x2 = (c.to + shift) << 8;
+          if (textured)
+            port->DrawSpanTextured(0, x1, x2, 1000, 300, 120 << 8, 9 << 8, 60 << 8, -5 << 8, 255 << 8, 0,
+                                   9000, 2500, 20000, 700);
+          else
+            port->DrawSpanGouraud(0, x1, x2, 1000, 300, 120 << 8, 9 << 8, 60 << 8, -5 << 8, 255 << 8, 0);
+        }
+        for (int32 x = 0; x < 8; ++x) {
+          EXPECT_EQ(narrow->GetPixelARGB(x, 0), wide->GetPixelARGB(x + 8, 0)) << "x " << x;
+          EXPECT_EQ(narrow->zBuffer[x], wide->zBuffer[x + 8]) << "x " << x;
+        }
+      }
+}
+
 TEST(WinDrawPortTest, TexturedSpans)
 {
   std::unique_ptr<DrawPort> texture = Make(16, 256, 256);
