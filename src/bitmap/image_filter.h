@@ -151,3 +151,4 @@ int32 PackBitsEncode(const uchar* in, int32 count, uchar* out);
 // The format registrations, in start-up order.
 bool RegisterTiffFormat();
 bool RegisterBmpFormat();
+bool RegisterJpegFormat();
