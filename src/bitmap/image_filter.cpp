@@ -232,7 +232,7 @@ int32 ReadWholeImageFile(const Filename& name, int32 order, std::unique_ptr<ucha
   if (!file.Open(name, GE_READ, FILE_NODIALOG, order, GeFourCC("RIRO"), GeFourCC("HLV1")))
     return IMAGE_RESULT_NOT_OPENED;
   *length = file.GetLength();
-  *data = TryAllocArray<uchar>(*length > 0 ? *length : 1);
+  *data = TryAllocUncleared<uchar>(*length > 0 ? *length : 1);
   if (!*data) return IMAGE_RESULT_MEMORY;
   if (*length > 0 && file.ReadBytes(data->get(), int32(*length)) != *length) return IMAGE_RESULT_DISK;
   file.Close();

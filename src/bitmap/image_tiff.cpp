@@ -217,6 +217,10 @@ int32 ReadTiff(const Filename& name, BaseBitmap* bmp)
   for (int64 s = 0; s < strips; ++s) {
     const int64 rows = s == strips - 1 ? h - s * rps : rps;
     const int64 need = comp == TIFF_COMPRESSION_NONE ? rows * rowBytes : int64(TableValue(f, counts, s));
+    // A PackBits packet of two bytes gives at most 128: a shorter strip cannot fill its rows, and a
+    // header must not make a bitmap that the file's bytes cannot justify.
+    if (comp == TIFF_COMPRESSION_PACKBITS && need < 2 * ((rows * rowBytes + 127) / 128))
+      return IMAGE_RESULT_CORRUPT;
     if (!f.Has(TableValue(f, offsets, s), need)) return IMAGE_RESULT_CORRUPT;
   }
 
