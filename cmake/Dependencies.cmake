@@ -2,7 +2,9 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 
-set(HALVANE_SYSTEM_LIBS PkgConfig::SDL2)
+pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
+
+set(HALVANE_SYSTEM_LIBS PkgConfig::SDL2 PkgConfig::JPEG)
 
 # libX11's polygon regions are the reference of the tests' region comparison; only the test program
 # links it.

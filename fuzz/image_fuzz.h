@@ -1,6 +1,7 @@
 // The body of the image readers' fuzz targets: the input is handed, as a memory file under the given
 // name, straight to the loader of one format (its Identify is not asked, so every input reaches the
-// reader). Whatever loads is checked to be whole: every row and channel row can be read.
+// reader). Whatever loads is checked to be whole, every row and channel row read, and saved again into
+// memory in the same format.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,10 @@
 #include "foundation/file_loader.h"
 #include "foundation/ge_filename.h"
 #include "foundation/ge_registry.h"
+
+// Pictures above this many pixels are skipped: a header may announce them legitimately (a run-length or
+// JPEG stream can be tiny), but the fuzzer's time is better spent on small ones.
+constexpr int64 FUZZ_PIXEL_BUDGET = int64(1) << 22;
 
 inline BitmapLoader* FuzzedLoader(int32 saverId)
 {
@@ -44,5 +49,10 @@ inline int FuzzImageLoader(int32 saverId, const char* leaf, const uint8_t* data,
     for (int32 i = 0; i < bmp.GetChannelCount(); ++i)
       bmp.GetChannelLine(y, row.data(), bmp.GetChannelNumber(i));
   }
+  MemoryFileBuffer buffer;
+  Filename target;
+  target.SetMemoryWrite(&buffer);
+  SaveImageFile(target, &bmp, saverId, nullptr, SAVEBIT_ALPHA);
+  buffer.Free();
   return 0;
 }

@@ -16,6 +16,14 @@ std::unique_ptr<T[]> TryAllocArray(int64 count)
   return std::unique_ptr<T[]>(new (std::nothrow) T[size_t(count)]());
 }
 
+// The same without clearing, for buffers that are filled whole before they are read.
+template <typename T>
+std::unique_ptr<T[]> TryAllocUncleared(int64 count)
+{
+  if (count < 0 || count > (int64(1) << 40)) return nullptr;
+  return std::unique_ptr<T[]>(new (std::nothrow) T[size_t(count)]);
+}
+
 // Reads the file whole: 1, or the loader results -1 (open), -3 (memory), -4 (read).
 int32 ReadWholeImageFile(const Filename& name, int32 order, std::unique_ptr<uchar[]>* data, int64* length);
 

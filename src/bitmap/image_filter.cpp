@@ -188,8 +188,9 @@ int32 RegisterImageFormats()
   if (g_registered) return 1;
   // Each only when all before succeeded; formats not yet built join this list as they come.
   const ImageFormatHook steps[] = {RegisterTiffFormat, RegisterTargaFormat, RegisterBmpFormat,
-                                   RegisterPictFormat, RegisterIffFormat,   RegisterRlaFormats,
-                                   g_photoshopHook,    g_paintingHook,      g_movieHook};
+                                   RegisterPictFormat, RegisterIffFormat,   RegisterJpegFormat,
+                                   RegisterRlaFormats, g_photoshopHook,     g_paintingHook,
+                                   g_movieHook};
   for (ImageFormatHook step : steps)
     if (!step()) return 0;
   g_registered = true;
@@ -233,7 +234,7 @@ int32 ReadWholeImageFile(const Filename& name, int32 order, std::unique_ptr<ucha
   if (!file.Open(name, GE_READ, FILE_NODIALOG, order, GeFourCC("RIRO"), GeFourCC("HLV1")))
     return IMAGE_RESULT_NOT_OPENED;
   *length = file.GetLength();
-  *data = TryAllocArray<uchar>(*length > 0 ? *length : 1);
+  *data = TryAllocUncleared<uchar>(*length > 0 ? *length : 1);
   if (!*data) return IMAGE_RESULT_MEMORY;
   if (*length > 0 && file.ReadBytes(data->get(), int32(*length)) != *length) return IMAGE_RESULT_DISK;
   file.Close();

@@ -154,4 +154,5 @@ bool RegisterTargaFormat();
 bool RegisterBmpFormat();
 bool RegisterPictFormat();
 bool RegisterIffFormat();
+bool RegisterJpegFormat();
 bool RegisterRlaFormats(); // RLA, then RPF

@@ -1,6 +1,8 @@
 // TIFF images: the reader takes the first directory's strips, uncompressed or PackBits, in grey, palette
 // and RGB(A) of 8 or 16 bits; the writer writes PackBits strips of one row each, 24-bit, 32-bit with
-// alpha or 8-bit grey. Every offset and count of a file being read is checked against the file.
+// alpha or 8-bit grey, 16 bits per sample for painting bitmaps, and a painting texture's layered file in
+// a private tag beside the flattened picture. Every offset and count of a file being read is checked
+// against the file.
 #include <cstring>
 #include <memory>
 #include <new>
@@ -8,15 +10,18 @@
 #include "bitmap/base_bitmap.h"
 #include "bitmap/image_file_data.h"
 #include "bitmap/image_filter.h"
+#include "bitmap/image_tiff.h"
+#include "bitmap/paint_bitmap.h"
 #include "foundation/base_container.h"
 #include "foundation/ge_base_file.h"
 #include "foundation/ge_filename.h"
+#include "foundation/hyper_file.h"
 
 namespace {
 
 constexpr int32 TIFF_COMPRESSION_NONE = 1;
 constexpr int32 TIFF_COMPRESSION_PACKBITS = 32773;
-constexpr uint32 TIFFTAG_PAINTINGFILE = 50681;
+constexpr int32 PAINTING_FILE_IDENT = int32(GeFourCC("Texl"));
 
 // The file in memory with reads in its byte order; every read is checked against the length.
 struct TiffData
@@ -212,6 +217,10 @@ int32 ReadTiff(const Filename& name, BaseBitmap* bmp)
   for (int64 s = 0; s < strips; ++s) {
     const int64 rows = s == strips - 1 ? h - s * rps : rps;
     const int64 need = comp == TIFF_COMPRESSION_NONE ? rows * rowBytes : int64(TableValue(f, counts, s));
+    // A PackBits packet of two bytes gives at most 128: a shorter strip cannot fill its rows, and a
+    // header must not make a bitmap that the file's bytes cannot justify.
+    if (comp == TIFF_COMPRESSION_PACKBITS && need < 2 * ((rows * rowBytes + 127) / 128))
+      return IMAGE_RESULT_CORRUPT;
     if (!f.Has(TableValue(f, offsets, s), need)) return IMAGE_RESULT_CORRUPT;
   }
 
@@ -309,25 +318,63 @@ void PutEntry(BaseFile& file, uint32 tag, uint32 type, uint32 count, uint32 valu
   }
 }
 
-int32 WriteTiff(const Filename& name, BaseBitmap* bmp, int32 flags, int32 dpi)
+// One row of the strip: samples of 8 or 16 bits (little-endian, the file's order).
+void FillStrip(BaseBitmap* bmp, int32 y, int32 w, int32 samples, bool wide, int32 primary, uchar* rgb,
+               uchar* alphaRow, uchar* wideRow, uchar* strip)
 {
-  const int32 w = bmp->GetWidth();
-  const int32 h = bmp->GetHeight();
+  if (wide && samples != 4) {
+    // The painting bitmap's own 16-bit rows, one or three samples per pixel.
+    const int32 format = samples == 1 ? PAINT_PIXELS_GREY16 : PAINT_PIXELS_RGB16;
+    std::memset(wideRow, 0, size_t(w) * size_t(samples) * 2);
+    PaintBaseBitmap::GetPixelLine(bmp, 0, y, w, wideRow, samples * 2, format, 0);
+    const auto* values = reinterpret_cast<const uint16*>(wideRow);
+    for (int64 i = 0; i < int64(w) * samples; ++i) {
+      strip[2 * i] = uchar(values[i]);
+      strip[2 * i + 1] = uchar(values[i] >> 8);
+    }
+    return;
+  }
+  bmp->GetLine(y, rgb);
+  if (samples == 4) bmp->GetChannelLine(y, alphaRow, primary);
+  for (int64 x = 0; x < w; ++x) {
+    uchar px[4] = {rgb[3 * x], rgb[3 * x + 1], rgb[3 * x + 2], samples == 4 ? alphaRow[x] : uchar(0)};
+    for (int32 c = 0; c < samples; ++c) {
+      if (wide) {
+        strip[2 * (x * samples + c)] = 0; // the 8-bit value in the high byte
+        strip[2 * (x * samples + c) + 1] = px[c];
+      } else {
+        strip[x * samples + c] = px[c];
+      }
+    }
+  }
+}
+
+} // namespace
+
+int32 WriteTiff(const Filename& name, BaseBitmap* bmp, int32 flags, int32 dpi, const void* painting,
+                int32 paintingSize)
+{
+  const int32 w = bmp ? bmp->GetWidth() : 0;
+  const int32 h = bmp ? bmp->GetHeight() : 0;
   if (w <= 0 || h <= 0) return IMAGE_RESULT_UNSUPPORTED;
   if (dpi <= 0) dpi = 72;
+  if (!painting) paintingSize = 0;
   const int32 primary = bmp->GetPrimaryChannel();
   const bool grey = (flags & SAVEBIT_GREY) != 0;
   const bool alpha = !grey && primary > 0 && (flags & SAVEBIT_ALPHA) != 0;
+  const bool wide = (flags & SAVEBIT_16BIT) != 0 && PaintBaseBitmap::IsPaintBitmap(bmp);
   const int32 samples = grey ? 1 : alpha ? 4 : 3;
-  const int64 stripBytes = int64(w) * samples;
+  const int32 bitsPerSample = wide ? 16 : 8;
+  const int64 stripBytes = int64(w) * samples * (bitsPerSample / 8);
 
   auto offsets = TryAllocArray<uint32>(h);
   auto counts = TryAllocArray<uint32>(h);
   auto rgb = TryAllocArray<uchar>(int64(w) * 3);
   auto strip = TryAllocArray<uchar>(stripBytes);
   auto alphaRow = TryAllocArray<uchar>(w);
+  auto wideRow = TryAllocArray<uchar>(wide ? stripBytes : 1);
   auto packed = TryAllocArray<uchar>(PackBitsBound(stripBytes));
-  if (!offsets || !counts || !rgb || !strip || !alphaRow || !packed) return IMAGE_RESULT_MEMORY;
+  if (!offsets || !counts || !rgb || !strip || !alphaRow || !wideRow || !packed) return IMAGE_RESULT_MEMORY;
 
   BaseFile file;
   if (!file.Open(name, GE_WRITE, FILE_NODIALOG, GE_INTEL, GeFourCC("TIFF"), GeFourCC("HLV1")))
@@ -337,18 +384,7 @@ int32 WriteTiff(const Filename& name, BaseBitmap* bmp, int32 flags, int32 dpi)
   file.WriteULong(0);
   int64 offset = 8;
   for (int32 y = 0; y < h; ++y) {
-    bmp->GetLine(y, rgb.get());
-    if (grey) {
-      for (int32 x = 0; x < w; ++x) strip[x] = rgb[3 * x];
-    } else if (alpha) {
-      bmp->GetChannelLine(y, alphaRow.get(), primary);
-      for (int32 x = 0; x < w; ++x) {
-        std::memcpy(&strip[4 * int64(x)], &rgb[3 * int64(x)], 3);
-        strip[4 * int64(x) + 3] = alphaRow[x];
-      }
-    } else {
-      std::memcpy(strip.get(), rgb.get(), size_t(stripBytes));
-    }
+    FillStrip(bmp, y, w, samples, wide, primary, rgb.get(), alphaRow.get(), wideRow.get(), strip.get());
     const int32 n = PackBitsEncode(strip.get(), int32(stripBytes), packed.get());
     offsets[y] = uint32(offset);
     counts[y] = uint32(n);
@@ -364,7 +400,7 @@ int32 WriteTiff(const Filename& name, BaseBitmap* bmp, int32 flags, int32 dpi)
     ++offset;
   }
   const int64 dir = offset;
-  const uint32 entryCount = alpha ? 17 : 16;
+  const uint32 entryCount = 16 + (alpha ? 1 : 0) + (paintingSize > 0 ? 1 : 0);
   // The data area after the directory, each value at an even offset.
   int64 data = dir + 2 + 12 * int64(entryCount) + 4;
   const int64 bitsAt = data;
@@ -375,15 +411,21 @@ int32 WriteTiff(const Filename& name, BaseBitmap* bmp, int32 flags, int32 dpi)
   if (h > 1) data += 4 * int64(h);
   const int64 softwareAt = data;
   data += 8;
+  const int64 paintingAt = data;
+  data += paintingSize + (paintingSize & 1);
   const int64 xresAt = data;
   const int64 yresAt = data + 8;
+  if (yresAt + 8 > 0xFFFFFFFFll) {
+    file.SetError(FILEERROR_WRITE);
+    return IMAGE_RESULT_DISK;
+  }
 
   file.WriteUWord(uint16(entryCount));
   PutEntry(file, 254, 4, 1, 0);
   PutEntry(file, 255, 3, 1, 1);
   PutEntry(file, 256, 4, 1, uint32(w));
   PutEntry(file, 257, 4, 1, uint32(h));
-  PutEntry(file, 258, 3, uint32(samples), samples > 1 ? uint32(bitsAt) : 8);
+  PutEntry(file, 258, 3, uint32(samples), samples > 1 ? uint32(bitsAt) : uint32(bitsPerSample));
   PutEntry(file, 259, 3, 1, TIFF_COMPRESSION_PACKBITS);
   PutEntry(file, 262, 3, 1, grey ? 1 : 2);
   PutEntry(file, 266, 3, 1, 1);
@@ -396,25 +438,33 @@ int32 WriteTiff(const Filename& name, BaseBitmap* bmp, int32 flags, int32 dpi)
   PutEntry(file, 296, 3, 1, 2);
   PutEntry(file, 305, 2, 8, uint32(softwareAt));
   if (alpha) PutEntry(file, 338, 3, 1, 2); // unassociated alpha
+  if (paintingSize > 0) PutEntry(file, TIFFTAG_PAINTINGFILE, 1, uint32(paintingSize), uint32(paintingAt));
   file.WriteULong(0);
   if (samples > 1)
-    for (int32 i = 0; i < samples; ++i) file.WriteUWord(8);
+    for (int32 i = 0; i < samples; ++i) file.WriteUWord(uint16(bitsPerSample));
   if (h > 1) {
     for (int32 y = 0; y < h; ++y) file.WriteULong(offsets[y]);
     for (int32 y = 0; y < h; ++y) file.WriteULong(counts[y]);
   }
   file.WriteBytes("Halvane", 8);
+  if (paintingSize > 0) {
+    file.WriteBytes(painting, paintingSize);
+    if (paintingSize & 1) file.WriteUChar(0);
+  }
   for (int32 i = 0; i < 2; ++i) {
     file.WriteULong(uint32(dpi));
     file.WriteULong(1);
   }
-  if (data + 16 > 0xFFFFFFFFll) {
-    file.SetError(FILEERROR_WRITE);
-    return IMAGE_RESULT_DISK;
-  }
   file.Seek(4, GE_SEEK_START);
   file.WriteULong(uint32(dir));
   return file.Close() ? IMAGE_RESULT_OK : IMAGE_RESULT_DISK;
+}
+
+namespace {
+
+int32 SettingsDpi(const BaseContainer* settings)
+{
+  return settings ? settings->GetInt(BITMAPSETTING_DPI, 72) : 72;
 }
 
 class TiffLoader : public BitmapLoader
@@ -443,7 +493,16 @@ public:
   TiffSaver() : BitmapSaver("tif", "TIFF", true) {}
   int32 Save(const Filename& name, BaseBitmap* bitmap, BaseContainer* settings, int32 flags) override
   {
-    return WriteTiff(name, bitmap, flags, settings ? settings->GetInt(BITMAPSETTING_DPI, 72) : 72);
+    // A painting bitmap saves its texture: grey when the texture is, with its layers when asked.
+    if (PaintNode* node = PaintBaseBitmap::GetNode(bitmap)) {
+      TLtexture* texture = GetOwnerTexture(node);
+      if (texture) {
+        if (texture->GetFormat() == 2) flags |= SAVEBIT_GREY;
+        if ((flags & SAVEBIT_LAYERS) && texture->HasLayers())
+          return SaveTiffWithPaintingFile(name, settings, flags, texture);
+      }
+    }
+    return WriteTiff(name, bitmap, flags, SettingsDpi(settings), nullptr, 0);
   }
   Bool GetCapabilities(BaseContainer* renderSettings, BaseContainer* out) override
   {
@@ -460,3 +519,77 @@ TiffSaver g_saver;
 } // namespace
 
 bool RegisterTiffFormat() { return RegisterImageFormat(&g_loader, &g_saver, FILTER_TIF); }
+
+int32 SaveTiffWithPaintingFile(const Filename& name, const BaseContainer* settings, int32 flags,
+                               TLtexture* texture)
+{
+  if (!texture) return IMAGE_RESULT_MEMORY;
+  // The painting file is written whole into memory first: when it fails, no TIFF is written either.
+  MemoryFileBuffer buffer;
+  if (texture->HasLayers()) {
+    Filename memory;
+    memory.SetMemoryWrite(&buffer);
+    HyperFile hf;
+    if (!hf.Open(PAINTING_FILE_IDENT, memory, HYPERFILE_WRITE)) {
+      buffer.Free();
+      return IMAGE_RESULT_DISK;
+    }
+    const bool written = texture->Write(&hf, PAINT_SAVEFLAGS_EMBEDDED) && hf.GetError() == 0;
+    if (!hf.Close() || !written) {
+      buffer.Free();
+      return IMAGE_RESULT_DISK;
+    }
+  }
+  BaseBitmap picture;
+  const int32 w = texture->GetWidth(), h = texture->GetHeight();
+  if (picture.Init(w, h, 24) <= 0 || !texture->Render(&picture, 0, 0, w - 1, h - 1, PAINT_RENDER_FLATTENED)) {
+    buffer.Free();
+    return IMAGE_RESULT_MEMORY;
+  }
+  const int32 format = texture->GetFormat();
+  if (format == 2 || format == 3) flags |= SAVEBIT_GREY;
+  const int32 result = WriteTiff(name, &picture, flags, SettingsDpi(settings), buffer.data, buffer.size);
+  buffer.Free();
+  return result;
+}
+
+Bool FindTiffPaintingData(const Filename& name, int32* offset, int32* size)
+{
+  if (offset) *offset = 0;
+  if (size) *size = 0;
+  BaseFile file;
+  if (!file.Open(name, GE_READ, FILE_NODIALOG, GE_INTEL, GeFourCC("RIRO"), GeFourCC("HLV1"))) return 0;
+  const int64 length = file.GetLength();
+  uchar head[8];
+  if (length < 8 || file.TryReadBytes(head, 8) != 8) return 0;
+  TiffData f;
+  f.bytes = head;
+  f.length = 8;
+  if (head[0] == 'I' && head[1] == 'I')
+    f.little = true;
+  else if (head[0] == 'M' && head[1] == 'M')
+    f.little = false;
+  else
+    return 0;
+  if (f.U16(2) != 42) return 0;
+  const int64 dir = f.U32(4);
+  uchar countBytes[2];
+  if (dir + 2 > length || !file.Seek(int32(dir), GE_SEEK_START) || file.TryReadBytes(countBytes, 2) != 2)
+    return 0;
+  f.bytes = countBytes;
+  const int64 entries = f.U16(0);
+  uchar entry[12];
+  f.bytes = entry;
+  f.length = 12;
+  for (int64 k = 0; k < entries; ++k) {
+    if (file.TryReadBytes(entry, 12) != 12) return 0;
+    if (f.U16(0) != TIFFTAG_PAINTINGFILE) continue;
+    const int64 count = f.U32(4), at = f.U32(8);
+    // Only a file that lies wholly inside the TIFF is handed on.
+    if (count <= 4 || at + count > length || count > 0x7FFFFFFF) return 0;
+    if (offset) *offset = int32(at);
+    if (size) *size = int32(count);
+    return 1;
+  }
+  return 0;
+}

@@ -4,14 +4,18 @@
 #include <cstring>
 #include <new>
 
+#include "bitmap/base_bitmap.h"
+#include "bitmap/image_filter.h"
 #include "foundation/ge_base_file.h"
 #include "foundation/ge_debug_sink.h"
 #include "resource/command_tokens.h"
+#include "resource/ge_load_string.h"
 #include "resource/module_register.h"
 #include "resource/string_table.h"
 #include "resource/text_parser.h"
 #include "system/ge_browse_files.h"
 #include "system/ge_file_services.h"
+#include "system/ge_message_box.h"
 
 namespace {
 
@@ -403,8 +407,9 @@ ColorTable::~ColorTable()
 
 void ColorTable::FreeImages()
 {
-  // Images and canvases are made only once the program can load bitmaps; until then all are null.
+  // The canvases come with the 2D canvas library; until then they stay null.
   for (int32 i = 0; i < 3; i++) {
+    delete images_[i];
     images_[i] = nullptr;
     canvases_[i] = nullptr;
   }
@@ -464,7 +469,25 @@ bool ColorTable::BuildImages()
     if (GeFileExist(scheme_file_)) LoadSchemeFile(scheme_file_);
     reload_ = false;
   }
-  return false;
+  // In this order; the first that fails is reported and leaves no images.
+  const struct
+  {
+    int32 which, message;
+  } loads[] = {{SCHEME_IMAGE_NORMAL, IDS_SCHEME_NORMAL_IMAGE_FAILED},
+               {SCHEME_IMAGE_DISABLED, IDS_SCHEME_DISABLED_IMAGE_FAILED},
+               {SCHEME_IMAGE_FOCUS, IDS_SCHEME_FOCUS_IMAGE_FAILED}};
+  for (const auto& load : loads) {
+    auto* image = new (std::nothrow) BaseBitmap;
+    if (!image || image->Load(image_files_[load.which], 0, nullptr) != IMAGE_RESULT_OK) {
+      delete image;
+      FreeImages();
+      TextDialog(GeLoadString(load.message), 0);
+      return false;
+    }
+    images_[load.which] = image;
+  }
+  // The canvases over the images come with the 2D canvas library: until then the answer stays false.
+  return canvases_[0] && canvases_[1] && canvases_[2];
 }
 
 bool ColorTable::LoadSchemeFile(const Filename& file)

@@ -88,7 +88,7 @@ public:
   GeCanvas2D* GetDisabledCanvas() const { return canvases_[SCHEME_IMAGE_DISABLED]; }
   GeCanvas2D* GetFocusCanvas() const { return canvases_[SCHEME_IMAGE_FOCUS]; }
   // Rereads the scheme file on request (the preferences dialog's reload) and makes the images.
-  // The program cannot load images yet: after a reload this answers false and the images stay null.
+  // The canvases come with the 2D canvas library: until then this answers false, the images loaded.
   bool BuildImages();
   void RequestReload() { reload_ = true; }
   bool IsReloadRequested() const { return reload_; }

@@ -45,15 +45,6 @@ BaseBitmap& ScratchIcon()
   return bitmap;
 }
 
-// Until the program ships "material.tif" the start keeps a cleared icon instead of failing.
-bool MakeFallbackIcon(BaseBitmap& icon)
-{
-  GeDebugSink("material.tif could not be loaded: the texture tag shows a blank icon", __LINE__, __FILE__);
-  if (icon.Init(ICON_BITMAP_SIZE, ICON_BITMAP_SIZE, 24, DRAWPORT_KIND_PLAIN) <= 0) return false;
-  icon.Clear(0, 0, 0);
-  return true;
-}
-
 int32 ModuleStart() { return TextureTagModuleStart() ? 1 : 0; }
 
 ModuleRegister g_module(TEXTURE_TAG_MODULE_PRIORITY, ModuleStart, TextureTagModuleEnd);
@@ -101,7 +92,10 @@ bool TextureTagModuleStart()
   if (scratch.Init(ICON_BITMAP_SIZE, ICON_BITMAP_SIZE, 24, DRAWPORT_KIND_PLAIN) <= 0) return false;
   const Filename name =
     Filename::Add(Filename::Add(GeGetResourcePath(), Filename("bmp")), Filename("material.tif"));
-  if (icon.Load(name) != IMAGE_RESULT_OK && !MakeFallbackIcon(icon)) return false;
+  if (icon.Load(name) != IMAGE_RESULT_OK) {
+    GeDebugSink("material.tif could not be loaded", __LINE__, __FILE__);
+    return false;
+  }
   icon.SetPenRGB(255, 0, 0);
   icon.DrawLine(0, 0, ICON_BITMAP_SIZE - 1, ICON_BITMAP_SIZE - 1);
   icon.DrawLine(0, ICON_BITMAP_SIZE - 1, ICON_BITMAP_SIZE - 1, 0);

@@ -264,6 +264,10 @@ TEST_F(ImageTest, TiffHandMadeFiles)
     BaseBitmap bmp;
     std::vector<Entry> e = with(259, 3, 1, 32773);
     EXPECT_EQ(LoadBytes(MakeTiff(false, {0xF0, 0x01}, e), &bmp, "hand.tif"), -5); // 17 repeats into 2 bytes
+    // A million grey pixels from a two-byte strip: found before the bitmap is made.
+    e = with(256, 4, 1, 1 << 20);
+    e.push_back({259, 3, 1, 32773});
+    EXPECT_EQ(LoadBytes(MakeTiff(false, {0x81, 0x11}, e), &bmp, "hand.tif"), -5);
     Bytes f = MakeTiff(false, {0x11, 0x22}, good);
     f.resize(f.size() - 20);
     EXPECT_EQ(LoadBytes(f, &bmp, "hand.tif"), -5);
@@ -358,3 +362,41 @@ TEST_F(ImageTest, TiffExchangeWithImageMagick)
     EXPECT_EQ(Pixels(back), ReadFile(raw));
   }
 }
+
+namespace {
+
+// tiffinfo reads every kind of file the writer makes without a warning; dpi 0 shows as 72.
+TEST_F(ImageTest, TiffinfoReadsOurFilesCleanly)
+{
+  if (!HaveTool("tiffinfo")) GTEST_SKIP() << "tiffinfo is not installed";
+  struct Case
+  {
+    const char* what;
+    int32 w, h, flags, dpi;
+    bool alpha;
+    const char* expect;
+  };
+  const Case cases[] = {
+    {"24 bits", 5, 4, 0, 0, false, "Resolution: 72, 72 pixels/inch"},
+    {"alpha", 3, 2, SAVEBIT_ALPHA, 300, true, "Extra Samples: 1<unassoc-alpha>"},
+    {"grey", 4, 3, SAVEBIT_GREY, 72, false, "min-is-black"},
+    {"1 x 1", 1, 1, 0, 72, false, "Image Width: 1 Image Length: 1"},
+  };
+  const std::string path = TempPath("info.tif"), out = TempPath("info.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BaseBitmap bmp;
+    Paint(bmp, c.w, c.h, c.alpha);
+    BaseContainer settings;
+    settings.SetInt(BITMAPSETTING_DPI, c.dpi);
+    ASSERT_EQ(bmp.Save(Filename(path.c_str()), FILTER_TIF, &settings, c.flags), 1);
+    ASSERT_EQ(std::system(("tiffinfo -D '" + path + "' > '" + out + "' 2>&1").c_str()), 0);
+    const Bytes text = ReadFile(out);
+    const std::string report(text.begin(), text.end());
+    EXPECT_EQ(report.find("Warning"), std::string::npos) << report;
+    EXPECT_EQ(report.find("rror"), std::string::npos) << report;
+    EXPECT_NE(report.find(c.expect), std::string::npos) << report;
+  }
+}
+
+} // namespace

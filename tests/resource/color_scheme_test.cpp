@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "bitmap/base_bitmap.h"
+#include "bitmap/image_filter.h"
 #include "resource/resource_test_folder.h"
 #include "resource/shipped_resource_fixture.h"
 #include "resource/string_table.h"
@@ -242,6 +244,29 @@ TEST_F(ShippedColorSchemeTest, DefaultSchemeGivesItsColoursAndCoordinates)
   EXPECT_EQ(scheme->GetColorList()->GetCount(), 116);
   EXPECT_EQ(scheme->GetIndexEntry(FindSchemeCoordinate("BUTTON_L_W")), 4);
   EXPECT_TRUE(scheme->GetImageFile(SCHEME_IMAGE_NORMAL).Content());
+  // The three gadget images load; the answer waits for their canvases.
+  EXPECT_FALSE(scheme->BuildImages());
+  EXPECT_TRUE(ShownTexts().empty()) << testing::PrintToString(ShownTexts());
+  for (BaseBitmap* image : {scheme->GetNormalImage(), scheme->GetFocusImage(), scheme->GetDisabledImage()}) {
+    ASSERT_NE(image, nullptr);
+    EXPECT_GT(image->GetWidth(), 198); // beyond the largest coordinate
+  }
+}
+
+TEST_F(ColorSchemeTest, AnImageThatDoesNotLoadLeavesNone)
+{
+  ASSERT_EQ(RegisterImageFormats(), 1);
+  MakeFile("resource/schemes/s/s.res",
+           "SCHEME { BITMAPS { NORMAL \"n.tif\"; DISABLED \"d.tif\"; FOCUS \"n.tif\"; } }");
+  BaseBitmap image;
+  ASSERT_EQ(image.Init(4, 4, 24), 1);
+  ASSERT_EQ(image.Save(Name("resource/schemes/s/n.tif"), FILTER_TIF, nullptr, 0), 1);
+  ColorTable scheme(Name("resource/schemes/s/s.res"));
+  // Normal loads, disabled does not: reported once, and no image stays.
+  EXPECT_FALSE(scheme.BuildImages());
+  EXPECT_EQ(boxes_.GetShown().size(), 1u);
+  EXPECT_EQ(scheme.GetNormalImage(), nullptr);
+  EXPECT_EQ(scheme.GetDisabledImage(), nullptr);
 }
 
 } // namespace

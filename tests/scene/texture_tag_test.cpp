@@ -3,10 +3,12 @@
 // display name, icons, the edit button, and the texture tags objects make.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bitmap/base_bitmap.h"
+#include "bitmap/image_filter.h"
 #include "foundation/container_data.h"
 #include "foundation/ge_debug_sink.h"
 #include "gui/windows/emu_window.h"
@@ -18,6 +20,7 @@
 #include "scene/node_alloc.h"
 #include "scene/texture_tag.h"
 #include "scene_test_support.h"
+#include "system/ge_startup_path.h"
 
 using namespace scene_test;
 
@@ -384,17 +387,26 @@ TEST_F(TextureTagTest, NameIconsAndTheEditButton)
 
   g_reports.clear();
   GeSetDebugObserver([](const char* text, int32, const char*) { g_reports.push_back(text); });
-  ASSERT_TRUE(TextureTagModuleStart());
-  GeSetDebugObserver(nullptr);
+  EXPECT_FALSE(TextureTagModuleStart()) << "without material.tif the start fails";
   ASSERT_EQ(g_reports.size(), 1u) << "the missing image is reported";
+  g_reports.clear();
+  // The shipped resource folder, linked where the program looks for it.
+  const std::string link = GeGetStartupPath().GetFullString().GetUtf8() + "/resource";
+  std::error_code ignored;
+  std::filesystem::remove(link, ignored);
+  std::filesystem::create_directory_symlink(std::string(HALVANE_SOURCE_DIR) + "/resource", link);
+  ASSERT_NE(RegisterImageFormats(), 0);
+  const bool started = TextureTagModuleStart();
+  std::filesystem::remove(link, ignored);
+  GeSetDebugObserver(nullptr);
+  ASSERT_TRUE(started);
+  EXPECT_TRUE(g_reports.empty());
   ASSERT_TRUE(tag->GetPluginIcon(&icon)) << "a material without preview shows the default icon";
   ASSERT_NE(icon.bmp, nullptr);
   EXPECT_EQ(std::vector<int32>({icon.x, icon.y, icon.w, icon.h}), std::vector<int32>({0, 0, 22, 22}));
   UWORD r = 0, g = 0, b = 0;
   icon.bmp->GetPixelRGB(21, 0, &r, &g, &b);
   EXPECT_EQ(std::vector<int32>({r, g, b}), std::vector<int32>({255, 0, 0})) << "the red cross";
-  icon.bmp->GetPixelRGB(5, 0, &r, &g, &b);
-  EXPECT_EQ(std::vector<int32>({r, g, b}), std::vector<int32>({0, 0, 0}));
 
   alignas(16) static unsigned char storage[64];
   auto* frame = reinterpret_cast<BaseBitmap*>(storage);
