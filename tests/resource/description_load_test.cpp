@@ -1,6 +1,7 @@
 // Reading descriptions from their files: strings, names, missing files, INCLUDE and its cycles, the
 // registrations of the description module and the description the program ships.
 #include <string>
+#include <vector>
 
 #include "resource/description_file_fixture.h"
 #include "resource/parameter_id.h"
@@ -256,20 +257,21 @@ TEST_F(ShippedDescriptionTest, NamedElementsDescribeTheirName)
 
 TEST_F(ShippedDescriptionTest, EveryShippedDescriptionReads)
 {
-  // Under ids of their own, so that no registration of the module is needed.
-  int32 id = 990000;
-  int32 count = 0;
-  for (const auto& file : std::filesystem::directory_iterator(SourceResource() + "/res/description")) {
-    if (file.path().extension() != ".res") continue;
-    const std::string name = file.path().stem().string();
-    SCOPED_TRACE(name);
-    ASSERT_TRUE(RegisterDescription(id, String(name.c_str()), nullptr));
-    DescriptionResource* description = GetProgramDescriptionSet()->FindDescriptionById(id++);
+  // Under ids of their own, so that no registration of the module is needed; all are registered before
+  // the first is read, so that every INCLUDE finds its description by name.
+  std::vector<std::string> names;
+  for (const auto& file : std::filesystem::directory_iterator(SourceResource() + "/res/description"))
+    if (file.path().extension() == ".res") names.push_back(file.path().stem().string());
+  const int32 first = 990000;
+  for (size_t i = 0; i < names.size(); ++i)
+    ASSERT_TRUE(RegisterDescription(first + int32(i), String(names[i].c_str()), nullptr)) << names[i];
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    DescriptionResource* description = GetProgramDescriptionSet()->FindDescriptionById(first + int32(i));
     ASSERT_NE(description, nullptr);
     EXPECT_NE(description->GetRoot()->GetFirstChild(), nullptr);
-    count++;
   }
-  EXPECT_GE(count, 1);
+  EXPECT_GE(names.size(), 1u);
   EXPECT_TRUE(ShownTexts().empty());
 }
 
