@@ -369,19 +369,22 @@ bool BaseList2D::SetParameterChecked(const ParameterId& id, const ContainerData&
 
 bool BaseList2D::CheckByDescription(Description& description, const ParameterId& id, ContainerData& value)
 {
-  BaseContainer scratch;
   // One component of a vector parameter takes the vector's limits, which its sub-description would
-  // pass on to it: read them directly, as tracks set components every frame.
+  // pass on to it: read them directly, as tracks set components every frame. The id of the whole
+  // vector is kept between calls, so that no call allocates one.
   const int32 part = id.GetLevel(1).id;
   if (id.GetCount() == 2 && part >= VECTOR_PART_FIRST && part <= VECTOR_PART_LAST &&
       value.GetType() == DA_REAL) {
-    const ParameterId whole(id.GetLevel(0));
-    const BaseContainer* vector = description.GetParameter(whole, &scratch, nullptr);
+    thread_local ParameterId whole;
+    thread_local BaseContainer unused;
+    if (!whole.SetLastLevel(id.GetLevel(0))) return true;
+    const BaseContainer* vector = description.GetParameter(whole, &unused, nullptr);
     if (vector != nullptr && (vector->GetId() == DA_VECTOR || vector->GetId() == DTYPE_VECTOR_OLD)) {
       value = ContainerData(ClampComponent(*vector, value.GetReal(), part - VECTOR_PART_FIRST));
       return true;
     }
   }
+  BaseContainer scratch;
   AtomArray nodes;
   nodes.Append(this);
   const BaseContainer* parameter = description.GetParameter(id, &scratch, &nodes);
