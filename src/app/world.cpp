@@ -14,6 +14,7 @@
 #include "plugin/plugin_host.h"
 #include "resource/ge_load_string.h"
 #include "resource/string_table.h"
+#include "scene/clipboard.h"
 #include "scene/plugin_layer.h"
 #include "scene/unit_settings.h"
 #include "system/ge_file_services.h"
@@ -40,6 +41,7 @@ struct World::Settings
 namespace {
 
 World* g_world = nullptr;
+WorldCommandDispatcher g_commandDispatcher = nullptr;
 std::atomic<int32> g_settingSix{0};
 std::atomic<int32> g_settingOpenGl{0};
 
@@ -157,8 +159,20 @@ World::World() : settings_(new (std::nothrow) Settings)
 
 World::~World()
 {
+  clipboard_.reset();
   if (iconBitmap_ != nullptr && GetWorldIconBitmap() == iconBitmap_) SetWorldIconBitmap(nullptr);
   documents_.FlushAll();
+}
+
+bool World::CreateClipboard()
+{
+  if (clipboard_ == nullptr) clipboard_.reset(new (std::nothrow) BaseClip);
+  return clipboard_ != nullptr;
+}
+
+bool World::DispatchCommand(int32 command)
+{
+  return g_commandDispatcher != nullptr && g_commandDispatcher(command);
 }
 
 BaseContainer& World::GetPreferences() { return settings_->preferences; }
@@ -399,11 +413,15 @@ void World::StopRendering(bool onlyMain)
 
 World* GetWorld() { return g_world; }
 
+void SetWorldCommandDispatcher(WorldCommandDispatcher dispatcher) { g_commandDispatcher = dispatcher; }
+
 bool CreateWorld()
 {
   if (g_world != nullptr) return false;
   g_world = new (std::nothrow) World;
-  if (g_world == nullptr || !g_world->IsComplete() || !g_world->GetEdgeTable().Init()) return false;
+  if (g_world == nullptr || !g_world->IsComplete() || !g_world->GetEdgeTable().Init() ||
+      !g_world->CreateClipboard())
+    return false;
   const Filename prefs = GeGetPrefsPath();
   if (!GeFileExist(prefs, true)) GeFileCreateDir(prefs);
   g_world->LoadTexts();

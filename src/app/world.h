@@ -16,6 +16,7 @@
 #include "foundation/ge_string.h"
 
 class BaseBitmap;
+class BaseClip;
 class BaseContainer;
 class BaseDocument;
 class BrowserSettings;
@@ -129,6 +130,12 @@ public:
   GeListHead& GetRecentImages();
   // Nodes of the registered plug-ins.
   GeListHead& GetPluginNodes() { return pluginNodes_; }
+  // The clipboard slot of the copy and paste commands; made by CreateWorld, freed with the world.
+  BaseClip* GetClipboard() const { return clipboard_.get(); }
+  bool CreateClipboard();
+  // Hands a numeric command to the dispatcher installed by the module that owns it; false when none is
+  // installed or it refuses the command.
+  bool DispatchCommand(int32 command);
 
   // Loads string ids 16468-16477.
   void LoadTexts();
@@ -193,6 +200,7 @@ private:
   String texts_[WORLD_TEXT_COUNT];
   String windowTitle_;
   std::unique_ptr<Settings> settings_;
+  std::unique_ptr<BaseClip> clipboard_;
   GeListHead pluginNodes_;
   GeListHead furtherList_;
   GeListHead documents_;
@@ -203,11 +211,16 @@ private:
   BaseDocument* activeDocument_ = nullptr;
 };
 
+// The world's command dispatcher (the painting module's commands); none by default. It outlives the world
+// so that a module may install it before the world is made.
+using WorldCommandDispatcher = bool (*)(int32 command);
+void SetWorldCommandDispatcher(WorldCommandDispatcher dispatcher);
+
 // The global world; null before CreateWorld and after DeleteWorld.
 World* GetWorld();
 // The start-up's part: creates and publishes the world, initialises its edge table, makes sure the
-// preferences folder exists, loads the ten texts and reads the preferences. False when the world or
-// its edge table cannot be made (the world then stays for DeleteWorld).
+// preferences folder exists, loads the ten texts and reads the preferences. False when the world, its
+// edge table or its clipboard slot cannot be made (the world then stays for DeleteWorld).
 bool CreateWorld();
 // Frees the documents and lists of the world, deletes it and clears the global pointer.
 void DeleteWorld();

@@ -27,6 +27,9 @@ constexpr int32 PARAMETER_FLAGS_VERSION = 1;
 constexpr int32 PARAMETERID_MIN_BYTES = 15;
 
 constexpr int32 DTYPE_VECTOR_OLD = 3;
+// The second-level ids of a vector's components.
+constexpr int32 VECTOR_PART_FIRST = 1000;
+constexpr int32 VECTOR_PART_LAST = 1002;
 constexpr int32 DTYPE_SUBCONTAINER = PARAMETER_DTYPE_CONTAINER;
 
 UserParameterEditor g_userParameterEditor = nullptr;
@@ -49,6 +52,18 @@ Real Clamp(Real value, const BaseContainer& description, bool hasMin, bool hasMa
 {
   if (hasMin && value < description.GetFloat(ELEM_MIN)) value = description.GetFloat(ELEM_MIN);
   if (hasMax && value > description.GetFloat(ELEM_MAX)) value = description.GetFloat(ELEM_MAX);
+  return value;
+}
+
+// Component n (0 to 2) of a vector parameter's limits applied to one of its components.
+Real ClampComponent(const BaseContainer& description, Real value, int32 n)
+{
+  const auto component = [n](const Vector& v) { return n == 0 ? v.x : n == 1 ? v.y : v.z; };
+  const ContainerData* low = description.GetData(ELEM_MIN);
+  if (low->GetType() == DA_VECTOR && value < component(low->GetVector())) value = component(low->GetVector());
+  const ContainerData* high = description.GetData(ELEM_MAX);
+  if (high->GetType() == DA_VECTOR && value > component(high->GetVector()))
+    value = component(high->GetVector());
   return value;
 }
 
@@ -306,6 +321,8 @@ bool BaseList2D::GetDescription(Description* description, int32 flags)
 
 bool BaseList2D::GetParameter(const ParameterId& id, ContainerData& value, int32 flags)
 {
+  // A more derived layer has answered already.
+  if ((flags & PARAMFLAG_HANDLED) != 0) return true;
   if (id.GetLevel(0).id == PARAMETER_NAME) {
     value = ContainerData(GetName());
     return true;
@@ -345,19 +362,33 @@ bool BaseList2D::SetParameterChecked(const ParameterId& id, const ContainerData&
   if ((flags & PARAMFLAG_UNCHECKED) != 0) return SetParameter(id, value, flags);
 
   ContainerData checked(value);
-  Description* description = Description::Create();
-  AtomArray nodes;
-  nodes.Append(this);
-  if (description != nullptr && GetDescription(description, 0)) {
-    BaseContainer scratch;
-    const BaseContainer* parameter = description->GetParameter(id, &scratch, &nodes);
-    if (parameter != nullptr && !CheckValue(*parameter, checked)) {
-      Description::Free(&description);
-      return false;
+  Description description;
+  if (GetDescription(&description, 0) && !CheckByDescription(description, id, checked)) return false;
+  return SetParameter(id, checked, flags);
+}
+
+bool BaseList2D::CheckByDescription(Description& description, const ParameterId& id, ContainerData& value)
+{
+  // One component of a vector parameter takes the vector's limits, which its sub-description would
+  // pass on to it: read them directly, as tracks set components every frame. The id of the whole
+  // vector is kept between calls, so that no call allocates one.
+  const int32 part = id.GetLevel(1).id;
+  if (id.GetCount() == 2 && part >= VECTOR_PART_FIRST && part <= VECTOR_PART_LAST &&
+      value.GetType() == DA_REAL) {
+    thread_local ParameterId whole;
+    thread_local BaseContainer unused;
+    if (!whole.SetLastLevel(id.GetLevel(0))) return true;
+    const BaseContainer* vector = description.GetParameter(whole, &unused, nullptr);
+    if (vector != nullptr && (vector->GetId() == DA_VECTOR || vector->GetId() == DTYPE_VECTOR_OLD)) {
+      value = ContainerData(ClampComponent(*vector, value.GetReal(), part - VECTOR_PART_FIRST));
+      return true;
     }
   }
-  Description::Free(&description);
-  return SetParameter(id, checked, flags);
+  BaseContainer scratch;
+  AtomArray nodes;
+  nodes.Append(this);
+  const BaseContainer* parameter = description.GetParameter(id, &scratch, &nodes);
+  return parameter == nullptr || CheckValue(*parameter, value);
 }
 
 bool BaseList2D::SetAnimatedParameter(const ParameterId& id, const ContainerData& value,

@@ -237,6 +237,8 @@ private:
   bool ReadFields(HyperFile* file, int32 level);
   bool ReadTracks(HyperFile* file);
   void RemoveOverride(const ParameterId& id);
+  // The value fitted to the parameter's description; false when the description refuses it.
+  bool CheckByDescription(Description& description, const ParameterId& id, ContainerData& value);
   // Deletes every track that animates the parameter or a part of it, each after an undo entry.
   void RemoveTracksOf(const ParameterId& id);
 

@@ -23,7 +23,6 @@ constexpr int32 FILE_VERSION_OBJECT_FIELDS = 7500;
 constexpr int32 FILE_VERSION_CAMERA_TRIGGER = 7989;
 constexpr int32 NODE_TYPE_CAMERA = 5103;
 constexpr int32 NODE_TYPE_PLUGINTAG_FAMILY = 5691;
-constexpr int32 PARAMETER_DISPLAY_COLOR = 908;
 constexpr int32 OBJECT_DATA_LEVEL = 2;
 constexpr int32 MSG_COPY_ALIAS_DATA = 15;
 constexpr int32 UNDO_OBJECT_BASEDATA_REC = 3;
@@ -538,13 +537,6 @@ BaseDocument* BaseObject::GetDocument()
 }
 
 String BaseObject::GetExtraText() const { return GeLoadString(STRING_OBJECT_TEXT); }
-
-bool BaseObject::GetParameterEnabling(const ParameterId& id, const ContainerData& value, int32 flags,
-                                      const void* further)
-{
-  if (id.GetLevel(0).id == PARAMETER_DISPLAY_COLOR) return displayOption_ != 0;
-  return BaseList2D::GetParameterEnabling(id, value, flags, further);
-}
 
 namespace {
 

@@ -71,6 +71,11 @@ public:
   int32 GetSubLists(SubListRecord* table, int32 capacity) override;
   BaseDocument* GetDocument() override;
   String GetExtraText() const override;
+  // The parameters 901-911 (object_parameters.h) come from the object's fields; every other id goes on
+  // to the named element.
+  bool GetParameter(const ParameterId& id, ContainerData& value, int32 flags) override;
+  bool SetParameter(const ParameterId& id, const ContainerData& value, int32 flags) override;
+  // The display colour (908) is offered only while the display option is on.
   bool GetParameterEnabling(const ParameterId& id, const ContainerData& value, int32 flags,
                             const void* further) override;
   int32 GetReplacementType() const override { return replacementType_; }
@@ -192,6 +197,9 @@ private:
     return own != MODE_UNDEF ? own : inherited == MODE_UNDEF ? MODE_ON : inherited;
   }
   void FreeCaches();
+  // The parameters 910 and 911 set through the parent's global matrix (part -1: the whole vector).
+  void SetGlobalPosition(const ContainerData& value, int32 part);
+  void SetGlobalRotation(const ContainerData& value, int32 part);
 
   GeListHead tags_;
   Vector position_;

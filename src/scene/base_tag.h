@@ -38,7 +38,13 @@ enum : int32
   MSG_ADD_UNDO = 16,
   MSG_QUERY_STATE = 17,
   MSG_EDIT = 21,
+  // Sent through an object's tree before it is copied to the clipboard: each user of a material sets
+  // BIT_MATMARK on it.
+  MSG_MARK_MATERIALS = 0x40000004,
 };
+
+// The bit of a material that MSG_MARK_MATERIALS sets.
+constexpr int32 BIT_MATMARK = 4;
 
 // The data of MSG_FILE_CONVERTED: the document that was read and the version of its file.
 struct FileConvertedData

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/base_container.h"
 #include "foundation/ge_convert.h"
 
 void RoundToStep(Real& value, Real step)
@@ -28,6 +29,17 @@ Real ClampToReciprocal(Real a, Real b, Real min, Real max)
   if (v < min) return min;
   if (v > max) return max;
   return v;
+}
+
+void ClampContainerReal(BaseContainer* container, int32 id, Real min, Real max)
+{
+  if (container == nullptr) return;
+  Real value = container->GetFloat(id, 0.0f);
+  if (value < min)
+    value = min;
+  else if (value > max)
+    value = max;
+  container->SetFloat(id, value);
 }
 
 Vector HermitePoint(Real t, const Vector& previous, const Vector& p0, const Vector& p1, const Vector& next)

@@ -51,10 +51,7 @@ enum : int32
 enum : int32
 {
   MSG_DESCRIPTION_COMMAND = 18,
-  MSG_MARK_MATERIALS = 0x40000004,
 };
-// The element bit that marks a material as used.
-constexpr int32 BIT_MATMARK = 4;
 
 // The data of MSG_DESCRIPTION_COMMAND: the button that was pressed.
 struct DescriptionCommand

@@ -67,8 +67,14 @@ inline void RegisterTestResourceTypes()
     const char* symbol;
     const ResourceDataTypeKeyword* keywords;
   } types[] = {
-    {DA_LONG, "LONG", TEST_LONG_KEYWORDS}, {DA_REAL, "REAL", nullptr},     {DA_VECTOR, "VECTOR", nullptr},
-    {DA_STRING, "STRING", nullptr},        {DA_TIME, "BASETIME", nullptr},
+    {DA_LONG, "LONG", TEST_LONG_KEYWORDS},
+    {DA_REAL, "REAL", nullptr},
+    {DA_VECTOR, "VECTOR", nullptr},
+    {DA_STRING, "STRING", nullptr},
+    {DA_TIME, "BASETIME", nullptr},
+    // The on/off switch and the colour of the shipped descriptions.
+    {DA_LONG_ALTERNATE, "BOOL", nullptr},
+    {3, "COLOR", nullptr},
   };
   for (const auto& type : types)
     RegisterResourceDataTypePlugin(String(type.symbol), 0,

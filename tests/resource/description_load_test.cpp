@@ -1,6 +1,7 @@
 // Reading descriptions from their files: strings, names, missing files, INCLUDE and its cycles, the
 // registrations of the description module and the description the program ships.
 #include <string>
+#include <vector>
 
 #include "gui/gadgets/basic_types.h"
 #include "resource/description_file_fixture.h"

@@ -1,3 +1,4 @@
+#include "foundation/base_container.h"
 #include "scene/ge_random.h"
 #include "scene/icon_data.h"
 #include "scene/numeric_ops.h"
@@ -73,6 +74,24 @@ TEST(NumericOps, ClampToReciprocal)
   EXPECT_FLOAT_EQ(ClampToReciprocal(0.002f, 0, 0, 10), 2.0f) << "b = 0 uses the factor 1000";
   EXPECT_FLOAT_EQ(ClampToReciprocal(1, 0.001f, 0, 10), 10.0f);
   EXPECT_FLOAT_EQ(ClampToReciprocal(-1, 1, 0, 10), 0.0f);
+}
+
+TEST(NumericOps, ClampContainerReal)
+{
+  BaseContainer data;
+  data.SetFloat(1, 7.5f);
+  data.SetFloat(2, -3.0f);
+  data.SetFloat(3, 0.5f);
+  for (int32 id : {1, 2, 3, 4}) ClampContainerReal(&data, id, 0.25f, 2.0f);
+  EXPECT_EQ(data.GetFloat(1), 2.0f);
+  EXPECT_EQ(data.GetFloat(2), 0.25f);
+  EXPECT_EQ(data.GetFloat(3), 0.5f);
+  ASSERT_EQ(data.GetData(4)->GetType(), DA_REAL) << "a missing entry reads 0 and is stored as a real";
+  EXPECT_EQ(data.GetFloat(4), 0.25f);
+  // With the limits crossed the minimum is tested first.
+  ClampContainerReal(&data, 3, 1.0f, 0.0f);
+  EXPECT_EQ(data.GetFloat(3), 1.0f);
+  ClampContainerReal(nullptr, 1, 0.0f, 1.0f);
 }
 
 TEST(NumericOps, HermitePoint)
