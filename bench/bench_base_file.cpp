@@ -30,6 +30,18 @@ void BM_BaseFileWriteLongs(benchmark::State& state)
   state.SetBytesProcessed(int64(state.iterations()) * VALUES * 4);
 }
 
+// One pass over the values, in a function of its own so that the sum stays in a register rather than
+// in a stack slot that every value would store and reload.
+[[gnu::noinline]] int64 SumLongs(BaseFile& file)
+{
+  int64 sum = 0;
+  for (int32 i = 0, value; i < VALUES; ++i) {
+    file.ReadLong(&value);
+    sum += value;
+  }
+  return sum;
+}
+
 void BM_BaseFileReadLongs(benchmark::State& state)
 {
   const Filename name(BenchPath().c_str());
@@ -37,15 +49,47 @@ void BM_BaseFileReadLongs(benchmark::State& state)
   for (auto _ : state) {
     BaseFile file;
     file.Open(name, GE_READ, FILE_NODIALOG, GE_MOTOROLA);
-    for (int32 i = 0, value; i < VALUES; ++i) {
-      file.ReadLong(&value);
-      sum += value;
+    sum += SumLongs(file);
+    file.Close();
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetBytesProcessed(int64(state.iterations()) * VALUES * 4);
+}
+
+// The same values in runs of 64 K, as the readers and writers of arrays and images move them.
+constexpr int32 RUN = 64 * 1024;
+
+void BM_BaseFileWriteLongRuns(benchmark::State& state)
+{
+  const Filename name(BenchPath().c_str());
+  std::vector<int32> run(RUN);
+  for (auto _ : state) {
+    BaseFile file;
+    file.Open(name, GE_WRITE, FILE_NODIALOG, GE_MOTOROLA);
+    for (int32 i = 0; i < VALUES; i += RUN) {
+      for (int32 k = 0; k < RUN; ++k) run[size_t(k)] = i + k;
+      file.WriteLongs(run.data(), RUN);
+    }
+    if (!file.Close()) state.SkipWithError("save failed");
+  }
+  state.SetBytesProcessed(int64(state.iterations()) * VALUES * 4);
+}
+
+void BM_BaseFileReadLongRuns(benchmark::State& state)
+{
+  const Filename name(BenchPath().c_str());
+  std::vector<int32> run(RUN);
+  int64 sum = 0;
+  for (auto _ : state) {
+    BaseFile file;
+    file.Open(name, GE_READ, FILE_NODIALOG, GE_MOTOROLA);
+    for (int32 i = 0; i < VALUES; i += RUN) {
+      file.ReadLongs(run.data(), RUN);
+      for (int32 value : run) sum += value;
     }
     file.Close();
   }
-  // A copy is handed out, so that the sum itself can stay in a register inside the loop.
-  int64 total = sum;
-  benchmark::DoNotOptimize(total);
+  benchmark::DoNotOptimize(sum);
   state.SetBytesProcessed(int64(state.iterations()) * VALUES * 4);
 }
 
@@ -63,20 +107,26 @@ void BM_StdioWriteLongs(benchmark::State& state)
   state.SetBytesProcessed(int64(state.iterations()) * VALUES * 4);
 }
 
+[[gnu::noinline]] int64 SumLongs(FILE* file)
+{
+  int64 sum = 0;
+  for (int32 i = 0; i < VALUES; ++i) {
+    uint32 value = 0;
+    if (std::fread(&value, 4, 1, file) == 1) sum += int32(__builtin_bswap32(value));
+  }
+  return sum;
+}
+
 void BM_StdioReadLongs(benchmark::State& state)
 {
   const std::string path = BenchPath();
   int64 sum = 0;
   for (auto _ : state) {
     FILE* file = std::fopen(path.c_str(), "rb");
-    for (int32 i = 0; i < VALUES; ++i) {
-      uint32 value = 0;
-      if (std::fread(&value, 4, 1, file) == 1) sum += int32(__builtin_bswap32(value));
-    }
+    sum += SumLongs(file);
     std::fclose(file);
   }
-  int64 total = sum;
-  benchmark::DoNotOptimize(total);
+  benchmark::DoNotOptimize(sum);
   state.SetBytesProcessed(int64(state.iterations()) * VALUES * 4);
 }
 
@@ -119,6 +169,8 @@ void BM_StdioReadBlock(benchmark::State& state)
 // Each reading benchmark reads what the writing one before it left.
 BENCHMARK(BM_BaseFileWriteLongs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaseFileReadLongs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaseFileWriteLongRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaseFileReadLongRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StdioWriteLongs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StdioReadLongs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StdioWriteBlock)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <type_traits>
 
 #include "foundation/ge_debug_sink.h"
 #include "resource/ge_load_string.h"
@@ -149,6 +150,7 @@ bool BaseFile::Open(const Filename& name, int32 mode, int32 dialog, int32 order,
 bool BaseFile::Close()
 {
   if (!open_) return error_ == FILEERROR_NONE;
+  Settle();
   const int64 elapsed = NowMilliseconds() - open_time_;
   if (elapsed > BASEFILE_SLOW_MS) {
     char text[64];
@@ -238,6 +240,20 @@ int32 BaseFile::ReadBytes(void* buffer, int32 n, bool try_only)
     return 0;
   }
   auto* bytes = static_cast<uchar*>(buffer);
+  // The common case: the request lies in the window.
+  if (read_end_ - read_next_ >= n) {
+    if (n > 0) std::memcpy(bytes, read_next_, size_t(n));
+    read_next_ += n;
+    return n;
+  }
+  Settle();
+  const int32 got = ReadBytesSettled(bytes, n, try_only);
+  UpdateFastPaths();
+  return got;
+}
+
+int32 BaseFile::ReadBytesSettled(uchar* bytes, int32 n, bool try_only)
+{
   int32 got;
   if (memory_) {
     const int64 left = memory_size_ - position_;
@@ -245,7 +261,6 @@ int32 BaseFile::ReadBytes(void* buffer, int32 n, bool try_only)
     if (got > 0) std::memcpy(bytes, memory_source_ + position_, size_t(got));
     position_ += got;
   } else {
-    // The common case: the request lies in the cache.
     const int64 offset = position_ - cache_start_;
     if (cache_start_ >= 0 && offset >= 0 && offset + n <= cache_fill_) {
       std::memcpy(bytes, cache_ + offset, size_t(n));
@@ -323,14 +338,13 @@ bool BaseFile::WriteBytes(const void* buffer, int32 n)
   }
   const auto* bytes = static_cast<const uchar*>(buffer);
   if (memory_) return WriteToMemory(bytes, n);
-  // The common case: the bytes fit into the cache.
-  if (cache_fill_ + n <= cache_size_ && position_ + n <= BASEFILE_MAX_POSITION) {
-    std::memcpy(cache_ + cache_fill_, bytes, size_t(n));
-    cache_fill_ += n;
-    position_ += n;
-    write_room_ = write_room_ > n ? write_room_ - n : 0;
+  // The common case: the bytes fit into the room left in the cache.
+  if (write_end_ - write_next_ >= n) {
+    if (n > 0) std::memcpy(write_next_, bytes, size_t(n));
+    write_next_ += n;
     return true;
   }
+  Settle();
   return WriteToDisk(bytes, n);
 }
 
@@ -363,7 +377,8 @@ void BaseFile::UpdateFastPaths()
   window_ = nullptr;
   window_start_ = 0;
   window_size_ = 0;
-  write_room_ = 0;
+  read_next_ = read_end_ = nullptr;
+  write_next_ = write_end_ = nullptr;
   if (!open_) return;
   if (mode_ == GE_READ) {
     if (memory_) {
@@ -376,11 +391,18 @@ void BaseFile::UpdateFastPaths()
       window_start_ = cache_start_;
       window_size_ = cache_fill_ < reachable ? cache_fill_ : (reachable > 0 ? reachable : 0);
     }
+    // A position outside the window (after a seek) leaves the cursor unset: the next read refills.
+    const int64 offset = position_ - window_start_;
+    if (window_ != nullptr && offset >= 0 && offset <= window_size_) {
+      read_next_ = window_ + offset;
+      read_end_ = window_ + window_size_;
+    }
   } else if (!memory_ && cache_ != nullptr) {
     const int64 room = cache_size_ - cache_fill_;
     const int64 reachable = BASEFILE_MAX_POSITION - position_;
     const int64 least = room < reachable ? room : reachable;
-    write_room_ = int32(least > 0 ? least : 0);
+    write_next_ = cache_ + cache_fill_;
+    write_end_ = write_next_ + (least > 0 ? least : 0);
   }
 }
 
@@ -434,6 +456,14 @@ bool BaseFile::WriteToMemory(const uchar* buffer, int32 n)
 
 bool BaseFile::Seek(int32 position, int32 mode)
 {
+  Settle();
+  const bool done = SeekSettled(position, mode);
+  UpdateFastPaths();
+  return done;
+}
+
+bool BaseFile::SeekSettled(int32 position, int32 mode)
+{
   if (!open_) {
     Misuse("BaseFile::Seek: not open", __LINE__);
     return false;
@@ -475,6 +505,7 @@ bool BaseFile::Seek(int32 position, int32 mode)
 int32 BaseFile::GetPosition()
 {
   if (!open_) return Misuse("BaseFile::GetPosition: not open", __LINE__);
+  Settle();
   return int32(position_);
 }
 
@@ -509,6 +540,89 @@ bool BaseFile::WriteValueSlow(T value)
 }
 
 // The general paths of the inline typed reads and writes.
+namespace {
+
+// The bytes of a run of values turned between the file's order and the machine's, in place (the bytes
+// need not be aligned); reals that are not finite become 0.0, as single values do: read, after the
+// turn; written, before it.
+template <typename T>
+void TurnRun(uchar* bytes, int32 count, bool swap, bool reading)
+{
+  using Bits = BaseFileBits<sizeof(T)>;
+  auto zeroNonFinite = [&]() {
+    if constexpr (std::is_floating_point_v<T>)
+      for (int32 i = 0; i < count; ++i) {
+        T value;
+        std::memcpy(&value, bytes + size_t(i) * sizeof(T), sizeof value);
+        if (!__builtin_isfinite(value)) std::memset(bytes + size_t(i) * sizeof(T), 0, sizeof(T));
+      }
+  };
+  if (!reading) zeroNonFinite();
+  if (swap)
+    for (int32 i = 0; i < count; ++i) {
+      Bits bits;
+      std::memcpy(&bits, bytes + size_t(i) * sizeof(T), sizeof bits);
+      bits = BaseFileSwap(bits);
+      std::memcpy(bytes + size_t(i) * sizeof(T), &bits, sizeof bits);
+    }
+  if (reading) zeroNonFinite();
+}
+
+} // namespace
+
+template <typename T>
+int32 BaseFile::ReadRun(T* values, int32 count)
+{
+  if (count < 0 || (count > 0 && values == nullptr) ||
+      count > std::numeric_limits<int32>::max() / int32(sizeof(T))) {
+    Misuse("BaseFile::ReadRun: a bad count", __LINE__);
+    return 0;
+  }
+  const int32 n = count * int32(sizeof(T));
+  if (n == 0) return 0;
+  if (ReadBytes(values, n) != n) {
+    std::memset(static_cast<void*>(values), 0, size_t(n));
+    return 0;
+  }
+  TurnRun<T>(reinterpret_cast<uchar*>(values), count, order_ == GE_MOTOROLA, true);
+  return n;
+}
+
+template <typename T>
+bool BaseFile::WriteRun(const T* values, int32 count)
+{
+  if (count < 0 || (count > 0 && values == nullptr)) {
+    Misuse("BaseFile::WriteRun: a bad count", __LINE__);
+    return false;
+  }
+  // The values are turned in pieces that the cache takes whole, or through a small block of their own
+  // where there is no cache room (memory targets, a full cache).
+  constexpr int32 PIECE = 4096 / int32(sizeof(T));
+  uchar block[PIECE * sizeof(T)];
+  while (count > 0) {
+    const int64 room = (write_end_ - write_next_) / int64(sizeof(T));
+    uchar* into = room > 0 ? write_next_ : block;
+    const int32 k = int32(room > 0 ? (room < count ? room : count) : (count < PIECE ? count : PIECE));
+    std::memcpy(into, values, size_t(k) * sizeof(T));
+    TurnRun<T>(into, k, order_ == GE_MOTOROLA, false);
+    if (room > 0)
+      write_next_ += size_t(k) * sizeof(T);
+    else if (!WriteBytes(block, k * int32(sizeof(T))))
+      return false;
+    values += k;
+    count -= k;
+  }
+  return true;
+}
+
+template int32 BaseFile::ReadRun(int16*, int32);
+template int32 BaseFile::ReadRun(int32*, int32);
+template int32 BaseFile::ReadRun(Real*, int32);
+template int32 BaseFile::ReadRun(LReal*, int32);
+template bool BaseFile::WriteRun(const int16*, int32);
+template bool BaseFile::WriteRun(const int32*, int32);
+template bool BaseFile::WriteRun(const Real*, int32);
+template bool BaseFile::WriteRun(const LReal*, int32);
 template int32 BaseFile::ReadValueSlow(int8*);
 template int32 BaseFile::ReadValueSlow(uint8*);
 template int32 BaseFile::ReadValueSlow(int16*);

@@ -116,15 +116,28 @@ public:
   bool WriteReal(Real value) { return WriteValue(value); }
   bool WriteLReal(LReal value) { return WriteValue(value); }
 
+  // Runs of typed values, as the readers of arrays and images want them: the bytes move in as few
+  // transfers as the cache allows (a run longer than the cache goes straight into the values) and the
+  // byte order is turned over the whole run. Reads answer the bytes read; a run that cannot be read
+  // whole is the file's error, answers 0 and leaves the values 0. A negative count is a misuse.
+  int32 ReadWords(int16* values, int32 count) { return ReadRun(values, count); }
+  int32 ReadLongs(int32* values, int32 count) { return ReadRun(values, count); }
+  int32 ReadReals(Real* values, int32 count) { return ReadRun(values, count); }
+  int32 ReadLReals(LReal* values, int32 count) { return ReadRun(values, count); }
+  bool WriteWords(const int16* values, int32 count) { return WriteRun(values, count); }
+  bool WriteLongs(const int32* values, int32 count) { return WriteRun(values, count); }
+  bool WriteReals(const Real* values, int32 count) { return WriteRun(values, count); }
+  bool WriteLReals(const LReal* values, int32 count) { return WriteRun(values, count); }
+
   // Reading: the next n bytes (n > 0) when they lie whole in the cache or in the memory being read,
   // taken from the file; null otherwise, with nothing taken (ReadBytes then reads them). The bytes stay
   // valid until the next call on the file.
   const uchar* TakeCached(int32 n)
   {
-    const int64 offset = position_ - window_start_;
-    if (uint64(offset) + uint64(n) > uint64(window_size_)) return nullptr;
-    position_ += n;
-    return window_ + offset;
+    const uchar* bytes = read_next_;
+    if (read_end_ - bytes < n) return nullptr;
+    read_next_ = bytes + n;
+    return bytes;
   }
 
   bool IsOpen() const { return open_; }
@@ -143,8 +156,24 @@ private:
   void EndFile(bool keep);
   void ShowError(int32 code);
   // What the inline paths may use: the read window over the cache or the memory source, and the room
-  // left in the write cache; both empty whenever the general path must decide.
+  // left in the write cache, as cursors set from the position; both empty whenever the general path
+  // must decide.
   void UpdateFastPaths();
+  // While a cursor is set it is the truth of the position (and, writing, of the cache fill): the inline
+  // paths move only the cursor, so that a loop of values can hold it in a register. Every general path
+  // settles first.
+  void Settle()
+  {
+    if (read_next_ != nullptr) {
+      position_ = window_start_ + (read_next_ - window_);
+    } else if (write_next_ != nullptr) {
+      // Writing a disk file, the cache always ends at the position.
+      cache_fill_ = int32(write_next_ - cache_);
+      position_ = cache_start_ + cache_fill_;
+    }
+  }
+  int32 ReadBytesSettled(uchar* bytes, int32 n, bool try_only);
+  bool SeekSettled(int32 position, int32 mode);
   // A value of the file's byte order from its bytes, and the bytes of a value.
   template <typename T>
   T FromFile(const uchar* bytes) const;
@@ -153,26 +182,27 @@ private:
   template <typename T>
   int32 ReadValue(T* value)
   {
-    if (const uchar* bytes = TakeCached(int32(sizeof(T)))) {
-      *value = FromFile<T>(bytes);
-      return int32(sizeof(T));
-    }
-    return ReadValueSlow(value);
+    const uchar* bytes = read_next_;
+    if (read_end_ - bytes < int64(sizeof(T))) return ReadValueSlow(value);
+    read_next_ = bytes + sizeof(T);
+    *value = FromFile<T>(bytes);
+    return int32(sizeof(T));
   }
   template <typename T>
   bool WriteValue(T value)
   {
-    if (write_room_ >= int32(sizeof(T))) {
-      ToFile(value, cache_ + cache_fill_);
-      cache_fill_ += int32(sizeof(T));
-      position_ += int64(sizeof(T));
-      write_room_ -= int32(sizeof(T));
-      return true;
-    }
-    return WriteValueSlow(value);
+    uchar* bytes = write_next_;
+    if (write_end_ - bytes < int64(sizeof(T))) return WriteValueSlow(value);
+    write_next_ = bytes + sizeof(T);
+    ToFile(value, bytes);
+    return true;
   }
   template <typename T>
   int32 ReadValueSlow(T* value);
+  template <typename T>
+  int32 ReadRun(T* values, int32 count);
+  template <typename T>
+  bool WriteRun(const T* values, int32 count);
   template <typename T>
   bool WriteValueSlow(T value);
 
@@ -189,8 +219,8 @@ private:
   MemoryFileBuffer* memory_target_ = nullptr;
   int64 memory_size_ = 0;
   int64 memory_capacity_ = BASEFILE_MEMORY_START_CAPACITY;
-  int64 length_ = -1; // a disk file being read, once measured
-  int64 position_ = 0;
+  int64 length_ = -1;  // a disk file being read, once measured
+  int64 position_ = 0; // settled: see Settle
   uchar* cache_ = nullptr;
   int32 cache_size_ = 0;
   int64 cache_start_ = -1;        // file position of the cache's first byte, -1 when empty
@@ -199,8 +229,11 @@ private:
   const uchar* window_ = nullptr; // reading: the bytes from window_start_ on that the inline path takes
   int64 window_start_ = 0;
   int64 window_size_ = 0;
-  int32 write_room_ = 0; // writing a disk file: bytes the cache takes before the general path
-  int64 open_time_ = 0;  // milliseconds
+  const uchar* read_next_ = nullptr; // reading: the cursor in the window and the window's end
+  const uchar* read_end_ = nullptr;
+  uchar* write_next_ = nullptr; // writing a disk file: the cursor in the cache and the end of its room
+  uchar* write_end_ = nullptr;
+  int64 open_time_ = 0; // milliseconds
 };
 
 // The unsigned word of a value's size, in which its bytes are turned.

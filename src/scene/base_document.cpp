@@ -736,14 +736,23 @@ void BaseDocument::SetLoopMaxTime(const BaseTime& t)
 
 void BaseDocument::GetAnimatedTimeRange(BaseTime* start, BaseTime* end) const
 {
+  constexpr int32 NODE_TYPE_PARTICLE_EMITTER = 5109;
+  constexpr int32 EMITTER_TIME = 1018;
   BaseTime first = Seconds(10000), last = Seconds(-10000);
-  if (GetDocumentHooks().animatedRange != nullptr)
-    for (BaseObject* object = GetFirstObject(); object != nullptr; object = NextInTree(object)) {
-      BaseTime a, b;
-      if (!GetDocumentHooks().animatedRange(object, &a, &b)) continue;
-      if (a < first) first = a;
-      if (b > last) last = b;
+  auto take = [&](const BaseTime& a, const BaseTime& b) {
+    if (a < first) first = a;
+    if (b > last) last = b;
+  };
+  const auto animatedRange = GetDocumentHooks().animatedRange;
+  for (BaseObject* object = GetFirstObject(); object != nullptr; object = NextInTree(object)) {
+    // An emitter's time parameter counts as a moment of the animation.
+    if (object->GetType() == NODE_TYPE_PARTICLE_EMITTER) {
+      const BaseTime t = object->GetSettings().GetTime(EMITTER_TIME);
+      take(t, t);
     }
+    BaseTime a, b;
+    if (animatedRange != nullptr && animatedRange(object, &a, &b)) take(a, b);
+  }
   if (start != nullptr) *start = first;
   if (end != nullptr) *end = last;
 }

@@ -82,22 +82,32 @@ uint64_t KeyOf(const Marker& marker)
 
 UndoEntry* Entry(ListNode* node) { return static_cast<UndoEntry*>(node); }
 
-// Every element reachable from a node: itself, its children and the elements of its lists.
-BaseList2D* Named(ListNode* node) { return node->AsNamed(); }
+// The sub-lists that hang in a node. The node fills the records it reports, so the table is left
+// uninitialised: a walk over a whole scene asks every element for it.
+struct SubLists
+{
+  explicit SubLists(ListNode* node)
+  {
+    const int32 n = node->GetSubLists(records, SUBLIST_CAPACITY);
+    count = n < 0 ? 0 : n > SUBLIST_CAPACITY ? SUBLIST_CAPACITY : n;
+  }
+  union
+  {
+    SubListRecord records[SUBLIST_CAPACITY];
+  };
+  int32 count;
+};
+
+// Every element reachable from a node: itself, its children and the elements of its lists; the walk
+// ends when the visit answers true.
+template <typename Visit>
+bool WalkOne(ListNode* node, Visit& visit);
 
 template <typename Visit>
 bool Walk(ListNode* node, Visit& visit)
 {
-  for (; node != nullptr; node = node->GetNext()) {
-    if (BaseList2D* element = Named(node))
-      if (visit(element)) return true;
-    SubListRecord lists[SUBLIST_CAPACITY];
-    int32 count = node->GetSubLists(lists, SUBLIST_CAPACITY);
-    if (count > SUBLIST_CAPACITY) count = SUBLIST_CAPACITY;
-    for (int32 i = 0; i < count; ++i)
-      if (lists[i].head != nullptr && Walk(lists[i].head->GetFirst(), visit)) return true;
-    if (Walk(node->GetDown(), visit)) return true;
-  }
+  for (; node != nullptr; node = node->GetNext())
+    if (WalkOne(node, visit)) return true;
   return false;
 }
 
@@ -105,24 +115,20 @@ template <typename Visit>
 bool WalkOne(ListNode* node, Visit& visit)
 {
   if (node == nullptr) return false;
-  if (BaseList2D* element = Named(node))
+  if (BaseList2D* element = node->AsNamed())
     if (visit(element)) return true;
-  SubListRecord lists[SUBLIST_CAPACITY];
-  int32 count = node->GetSubLists(lists, SUBLIST_CAPACITY);
-  if (count > SUBLIST_CAPACITY) count = SUBLIST_CAPACITY;
-  for (int32 i = 0; i < count; ++i)
-    if (lists[i].head != nullptr && Walk(lists[i].head->GetFirst(), visit)) return true;
+  const SubLists lists(node);
+  for (int32 i = 0; i < lists.count; ++i)
+    if (lists.records[i].head != nullptr && Walk(lists.records[i].head->GetFirst(), visit)) return true;
   return Walk(node->GetDown(), visit);
 }
 
 // The list of the owner whose elements are of the family; null when it has none.
 GeListHead* SubListOf(ListNode* owner, int32 family)
 {
-  SubListRecord lists[SUBLIST_CAPACITY];
-  int32 count = owner->GetSubLists(lists, SUBLIST_CAPACITY);
-  if (count > SUBLIST_CAPACITY) count = SUBLIST_CAPACITY;
-  for (int32 i = 0; i < count; ++i)
-    if (lists[i].type == family) return lists[i].head;
+  const SubLists lists(owner);
+  for (int32 i = 0; i < lists.count; ++i)
+    if (lists.records[i].type == family) return lists.records[i].head;
   return nullptr;
 }
 
@@ -272,12 +278,12 @@ bool BaseUndo::AddUndo(int32 type, BaseList2D* element)
     element = owner != nullptr ? owner(element) : nullptr;
     if (element == nullptr) return false;
   }
-  if (!CreateEntry(type, element, false)) return false;
+  if (CreateEntry(type, element, false) == nullptr) return false;
   ClearRedo();
   return true;
 }
 
-UndoEntry* BaseUndo::MakeEntry(int32 type, BaseList2D* element)
+UndoEntry* BaseUndo::MakeEntry(int32 type, BaseList2D* element, bool adopt)
 {
   auto* entry = new (std::nothrow) UndoEntry;
   if (entry == nullptr) return nullptr;
@@ -297,9 +303,10 @@ UndoEntry* BaseUndo::MakeEntry(int32 type, BaseList2D* element)
       const int32 flags = type == UNDO_CHANGE_NOCHILDS ? CLONE_CHANGE_NOCHILDREN
                           : type == UNDO_CHANGE_SMALL  ? CLONE_CHANGE_SMALL
                                                        : CLONE_CHANGE;
-      entry->element =
-        parent != nullptr ? static_cast<BaseList2D*>(element->GetClone(flags, nullptr)) : nullptr;
-      ok = entry->element != nullptr;
+      if (!adopt)
+        entry->element =
+          parent != nullptr ? static_cast<BaseList2D*>(element->GetClone(flags, nullptr)) : nullptr;
+      ok = parent != nullptr && (adopt || entry->element != nullptr);
       if (ok) {
         entry->parent = parent->GetMarker();
         if (BaseList2D* previous = element->GetPred() != nullptr ? element->GetPred()->AsNamed() : nullptr)
@@ -342,15 +349,15 @@ UndoEntry* BaseUndo::MakeEntry(int32 type, BaseList2D* element)
   return entry;
 }
 
-bool BaseUndo::CreateEntry(int32 type, BaseList2D* element, bool intoRedo)
+UndoEntry* BaseUndo::CreateEntry(int32 type, BaseList2D* element, bool intoRedo, bool adopt)
 {
-  if (element == nullptr && !IsMarkerType(type)) return false;
+  if (element == nullptr && !IsMarkerType(type)) return nullptr;
   if (!intoRedo && type == UNDO_GROUP_START) Prune();
-  UndoEntry* entry = MakeEntry(type, element);
-  if (entry == nullptr) return false;
+  UndoEntry* entry = MakeEntry(type, element, adopt);
+  if (entry == nullptr) return nullptr;
   (intoRedo ? redo_ : undo_).InsertLast(entry);
   if (!intoRedo && !IsMarkerType(type)) document_->SetChanged(false);
-  return true;
+  return entry;
 }
 
 void BaseUndo::Prune()
@@ -393,7 +400,7 @@ bool BaseUndo::StartUndo()
   UndoEntry* last = GetLastEntry();
   if (last != nullptr && last->type == UNDO_GROUP_START) return true;
   if (last != nullptr && last->type != UNDO_GROUP_END) EndUndo();
-  return CreateEntry(UNDO_GROUP_START, nullptr, false);
+  return CreateEntry(UNDO_GROUP_START, nullptr, false) != nullptr;
 }
 
 bool BaseUndo::EndUndo()
@@ -449,7 +456,7 @@ bool BaseUndo::EndUndo()
     delete last;
     return true;
   }
-  return CreateEntry(UNDO_GROUP_END, nullptr, false);
+  return CreateEntry(UNDO_GROUP_END, nullptr, false) != nullptr;
 }
 
 bool BaseUndo::InsertAtPlace(BaseList2D* element, UndoEntry* entry)
@@ -509,7 +516,36 @@ bool BaseUndo::InsertAtPlace(BaseList2D* element, UndoEntry* entry)
   }
 }
 
-bool BaseUndo::Apply(UndoEntry* entry)
+bool BaseUndo::RemovesCurrent(const UndoEntry* entry, const BaseList2D* current) const
+{
+  if (current == nullptr) return false;
+  switch (entry->type) {
+    case UNDO_CHANGE:
+    case UNDO_CHANGE_NOCHILDS:
+      return entry->element != nullptr && !current->IsInstanceOf(NODE_TYPE_SHADER) &&
+             FindByMarker(entry->parent) != nullptr;
+    case UNDO_NEW: return true;
+    default: return false;
+  }
+}
+
+void BaseUndo::Discard(BaseList2D* current, UndoEntry* adopter)
+{
+  if (adopter == nullptr) {
+    delete current;
+    return;
+  }
+  // A change without children keeps no children: the element stands for its clone only when they
+  // have all moved on.
+  if (adopter->type == UNDO_CHANGE_NOCHILDS && current->GetDown() != nullptr) {
+    adopter->element = static_cast<BaseList2D*>(current->GetClone(CLONE_CHANGE_NOCHILDREN, nullptr));
+    delete current;
+    return;
+  }
+  adopter->element = current;
+}
+
+bool BaseUndo::Apply(UndoEntry* entry, UndoEntry* adopter)
 {
   BaseObject* axis = document_->GetAxisObject();
   switch (entry->type) {
@@ -534,7 +570,7 @@ bool BaseUndo::Apply(UndoEntry* entry)
         }
         if (index_ != nullptr) index_->RemoveTree(current);
         current->Remove();
-        delete current;
+        Discard(current, adopter);
       }
       BaseList2D* clone = entry->element;
       if (!InsertAtPlace(clone, entry)) return false;
@@ -575,7 +611,7 @@ bool BaseUndo::Apply(UndoEntry* entry)
       if (current == nullptr) return false;
       if (index_ != nullptr) index_->RemoveTree(current);
       current->Remove();
-      delete current;
+      Discard(current, adopter);
       return true;
     }
     case UNDO_ACTIVATE:
@@ -626,18 +662,26 @@ bool BaseUndo::Step(bool undo)
   auto applyNewest = [&]() {
     UndoEntry* entry = Entry(source.GetLast());
     BaseList2D* element = nullptr;
+    bool adopt = false;
     if (entry->type == UNDO_AXIS)
       element = document_->GetAxisObject();
     else if (entry->type == UNDO_DELETE)
       element = entry->element;
     else if (!IsMarkerType(entry->type)) {
       element = FindByMarker(entry->marker);
+      // The element that the step takes out of the scene is what the inverse would clone: the
+      // inverse keeps it, which saves a copy of it and of everything below it.
+      adopt = RemovesCurrent(entry, element);
       if (element == nullptr) element = entry->element;
     }
     // Undo records its inverses as redo entries; redo records them as new undo entries, so that a
     // start marker prunes and changes mark the document changed.
-    CreateEntry(InverseType(entry->type), element, undo);
-    Apply(entry);
+    UndoEntry* inverse = CreateEntry(InverseType(entry->type), element, undo, adopt);
+    Apply(entry, adopt ? inverse : nullptr);
+    if (adopt && inverse != nullptr && inverse->element == nullptr) {
+      inverse->Remove();
+      delete inverse;
+    }
     entry->Remove();
     delete entry;
   };

@@ -68,10 +68,18 @@ public:
   const GeListHead& GetRedoList() const { return redo_; }
 
 private:
-  bool CreateEntry(int32 type, BaseList2D* element, bool intoRedo);
-  UndoEntry* MakeEntry(int32 type, BaseList2D* element);
+  // With adopt, a change or delete entry stores no clone: the step that removes the element from the
+  // scene hands the element itself to it (see Apply).
+  UndoEntry* CreateEntry(int32 type, BaseList2D* element, bool intoRedo, bool adopt = false);
+  UndoEntry* MakeEntry(int32 type, BaseList2D* element, bool adopt);
   void Prune();
-  bool Apply(UndoEntry* entry);
+  // Whether applying the entry will take its current element out of the scene whole, so that the
+  // inverse entry can keep that element instead of a clone of it.
+  bool RemovesCurrent(const UndoEntry* entry, const BaseList2D* current) const;
+  // The adopter, when given, receives the current element that the entry removes.
+  bool Apply(UndoEntry* entry, UndoEntry* adopter);
+  // The element leaves the scene: into the adopter (as the clone it would have stored), or deleted.
+  void Discard(BaseList2D* current, UndoEntry* adopter);
   bool InsertAtPlace(BaseList2D* element, UndoEntry* entry);
   // One step in the direction: entries of the source list applied, their inverses recorded on the other.
   bool Step(bool undo);

@@ -137,6 +137,113 @@ TEST_F(BaseFileTest, ByteOrderRoundTripsOnDiskAndInMemory)
   }
 }
 
+// Inline values move only the file's cursor; positions, relative seeks, byte reads and writes between
+// them must all see where the values ended.
+TEST_F(BaseFileTest, PositionsAndSeeksBetweenInlineValues)
+{
+  {
+    BaseFile file;
+    ASSERT_TRUE(file.Open(Name("mixed"), GE_WRITE, FILE_NODIALOG));
+    for (int32 i = 0; i < 4; ++i) EXPECT_TRUE(file.WriteLong(i));
+    EXPECT_EQ(file.GetPosition(), 16);
+    EXPECT_TRUE(file.WriteBytes("xy", 2));
+    EXPECT_TRUE(file.WriteWord(0x0102));
+    EXPECT_EQ(file.GetPosition(), 20);
+    ASSERT_TRUE(file.Seek(-16, GE_SEEK_CURRENT));
+    EXPECT_TRUE(file.WriteLong(-1)); // over the second value
+    EXPECT_EQ(file.GetPosition(), 8);
+    EXPECT_TRUE(file.Close());
+  }
+  EXPECT_EQ(Content("mixed"), std::string("\0\0\0\0\xFF\xFF\xFF\xFF\0\0\0\x02\0\0\0\x03xy\x01\x02", 20));
+  const std::string bytes = Content("mixed");
+  Filename source;
+  ASSERT_TRUE(source.SetMemoryRead(bytes.data(), int32(bytes.size())));
+  for (const Filename& name : {Name("mixed"), source}) {
+    SCOPED_TRACE(name.GetMemoryMode());
+    BaseFile file;
+    ASSERT_TRUE(file.Open(name, GE_READ, FILE_NODIALOG));
+    int32 value = 0;
+    EXPECT_EQ(file.ReadLong(&value), 4);
+    EXPECT_EQ(file.ReadLong(&value), 4);
+    EXPECT_EQ(value, -1);
+    EXPECT_EQ(file.GetPosition(), 8);
+    ASSERT_TRUE(file.Seek(-4, GE_SEEK_CURRENT));
+    EXPECT_EQ(file.ReadLong(&value), 4);
+    EXPECT_EQ(value, -1);
+    ASSERT_TRUE(file.Seek(8, GE_SEEK_CURRENT));
+    char pair[2];
+    EXPECT_EQ(file.ReadBytes(pair, 2), 2);
+    EXPECT_EQ(std::string(pair, 2), "xy");
+    int16 word = 0;
+    EXPECT_EQ(file.ReadWord(&word), 2);
+    EXPECT_EQ(word, 0x0102);
+    EXPECT_EQ(file.GetPosition(), 20);
+    EXPECT_EQ(file.ReadWord(&word), 0) << "past the end";
+    EXPECT_EQ(file.GetError(), FILEERROR_READ);
+  }
+}
+
+// Runs of values on disk (longer than the cache, starting off the cache's grid) and in memory: the
+// same bytes as single values, in both orders, with non-finite reals as 0.0.
+TEST_F(BaseFileTest, RunsOfValuesMatchSingleValues)
+{
+  std::vector<int32> longs(3 * BASEFILE_CACHE_SIZE / 4 + 5);
+  for (size_t i = 0; i < longs.size(); ++i) longs[i] = int32(i * 2654435761u);
+  const Real reals[] = {1.5f, std::numeric_limits<Real>::quiet_NaN(), -2.0f,
+                        std::numeric_limits<Real>::infinity()};
+  for (int32 order : {GE_MOTOROLA, GE_INTEL}) {
+    SCOPED_TRACE(order);
+    MemoryFileBuffer buffer;
+    Filename memory;
+    memory.SetMemoryWrite(&buffer);
+    for (const Filename& name : {Name("runs"), memory}) {
+      BaseFile file;
+      ASSERT_TRUE(file.Open(name, GE_WRITE, FILE_NODIALOG, order));
+      EXPECT_TRUE(file.WriteChar(7)); // the runs start off every alignment
+      EXPECT_TRUE(file.WriteLongs(longs.data(), int32(longs.size())));
+      EXPECT_TRUE(file.WriteReals(reals, 4));
+      EXPECT_TRUE(file.WriteLongs(longs.data(), 0));
+      EXPECT_TRUE(file.Close());
+    }
+    const std::string disk = Content("runs");
+    ASSERT_EQ(std::string(static_cast<char*>(buffer.data), size_t(buffer.size)), disk);
+    Filename source;
+    ASSERT_TRUE(source.SetMemoryRead(disk.data(), int32(disk.size())));
+    for (const Filename& name : {Name("runs"), source}) {
+      BaseFile single, runs;
+      ASSERT_TRUE(single.Open(name, GE_READ, FILE_NODIALOG, order));
+      ASSERT_TRUE(runs.Open(name, GE_READ, FILE_NODIALOG, order));
+      int8 c = 0;
+      single.ReadChar(&c);
+      runs.ReadChar(&c);
+      std::vector<int32> read(longs.size());
+      EXPECT_EQ(runs.ReadLongs(read.data(), 3), 12);
+      EXPECT_EQ(runs.ReadLongs(read.data() + 3, int32(read.size()) - 3), int32(read.size() - 3) * 4);
+      EXPECT_EQ(read, longs);
+      for (int32 expected : longs) {
+        int32 value = 0;
+        single.ReadLong(&value);
+        ASSERT_EQ(value, expected);
+      }
+      Real back[4];
+      EXPECT_EQ(runs.ReadReals(back, 4), 16);
+      EXPECT_EQ(back[0], 1.5f);
+      EXPECT_EQ(back[1], 0.0f);
+      EXPECT_EQ(back[2], -2.0f);
+      EXPECT_EQ(back[3], 0.0f);
+      // Past the end: the file's error, nothing but zeros.
+      int32 tail[2] = {5, 5};
+      EXPECT_EQ(runs.ReadLongs(tail, 2), 0);
+      EXPECT_EQ(tail[0], 0);
+      EXPECT_EQ(tail[1], 0);
+      EXPECT_EQ(runs.GetError(), FILEERROR_READ);
+      EXPECT_EQ(single.ReadLongs(tail, -1), 0) << "a misuse";
+      EXPECT_EQ(single.GetError(), FILEERROR_NONE);
+    }
+    buffer.Free();
+  }
+}
+
 TEST_F(BaseFileTest, ReadsBytesAsTheOrderSays)
 {
   const uchar bytes[] = {0x00, 0x00, 0x01, 0x00};

@@ -560,6 +560,20 @@ TEST_F(DocumentTest, ConvertedVersionAndAnimationRange)
   doc.GetAnimatedTimeRange(&start, &end);
   EXPECT_EQ(start, Sec(10000)) << "nothing animated: the scan's start values";
   EXPECT_EQ(end, Sec(-10000));
+
+  // Particle emitters count with their time parameter, below other objects too.
+  struct Emitter : NullObject
+  {
+    int32 GetType() const override { return 5109; }
+  };
+  for (int32 seconds : {3, -4}) {
+    auto* emitter = new Emitter;
+    emitter->GetSettings().SetTime(1018, Sec(seconds));
+    doc.InsertObject(emitter, doc.GetFirstObject(), nullptr);
+  }
+  doc.GetAnimatedTimeRange(&start, &end);
+  EXPECT_EQ(start, Sec(-4));
+  EXPECT_EQ(end, Sec(3));
 }
 
 TEST_F(DocumentTest, SharedDefaultsAreMadeByTheDocumentModule)

@@ -13,6 +13,7 @@
 #include "scene/builtin_tags.h"
 #include "scene/document_hooks.h"
 #include "scene/render_data.h"
+#include "scene/typed_container.h"
 #include "scene_test_support.h"
 
 using namespace scene_test;
@@ -321,6 +322,38 @@ TEST_F(UndoTest, NewObjectsComeBackWithTheirMarkerAtTheirPlace)
   ASSERT_NE(back, nullptr);
   EXPECT_TRUE(back->GetMarker().IsEQ(marker));
   EXPECT_EQ(doc.GetUndo()->FindByMarker(marker), back);
+}
+
+// The elements a step takes out of the scene are kept whole by the opposite list; links into them,
+// from outside and from inside their own tree, must find the element in the scene after every step.
+TEST_F(UndoTest, LinksFollowTheElementThroughUndoAndRedo)
+{
+  ASSERT_TRUE(SetContainerLink(b->GetSettings(), 1, a));
+  ASSERT_TRUE(SetContainerLink(child->GetSettings(), 1, a));
+  struct Case
+  {
+    const char* name;
+    int32 type;
+  };
+  for (const Case& c : {Case{"change", UNDO_CHANGE}, Case{"change without children", UNDO_CHANGE_NOCHILDS}}) {
+    SCOPED_TRACE(c.name);
+    doc.StartUndo();
+    BaseObject* current = doc.FindObject(String("a"));
+    doc.AddUndo(c.type, current);
+    current->SetPosition(Vector(7, 0, 0));
+    doc.EndUndo();
+    for (int step = 0; step < 4; ++step) {
+      ASSERT_TRUE(step % 2 == 0 ? doc.DoUndo() : doc.DoRedo());
+      BaseObject* inScene = doc.FindObject(String("a"));
+      ASSERT_NE(inScene, nullptr);
+      EXPECT_EQ(inScene->GetPos().x, step % 2 == 0 ? 0.0f : 7.0f);
+      EXPECT_EQ(Tree(), "a(child) b ");
+      EXPECT_EQ(doc.FindObject(String("b"))->GetSettings().GetLink(1, &doc), inScene);
+      EXPECT_EQ(inScene->GetDownObject()->GetSettings().GetLink(1, &doc), inScene);
+    }
+    doc.GetUndo()->Flush();
+    doc.FindObject(String("a"))->SetPosition(Vector());
+  }
 }
 
 TEST_F(UndoTest, EndUndoCentresTheAxisOnTheActiveObjects)
