@@ -2,7 +2,11 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 
-set(HALVANE_SYSTEM_LIBS PkgConfig::SDL2)
+# Fonts: fontconfig finds the face of a font description, FreeType reads and renders it.
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+
+set(HALVANE_SYSTEM_LIBS PkgConfig::SDL2 PkgConfig::FREETYPE PkgConfig::FONTCONFIG)
 
 # libX11's polygon regions are the reference of the tests' region comparison; only the test program
 # links it.
