@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <string>
 
@@ -113,10 +114,10 @@ void Fill(GeWinWindow* window, const GeWinDrawTarget& target, GeWinRect area, ui
 
 // A line much longer than any surface would take long to walk: its ends are moved onto the border of
 // the clip area (widened a little, so that the pixels near the border stay those of the whole line).
-void ClipLongLine(const GeWinRect& c, int32& x1, int32& y1, int32& x2, int32& y2)
+void ClipLongLine(const GeWinRect& c, int64& x1, int64& y1, int64& x2, int64& y2)
 {
   constexpr int64 LONG_LINE = 1 << 15;
-  if (std::abs(int64(x2) - x1) < LONG_LINE && std::abs(int64(y2) - y1) < LONG_LINE) return;
+  if (std::abs(x2 - x1) < LONG_LINE && std::abs(y2 - y1) < LONG_LINE) return;
   const double left = c.left - 2.0, top = c.top - 2.0, right = c.right + 2.0, bottom = c.bottom + 2.0;
   const double dx = double(x2) - x1, dy = double(y2) - y1;
   double t0 = 0, t1 = 1;
@@ -137,9 +138,9 @@ void ClipLongLine(const GeWinRect& c, int32& x1, int32& y1, int32& x2, int32& y2
     y1 = y2 = c.top - 1;
     return;
   }
-  const int32 ax = int32(std::lround(x1 + t0 * dx)), ay = int32(std::lround(y1 + t0 * dy));
-  x2 = int32(std::lround(x1 + t1 * dx));
-  y2 = int32(std::lround(y1 + t1 * dy));
+  const int64 ax = std::llround(x1 + t0 * dx), ay = std::llround(y1 + t0 * dy);
+  x2 = std::llround(x1 + t1 * dx);
+  y2 = std::llround(y1 + t1 * dy);
   x1 = ax;
   y1 = ay;
 }
@@ -147,20 +148,18 @@ void ClipLongLine(const GeWinRect& c, int32& x1, int32& y1, int32& x2, int32& y2
 // The pixels of a line from one point to the other, both included, in window coordinates; the
 // visitor gets target coordinates inside the clip. Answers the area touched in target coordinates.
 template <class Visit>
-GeWinRect WalkLine(const GeWinDrawTarget& target, int32 x1, int32 y1, int32 x2, int32 y2, bool withEnd,
-                   Visit visit)
+GeWinRect WalkLine(const GeWinDrawTarget& target, int32 fromX, int32 fromY, int32 toX, int32 toY,
+                   bool withEnd, Visit visit)
 {
-  x1 -= target.originX;
-  x2 -= target.originX;
-  y1 -= target.originY;
-  y2 -= target.originY;
+  int64 x1 = int64(fromX) - target.originX, x2 = int64(toX) - target.originX;
+  int64 y1 = int64(fromY) - target.originY, y2 = int64(toY) - target.originY;
   const GeWinRect& c = target.clip;
   if (IsEmpty(c)) return GeWinRect{};
-  ClipLongLine(c, x1, y1, x2, y2);
-  const int64 dx = std::abs(int64(x2) - x1), dy = -std::abs(int64(y2) - y1);
+  ClipLongLine(c, x1, y1, x2, y2); // afterwards every end lies near the clip area
+  const int64 dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
   const int32 sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   int64 error = dx + dy;
-  int32 x = x1, y = y1;
+  int32 x = int32(x1), y = int32(y1);
   GeWinRect touched{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
   for (;;) {
     const bool last = x == x2 && y == y2;
@@ -187,6 +186,14 @@ GeWinRect WalkLine(const GeWinDrawTarget& target, int32 x1, int32 y1, int32 x2, 
 }
 
 bool Ready(GeWinWindow* window) { return GeWinWindow::IsValid(window, true); }
+
+// Coordinates far beyond any surface are brought near it, so that no edge or size computed from them
+// overflows; what they draw stays the same (nothing, or everything up to the border).
+void Bound(std::initializer_list<int32*> values)
+{
+  constexpr int32 FAR = 1 << 28;
+  for (int32* v : values) *v = std::clamp(*v, -FAR, FAR);
+}
 
 } // namespace
 
@@ -261,6 +268,7 @@ void GeWinFreeDrawState(GeWinWindow* window)
 void GeWinWindow::SetClipping(GeWinWindow* window, int32 x1, int32 y1, int32 x2, int32 y2)
 {
   if (!Ready(window)) return;
+  Bound({&x1, &y1, &x2, &y2});
   // Stored as given, in window coordinates: the target applies it wherever drawing lands.
   window->clip = GeWinRect{x1, y1, x2, y2};
 }
@@ -274,6 +282,7 @@ void GeWinWindow::OffScreenOn(GeWinWindow* window, int32 x1, int32 y1, int32 x2,
 {
   if (!Ready(window)) return;
   if (SDL_GetWindowFlags(window->window) & SDL_WINDOW_MINIMIZED) return;
+  Bound({&x1, &y1, &x2, &y2});
   if (x1 < 0 || y1 < 0 || x1 > x2 || y1 > y2) {
     Note("OffScreenOn: empty or negative rectangle");
     return;
@@ -418,6 +427,7 @@ void GeWinWindow::DrawText(GeWinWindow* window, const String& text, int32 x, int
 {
   GeWinDrawTarget target;
   if (!Ready(window) || !GeWinGetDrawTarget(window, &target)) return;
+  Bound({&x, &y});
   GeFont* font = WindowFont(window);
   const int32 width = GeFontGetTextWidth(font, text), height = GeFontGetHeight(font);
   if (!transparent) Fill(window, target, GeWinRect{x, y, x + width, y + height}, window->backgroundColor);
@@ -433,6 +443,9 @@ void GeWinWindow::DrawTextBox(GeWinWindow* window, const String& text, int32 x1,
 {
   GeWinDrawTarget target;
   if (!Ready(window) || !GeWinGetDrawTarget(window, &target)) return;
+  Bound({&x1, &y1});
+  if (x2 != GE_TEXT_FIT) Bound({&x2});
+  if (y2 != GE_TEXT_FIT) Bound({&y2});
   GeFont* font = WindowFont(window);
   String shown = text.Left(std::min(text.GetLength(), GE_TEXT_MAX_CHARS));
   const int32 boxWidth = x2 - x1 + 1, boxHeight = y2 - y1 + 1;
@@ -479,6 +492,7 @@ void GeWinWindow::Scroll(GeWinWindow* window, int32 dx, int32 dy, int32 x1, int3
 {
   GeWinDrawTarget target;
   if (!Ready(window) || !GeWinGetDrawTarget(window, &target)) return;
+  Bound({&dx, &dy, &x1, &y1, &x2, &y2});
   GeWinFramebuffer* fb = target.surface;
   const GeWinRect area = Intersect(
     GeWinRect{x1 - target.originX, y1 - target.originY, x2 + 1 - target.originX, y2 + 1 - target.originY},

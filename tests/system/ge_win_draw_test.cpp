@@ -95,6 +95,30 @@ TEST_F(WinDrawTest, LinesAndRectanglesCoverTheirEndsAndCorners)
   for (const auto& c : cases) EXPECT_EQ(At(c.x, c.y), c.colour) << c.x << "," << c.y;
 }
 
+TEST_F(WinDrawTest, FarCoordinatesDrawWhatReachesTheWindow)
+{
+  constexpr int32 MIN = INT32_MIN, MAX = INT32_MAX;
+  GeWinWindow::SetColorIndex(window, 8);
+  GeWinWindow::DrawLine(window, MIN, 50, MAX, 50);
+  GeWinWindow::DrawLine(window, 60, MIN, 60, MAX);
+  GeWinWindow::DrawLine(window, MIN, MIN, MAX, MAX); // the diagonal through the origin
+  EXPECT_EQ(At(0, 50), RED);
+  EXPECT_EQ(At(99, 50), RED);
+  EXPECT_EQ(At(60, 0), RED);
+  EXPECT_EQ(At(30, 30), RED);
+  EXPECT_EQ(At(31, 30), WHITE);
+  GeWinWindow::SetClipping(window, MIN, MIN, MAX, MAX);
+  GeWinWindow::DrawText(window, String("far"), MIN, MAX, false);
+  GeWinWindow::DrawTextBox(window, String("far"), MIN, MIN, MAX, MAX, GE_TEXT_SHORTEN);
+  GeWinWindow::Scroll(window, MAX, MIN, MIN, MIN, MAX, MAX);
+  GeWinWindow::OffScreenOn(window, 0, 0, MAX, MAX, true); // too large for memory: drawn directly
+  GeWinWindow::OffScreenOff(window);
+  EXPECT_FALSE(window->offScreenActive);
+  GeWinWindow::SetColorIndex(window, 8); // the pass set the default colours
+  GeWinWindow::FillRect(window, MIN, MIN, MAX, MAX);
+  EXPECT_EQ(At(99, 99), RED);
+}
+
 TEST_F(WinDrawTest, XorLineTwiceRestoresAndLeavesOutItsEnd)
 {
   GeWinWindow::SetColorIndex(window, 1);
@@ -360,6 +384,27 @@ TEST_F(WinDrawTest, CopiedBitmapComesBackFromTheClipboard)
   pasted.GetPixelRGB(2, 1, &r, &g, &b);
   bitmap.GetPixelRGB(2, 1, &er, &eg, &eb);
   EXPECT_EQ(std::vector<UWORD>({r, g, b}), std::vector<UWORD>({er, eg, eb}));
+}
+
+TEST_F(WinDrawTest, GeometryRoundTripsAndTitleAndWorkArea)
+{
+  GeWinWindow::SetPosition(window, 10, 20, 210, 170, 0);
+  int32 x1 = 0, y1 = 0, x2 = 0, y2 = 0, state = -1;
+  GeWinWindow::GetPosition(window, &x1, &y1, &x2, &y2, &state);
+  EXPECT_EQ(std::vector<int32>({x1, y1, x2, y2, state}), std::vector<int32>({10, 20, 210, 170, 0}));
+  GeWinWindow::GetClientPosition(window, &x1, &y1, &x2, &y2);
+  EXPECT_EQ(x2 - x1, 200); // the dummy display draws no borders
+  EXPECT_EQ(y2 - y1, 150);
+  // The framebuffer follows the new size, and drawing reaches its far corner.
+  GeWinWindow::SetColorIndex(window, 0);
+  GeWinWindow::FillRect(window, 199, 149, 199, 149);
+  EXPECT_EQ(GeWinGetFramebuffer(window)->width, 200);
+  EXPECT_EQ(At(199, 149), BLACK);
+  GeWinWindow::SetTitle(window, String::FromUtf8("Halvane \u00e9"));
+  EXPECT_STREQ(SDL_GetWindowTitle(GeWinGetWindowHandle(window)), "Halvane \u00e9");
+  ASSERT_TRUE(GeWinGetWorkArea(5000, 5000, &x1, &y1, &x2, &y2)); // the nearest display
+  EXPECT_GT(x2, x1);
+  EXPECT_GT(y2, y1);
 }
 
 TEST(WinDrawNotReady, MeasuresAnswerEight)
