@@ -4,7 +4,11 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 
 pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 
-set(HALVANE_SYSTEM_LIBS PkgConfig::SDL2 PkgConfig::JPEG)
+# Fonts: fontconfig finds the face of a font description, FreeType reads and renders it.
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+
+set(HALVANE_SYSTEM_LIBS PkgConfig::SDL2 PkgConfig::JPEG PkgConfig::FREETYPE PkgConfig::FONTCONFIG)
 
 # libX11's polygon regions are the reference of the tests' region comparison; only the test program
 # links it.

@@ -210,7 +210,7 @@ int32 BaseBitmap::SaveChannel(int32 channel, const Filename& name)
 
 // Forwarding ---------------------------------------------------------------------------------------------
 
-void BaseBitmap::Blit(EmuWindow* window, int32 dx1, int32 dy1, int32 dx2, int32 dy2, int32 sx1, int32 sy1,
+void BaseBitmap::Blit(GeWinWindow* window, int32 dx1, int32 dy1, int32 dx2, int32 dy2, int32 sx1, int32 sy1,
                       int32 sx2, int32 sy2)
 {
   if (image_) image_->Blit(window, dx1, dy1, dx2, dy2, sx1, sy1, sx2, sy2);

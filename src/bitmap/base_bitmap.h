@@ -31,7 +31,7 @@ public:
 
   virtual void GetChannelLine(int32 y, uchar* buffer, int32 channel);
   virtual void SetChannelLine(int32 y, const uchar* buffer, int32 channel);
-  virtual void Blit(EmuWindow* window, int32 dx1, int32 dy1, int32 dx2, int32 dy2, int32 sx1, int32 sy1,
+  virtual void Blit(GeWinWindow* window, int32 dx1, int32 dy1, int32 dx2, int32 dy2, int32 sx1, int32 sy1,
                     int32 sx2, int32 sy2);
   virtual void SetPen(const Vector& colour);
   virtual void SetPenRGB(int32 r, int32 g, int32 b);

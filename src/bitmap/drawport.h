@@ -18,6 +18,7 @@
 class BaseBitmap;
 class ContainerData;
 class EmuWindow;
+class GeWinWindow;
 class ProjectionBuffer;
 struct CPolygon;
 
@@ -136,7 +137,7 @@ public:
   virtual Bool CopyTo(DrawPort* dst);
   virtual Bool ScaleTo(DrawPort* dst, int32 intensity, Bool sample, Bool independent);
   virtual void DrawZoomed(DrawPort* src, Real cx, Real cy, Real zx, Real zy);
-  virtual void Blit(EmuWindow* window, int32 dx1, int32 dy1, int32 dx2, int32 dy2, int32 sx1, int32 sy1,
+  virtual void Blit(GeWinWindow* window, int32 dx1, int32 dy1, int32 dx2, int32 dy2, int32 sx1, int32 sy1,
                     int32 sx2, int32 sy2) = 0;
   virtual void CopyPartTo(DrawPort* dst, Bool part, int32 x1, int32 y1, int32 x2, int32 y2, Bool copyPixels,
                           Bool copyDepth);

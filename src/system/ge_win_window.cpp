@@ -3,6 +3,7 @@
 
 #include "foundation/ge_debug_sink.h"
 #include "system/ge_app_state.h"
+#include "system/ge_win_draw.h"
 #include "system/ge_win_framebuffer.h"
 #include "system/ge_win_input.h"
 #include "system/ge_win_main_loop.h"
@@ -74,6 +75,7 @@ void ResetRecord(GeWinWindow* window)
   window->tabletContext = nullptr;
   window->window = nullptr;
   GeWinFreeFramebuffer(window);
+  GeWinFreeDrawState(window);
   window->paintPending = 0;
 }
 
@@ -157,6 +159,8 @@ bool WindowEventHook(GeWinEventHook hook)
 {
   if (g_hook || !hook) return false;
   g_hook = hook;
+  GeWinInitColors();
+  GeWinInitFonts();
   // The measuring window: hidden, no owner, no frame; the drawing layer measures text on it.
   g_measuring = GeWinWindow::Create(GE_WINKIND_MAIN, nullptr, nullptr);
   return g_measuring != nullptr;
@@ -184,6 +188,7 @@ void GeWinEnd()
     GeWinWindow::DestroyOsWindow(measuring);
     g_measuring = nullptr;
   }
+  GeWinEndDrawing();
 }
 
 GeWinWindow* GeWinWindow::Create(int32 kind, GeWinWindow* owner, SystemFrame* frame)

@@ -9,6 +9,8 @@
 #include "foundation/ge_string.h"
 
 struct SDL_Window;
+class BaseBitmap;
+struct GeWinFramebuffer;
 class SystemFrame; // the GUI frame bound to a window (the GUI toolkit defines it)
 class GeWinWindow;
 
@@ -75,6 +77,36 @@ public:
   // no other message waits.
   static void Invalidate(GeWinWindow* window, const GeWinRect* area);
 
+  // Drawing (ge_win_draw.cpp). Coordinates are client pixels, rectangles inclusive corners. Every
+  // operation but DrawBegin and the geometry needs drawing begun: a debug note and nothing otherwise.
+  static GeWinWindow* DrawBegin(GeWinWindow* window); // enters the GDI lock
+  static void DrawEnd(GeWinWindow* window);           // leaves it; shows what was drawn at the last end
+  static void SetClipping(GeWinWindow* window, int32 x1, int32 y1, int32 x2, int32 y2); // all 0: none
+  static void ClearClipping(GeWinWindow* window);
+  static void OffScreenOn(GeWinWindow* window, int32 x1, int32 y1, int32 x2, int32 y2, bool clear);
+  static void OffScreenOff(GeWinWindow* window);
+  static void SetFont(GeWinWindow* window, int32 kind);
+  static void SetColorIndex(GeWinWindow* window, int32 index); // pen and brush
+  static void SetColor(GeWinWindow* window, int32 red, int32 green, int32 blue);
+  static void SetTextColorIndex(GeWinWindow* window, int32 index);
+  static void SetTextColor(GeWinWindow* window, int32 red, int32 green, int32 blue);
+  static void SetBackgroundColorIndex(GeWinWindow* window, int32 index); // the text background
+  static void SetBackgroundColor(GeWinWindow* window, int32 red, int32 green, int32 blue);
+  static void DrawLine(GeWinWindow* window, int32 x1, int32 y1, int32 x2, int32 y2);
+  static void DrawXorLine(GeWinWindow* window, int32 x1, int32 y1, int32 x2, int32 y2);
+  static void FillRect(GeWinWindow* window, int32 x1, int32 y1, int32 x2, int32 y2);
+  static void DrawText(GeWinWindow* window, const String& text, int32 x, int32 y, bool transparent);
+  static void DrawTextBox(GeWinWindow* window, const String& text, int32 x1, int32 y1, int32 x2, int32 y2,
+                          int32 flags);
+  static void DrawBitmap(GeWinWindow* window, BaseBitmap* bitmap, int32 x1, int32 y1, int32 x2, int32 y2,
+                         int32 sx1, int32 sy1, int32 sx2, int32 sy2);
+  static void Scroll(GeWinWindow* window, int32 dx, int32 dy, int32 x1, int32 y1, int32 x2, int32 y2);
+  // Geometry: right and bottom exclusive, screen coordinates; state 1 maximized, 2 minimized.
+  static void SetPosition(GeWinWindow* window, int32 x1, int32 y1, int32 x2, int32 y2, int32 state);
+  static void GetPosition(GeWinWindow* window, int32* x1, int32* y1, int32* x2, int32* y2, int32* state);
+  static void GetClientPosition(GeWinWindow* window, int32* x1, int32* y1, int32* x2, int32* y2);
+  static void SetTitle(GeWinWindow* window, const String& title);
+
   // The record, in the order the drawing layer relies on. The system's device context and the GDI
   // objects become the drawing layer's framebuffer, which it keeps in deviceContext.
   SDL_Window* window = nullptr; // null before creation and after reset
@@ -93,6 +125,16 @@ public:
   int32 paintPending = 0; // an area waits for painting
   GeWinRect paintArea;    // its union, right and bottom exclusive
   int32 keepRecord = 0;   // the record is being freed by Free: the destroy path only resets it
+
+  // Drawing state (ge_win_draw.cpp): colours 0x00RRGGBB; pen and brush are always one colour.
+  uint32 penColor = 0xC0C0C0;
+  uint32 textColor = 0x000000;
+  uint32 backgroundColor = 0xC0C0C0;
+  GeWinFramebuffer* offScreen = nullptr; // kept between passes; it only grows
+  int32 offScreenActive = 0;             // drawing goes to offScreen
+  GeWinRect offScreenRect;               // where it lands in the window, right and bottom exclusive
+  int32 drawnPending = 0;                // framebuffer pixels changed and not yet shown
+  GeWinRect drawnArea;                   // their union, right and bottom exclusive
 };
 
 GeWinWindow* GeWinWindowFromId(uint32 windowId); // the record of an SDL window id, or null

@@ -53,9 +53,14 @@ public:
   void GetLine(int32 y, uchar* buffer) override;
   void SetLine(int32, const uchar*, int32) override {}
   void SetPaletteEntry(int32 index, int32 r, int32 g, int32 b) override;
-  // Window drawing and the clipboard come with the window layer's drawing.
-  void Blit(EmuWindow*, int32, int32, int32, int32, int32, int32, int32, int32) override {}
-  void CopyToClipboard() override {}
+  // Copies the source rectangle sx1..sx2 x sy1..sy2 into the window rectangle x1..x2 x y1..y2 (all
+  // inclusive): plainly for equal sizes, else scaled to the nearest pixel; kind 3 copies the source's
+  // size at (x1, y1). Clipped to the window's clip rectangle and drawing surface; nothing when the
+  // source rectangle leaves the image. Under the GDI lock (win_drawport_blit.cpp).
+  void Blit(GeWinWindow* window, int32 x1, int32 y1, int32 x2, int32 y2, int32 sx1, int32 sy1, int32 sx2,
+            int32 sy2) override;
+  // Keeps a copy of the image as the program's bitmap clipboard (system/ge_win_clipboard.h).
+  void CopyToClipboard() override;
   void SetPenRGB(int32 r, int32 g, int32 b) override;
   void FillRect(int32, int32, int32, int32, int32, int32, int32) override {}
   void DrawLine(int32, int32, int32, int32) override {}
