@@ -2,7 +2,10 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 
-set(HALVANE_SYSTEM_LIBS PkgConfig::SDL2)
+# OpenGL through EGL (headless or under X), with GLU.
+pkg_check_modules(HALVANE_GL REQUIRED IMPORTED_TARGET egl opengl glu)
+
+set(HALVANE_SYSTEM_LIBS PkgConfig::SDL2 PkgConfig::HALVANE_GL)
 
 # libX11's polygon regions are the reference of the tests' region comparison; only the test program
 # links it.

@@ -19,6 +19,7 @@
 #include "bitmap/drawport_triangle.h"
 #include "foundation/ge_convert.h"
 #include "foundation/ge_memory.h"
+#include "system/gl_drawport.h"
 
 static_assert(std::endian::native == std::endian::little, "pixel words are stored little-endian");
 
@@ -872,8 +873,9 @@ void WinDrawPort::SetPenRGB(int32 r, int32 g, int32 b)
 
 DrawPort* WinDrawPort::Alloc(int32 kind, int32 depth, void*)
 {
-  // The OpenGL drawport and the painting module's adaptor do not exist yet.
-  if (kind == DRAWPORT_KIND_OPENGL || kind == DRAWPORT_KIND_PAINT) return nullptr;
+  if (kind == DRAWPORT_KIND_OPENGL) return new (std::nothrow) GLDrawPort;
+  // The painting module's adaptor does not exist yet.
+  if (kind == DRAWPORT_KIND_PAINT) return nullptr;
   if (kind == DRAWPORT_KIND_SECTION && depth < 16) depth = 16;
   WinDrawPort* port = nullptr;
   switch (depth) {
