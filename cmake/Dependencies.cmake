@@ -8,7 +8,11 @@ pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 
-set(HALVANE_SYSTEM_LIBS PkgConfig::SDL2 PkgConfig::JPEG PkgConfig::FREETYPE PkgConfig::FONTCONFIG)
+# OpenGL through EGL (headless or under X), with GLU.
+pkg_check_modules(HALVANE_GL REQUIRED IMPORTED_TARGET egl opengl glu)
+
+set(HALVANE_SYSTEM_LIBS PkgConfig::SDL2 PkgConfig::JPEG PkgConfig::FREETYPE PkgConfig::FONTCONFIG
+                        PkgConfig::HALVANE_GL)
 
 # libX11's polygon regions are the reference of the tests' region comparison; only the test program
 # links it.

@@ -1,6 +1,7 @@
 // halvane: the program's entry over the system layer.
 #include <cstdio>
 
+#include "app/gl_start.h"
 #include "app/world.h"
 #include "foundation/ge_codepage.h"
 #include "foundation/ge_memory.h"
@@ -11,6 +12,7 @@
 #include "resource/module_register.h"
 #include "resource/string_table.h"
 #include "scene/alias_link.h"
+#include "system/ge_gl_context.h"
 #include "system/ge_message_box.h"
 #include "system/ge_plugin_library.h"
 #include "system/ge_sdl_message_box.h"
@@ -72,6 +74,8 @@ int main(int argc, char** argv)
                  GeGetResourcePath().GetFullString().GetUtf8().c_str());
     return false;
   };
+  hooks.openGlStart = [] { GeGlInit(); };
+  hooks.openGlEnd = GeGlFreeShared;
   hooks.mainStartUp = StartUp;
   hooks.mainShutDown = ShutDown;
   hooks.unloadPlugins = GePluginUnloadAll;

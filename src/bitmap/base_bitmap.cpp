@@ -320,12 +320,12 @@ DrawPortViewState* BaseBitmap::SetZBufferUse(Bool on) { HLV_FORWARD(SetZBufferUs
 DrawPortViewState* BaseBitmap::SetScreenMode() { HLV_FORWARD(SetScreenMode()); }
 void BaseBitmap::SetObjectMatrix(const Matrix& m, Matrix* out) { HLV_FORWARD_VOID(SetObjectMatrix(m, out)); }
 void BaseBitmap::SetTransform(const Matrix& m) { HLV_FORWARD_VOID(SetTransform(m)); }
-void BaseBitmap::SetProjection(int32 type, const Matrix& cameraMatrix, int32 extra, const Vector& offset,
+void BaseBitmap::SetProjection(int32 type, const Matrix& cameraMatrix, Real angle, const Vector& offset,
                                const Vector& scale, const Vector& skew, Real xmin, Real xmax, Real ymin,
                                Real ymax, Matrix* out)
 {
   HLV_FORWARD_VOID(
-    SetProjection(type, cameraMatrix, extra, offset, scale, skew, xmin, xmax, ymin, ymax, out));
+    SetProjection(type, cameraMatrix, angle, offset, scale, skew, xmin, xmax, ymin, ymax, out));
 }
 int32 BaseBitmap::SetLights(const void* lights, int32 count, Bool backLights)
 {

@@ -573,7 +573,7 @@ void DrawPort::SetTransform(const Matrix& m)
   state->objectToCamera = m;
 }
 
-void DrawPort::SetProjection(int32 type, const Matrix& cameraMatrix, int32, const Vector& offset,
+void DrawPort::SetProjection(int32 type, const Matrix& cameraMatrix, Real, const Vector& offset,
                              const Vector& scale, const Vector& skew, Real xmin, Real xmax, Real ymin,
                              Real ymax, Matrix* out)
 {

@@ -219,7 +219,9 @@ public:
   virtual DrawPortViewState* SetScreenMode();
   virtual void SetObjectMatrix(const Matrix& m, Matrix* out);
   virtual void SetTransform(const Matrix& m);
-  virtual void SetProjection(int32 type, const Matrix& cameraMatrix, int32 extra, const Vector& offset,
+  // angle: the perspective field of view in radians (the OpenGL drawport's; the software one does not
+  // read it).
+  virtual void SetProjection(int32 type, const Matrix& cameraMatrix, Real angle, const Vector& offset,
                              const Vector& scale, const Vector& skew, Real xmin, Real xmax, Real ymin,
                              Real ymax, Matrix* out);
   virtual int32 SetLights(const void* lights, int32 count, Bool backLights);

@@ -23,6 +23,7 @@
 #include "bitmap/drawport_triangle.h"
 #include "foundation/ge_convert.h"
 #include "foundation/ge_memory.h"
+#include "system/gl_drawport.h"
 
 static_assert(std::endian::native == std::endian::little, "pixel words are stored little-endian");
 
@@ -1041,8 +1042,9 @@ bool WinDrawPort::UseVectorSpans(bool on)
 
 DrawPort* WinDrawPort::Alloc(int32 kind, int32 depth, void*)
 {
-  // The OpenGL drawport and the painting module's adaptor do not exist yet.
-  if (kind == DRAWPORT_KIND_OPENGL || kind == DRAWPORT_KIND_PAINT) return nullptr;
+  if (kind == DRAWPORT_KIND_OPENGL) return new (std::nothrow) GLDrawPort;
+  // The painting module's adaptor does not exist yet.
+  if (kind == DRAWPORT_KIND_PAINT) return nullptr;
   if (kind == DRAWPORT_KIND_SECTION && depth < 16) depth = 16;
   WinDrawPort* port = nullptr;
   switch (depth) {

@@ -25,8 +25,8 @@ public:
   static constexpr int32 HEADER_SIZE = 40;
   static constexpr int32 SECTION_BLOCK_SIZE = 1244;
 
-  // The image factory: kind 4 (OpenGL) and kind 6 (painting adaptor) answer null until those drawports
-  // exist; every other kind makes a drawport of depth 1, 4, 8, 16, 24, 32 or 96 (any other depth
+  // The image factory: kind 4 makes the OpenGL drawport, kind 6 (painting adaptor) answers null until
+  // that drawport exists; every other kind makes a drawport of depth 1, 4, 8, 16, 24, 32 or 96 (any other depth
   // becomes 16; kind 3 makes at least 16 bits). Kind 5 is stored as 2. Null when out of memory.
   static DrawPort* Alloc(int32 kind, int32 depth, void* extra);
 

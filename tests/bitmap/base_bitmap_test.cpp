@@ -41,7 +41,7 @@ TEST(BaseBitmapTest, InitSizesAndDepths)
   EXPECT_EQ(bitmap.Init(2, 2, 24), 1);
   EXPECT_EQ(bitmap.GetImage()->kind, DRAWPORT_KIND_PLAIN);
   // Kinds without a drawport yet, and sizes beyond memory, leave the bitmap empty.
-  EXPECT_EQ(bitmap.Init(2, 2, 32, DRAWPORT_KIND_OPENGL), -3);
+  EXPECT_EQ(bitmap.Init(2, 2, 32, DRAWPORT_KIND_PAINT), -3);
   EXPECT_EQ(bitmap.GetWidth(), 0);
   EXPECT_EQ(bitmap.Init(0x7FFFFFFF, 0x7FFFFFFF, 32), -3);
   EXPECT_EQ(bitmap.GetImage(), nullptr);

@@ -67,7 +67,10 @@ TEST(WinDrawPortTest, FactoryAndLayout)
     EXPECT_EQ(words[1], 10);
     EXPECT_EQ(words[2], 3);
   }
-  EXPECT_EQ(WinDrawPort::Alloc(DRAWPORT_KIND_OPENGL, 32, nullptr), nullptr);
+  std::unique_ptr<DrawPort> opengl(WinDrawPort::Alloc(DRAWPORT_KIND_OPENGL, 32, nullptr));
+  ASSERT_NE(opengl, nullptr);
+  EXPECT_EQ(opengl->kind, DRAWPORT_KIND_OPENGL);
+  EXPECT_EQ(opengl->pixels, nullptr);
   EXPECT_EQ(WinDrawPort::Alloc(DRAWPORT_KIND_PAINT, 24, nullptr), nullptr);
   std::unique_ptr<DrawPort> tiny = Make(24, 0, 0);
   EXPECT_EQ(tiny->width, 1);
