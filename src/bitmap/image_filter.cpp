@@ -206,10 +206,10 @@ int32 PackBitsEncode(const uchar* in, int32 count, uchar* out)
   int32 o = 0;
   int32 i = 0;
   while (i < count) {
-    // A run of at least two equal bytes is worth a repeat packet.
+    // Runs of three or more equal bytes become repeat packets; shorter ones stay in the literals.
     int32 run = 1;
     while (i + run < count && run < 128 && in[i + run] == in[i]) ++run;
-    if (run >= 2) {
+    if (run >= 3) {
       out[o++] = uchar(257 - run);
       out[o++] = in[i];
       i += run;
@@ -218,7 +218,7 @@ int32 PackBitsEncode(const uchar* in, int32 count, uchar* out)
     int32 start = i;
     int32 literal = 0;
     while (i < count && literal < 128) {
-      if (i + 1 < count && in[i + 1] == in[i] && (i + 2 >= count || in[i + 2] == in[i])) break;
+      if (i + 2 < count && in[i + 1] == in[i] && in[i + 2] == in[i]) break;
       ++i;
       ++literal;
     }

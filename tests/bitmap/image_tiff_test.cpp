@@ -305,6 +305,27 @@ TEST(PackBitsTest, EncodesWithinTheBound)
   EXPECT_EQ(PackBitsEncode(run.data(), 300, out.data()), 6); // 128 + 128 + 44
 }
 
+TEST(PackBitsTest, OnlyRunsOfThreeOrMoreRepeat)
+{
+  const struct
+  {
+    Bytes in, packed;
+  } cases[] = {
+    {{5, 5}, {1, 5, 5}},
+    {{5, 5, 6}, {2, 5, 5, 6}},
+    {{6, 5, 5}, {2, 6, 5, 5}},
+    {{5, 5, 5, 6}, {0xFE, 5, 0, 6}},
+    {{6, 5, 5, 5}, {0, 6, 0xFE, 5}},
+    {{1, 2, 2, 3, 3, 3}, {2, 1, 2, 2, 0xFE, 3}},
+  };
+  for (const auto& c : cases) {
+    Bytes out(16, 0);
+    const int32 n = PackBitsEncode(c.in.data(), int32(c.in.size()), out.data());
+    out.resize(size_t(n));
+    EXPECT_EQ(out, c.packed) << testing::PrintToString(c.in);
+  }
+}
+
 TEST_F(ImageTest, ImagesInChunkedFiles)
 {
   BaseBitmap bmp;
