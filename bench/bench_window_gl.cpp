@@ -135,7 +135,6 @@ void BM_TextFreeTypeRender(benchmark::State& state)
 }
 BENCHMARK(BM_TextFreeTypeRender)->Unit(benchmark::kMillisecond);
 
-
 constexpr int32 W = 320, H = 240, TRIANGLES = 100000;
 
 struct Scene

@@ -187,10 +187,9 @@ int32 RegisterImageFormats()
 {
   if (g_registered) return 1;
   // Each only when all before succeeded; formats not yet built join this list as they come.
-  const ImageFormatHook steps[] = {RegisterTiffFormat, RegisterTargaFormat, RegisterBmpFormat,
-                                   RegisterPictFormat, RegisterIffFormat,   RegisterJpegFormat,
-                                   RegisterRlaFormats, g_photoshopHook,     g_paintingHook,
-                                   g_movieHook};
+  const ImageFormatHook steps[] = {
+    RegisterTiffFormat, RegisterTargaFormat, RegisterBmpFormat, RegisterPictFormat, RegisterIffFormat,
+    RegisterJpegFormat, RegisterRlaFormats,  g_photoshopHook,   g_paintingHook,     g_movieHook};
   for (ImageFormatHook step : steps)
     if (!step()) return 0;
   g_registered = true;
