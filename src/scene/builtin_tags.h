@@ -5,6 +5,10 @@
 // compositing and display tags, which keep records of their own, have their own headers.
 #pragma once
 
+#include "description/Tmotionblur.h"
+#include "description/Tphong.h"
+#include "description/Tstop.h"
+#include "description/Twww.h"
 #include "foundation/ge_matrix.h"
 #include "scene/base_tag.h"
 
@@ -24,14 +28,6 @@ enum : int32
 enum : int32
 {
   PHONGTAG_PHONG = 1000, // the single parameter of older files, converted after loading
-  PHONGTAG_PHONG_ANGLELIMIT = 1001,
-  PHONGTAG_PHONG_ANGLE = 1002,
-  PHONGTAG_PHONG_OPTION = 1003,
-  MOTIONBLURTAG_STRENGTH = 1000,
-  WWWTAG_URL = 1000,
-  WWWTAG_INFO = 1001,
-  STOPTAG_FLAG1 = 1000,
-  STOPTAG_FLAG2 = 1001,
 };
 
 // 80 degrees: the smoothing angle of a phong tag whose angle is not given.

@@ -3,25 +3,12 @@
 // settings live in a DisplayTagData record, written as chunk 110009.
 #pragma once
 
+#include "description/Tdisplay.h"
 #include "scene/tag_record.h"
 
 constexpr int32 NODE_TYPE_DISPLAYTAG = 5613;
 constexpr int32 CHUNK_DISPLAYTAG_DATA = 110009;
 constexpr int32 DISPLAYTAG_CHUNK_LEVEL = 2;
-
-enum : int32
-{
-  DISPLAYTAG_DISPLAY = 1000,
-  DISPLAYTAG_BACKCULL = 1001,
-  DISPLAYTAG_TEXTURES = 1002,
-  DISPLAYTAG_LODVAL = 1004,
-  DISPLAYTAG_VISIBILITY = 1006,
-  DISPLAYTAG_AFFECT_DISPLAY = 1007,
-  DISPLAYTAG_AFFECT_BACKCULL = 1008,
-  DISPLAYTAG_AFFECT_TEXTURES = 1009,
-  DISPLAYTAG_LOD = 1010,
-  DISPLAYTAG_AFFECT_VISIBILITY = 1012,
-};
 
 // A value takes effect only while its switch is on. Ten words in this order.
 struct DisplayTagData

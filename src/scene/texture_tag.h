@@ -5,6 +5,7 @@
 // replacement, and hands its edit button to the painting module.
 #pragma once
 
+#include "description/Ttexture.h"
 #include "foundation/ge_matrix.h"
 #include "resource/parameter_id.h"
 #include "scene/alias_link.h"
@@ -18,27 +19,6 @@ constexpr int32 TEXTURE_PROJECTION_LEVEL = 3;
 constexpr int32 TEXTURE_TAG_MODULE_PRIORITY = 4999;
 // The painting module's command that the edit button hands to the world's command dispatcher.
 constexpr int32 COMMAND_PAINT_TEXTURE = 170225;
-
-enum : int32
-{
-  TEXTURETAG_OX = 1000,
-  TEXTURETAG_OY = 1001,
-  TEXTURETAG_LENX = 1002,
-  TEXTURETAG_LENY = 1003,
-  TEXTURETAG_PROJECTION = 1004,
-  TEXTURETAG_SIDE = 1005,
-  TEXTURETAG_RESTRICTION = 1006,
-  TEXTURETAG_TILE = 1007,
-  TEXTURETAG_SEAMLESS = 1008,
-  TEXTURETAG_MIX = 1009,
-  TEXTURETAG_MATERIAL = 1010,
-  TEXTURETAG_POSITION = 1011,
-  TEXTURETAG_SIZE = 1012,
-  TEXTURETAG_ROTATION = 1013,
-  TEXTURETAG_TILESX = 1014,
-  TEXTURETAG_TILESY = 1015,
-  TEXTURETAG_EDIT = 1016,
-};
 
 // Projection kinds the object class sets on new texture tags.
 enum : int32
