@@ -808,8 +808,9 @@ public:
 
   void SetLine(int32 y, const uchar* data, int32 dataDepth) override
   {
+    // Only the row's own bytes: readers hand rows of exactly that size, without the padding.
     if (pixels && data && y >= 0 && y < height && dataDepth == DEPTH)
-      std::memcpy(Row(y), data, std::size_t(bytesPerRow));
+      std::memcpy(Row(y), data, (std::size_t(width) * DEPTH + 7) / 8);
   }
 
   void SetPixel(int32 x, int32 y, int32, int32, int32, int32 a) override
@@ -850,7 +851,7 @@ public:
   void SetLine(int32 y, const uchar* data, int32 dataDepth) override
   {
     if (pixels && data && y >= 0 && y < height && dataDepth == 96)
-      std::memcpy(Row(y), data, std::size_t(bytesPerRow));
+      std::memcpy(Row(y), data, std::size_t(width) * 12);
   }
 
   Vector* GetPixelVector(Vector* out, int32 x, int32 y) override

@@ -374,6 +374,19 @@ TEST(WinDrawPortTest, SetLineAndGetLine)
   EXPECT_EQ(back[0], 0); // entry 1 of the all-zero table
   EXPECT_EQ(back[3], 9);
   EXPECT_EQ(back[5], 7);
+
+  // A row of its own size only (5 pixels of 1 bit: one byte, the image's row holds four): nothing past
+  // it is read (the sanitizer run sees an over-read), and the pixels arrive.
+  for (int32 depth : {1, 4, 8}) {
+    std::unique_ptr<DrawPort> narrow = Make(depth, 5, 1);
+    auto row = std::make_unique<uchar[]>((5 * size_t(depth) + 7) / 8);
+    std::memset(row.get(), 0xFF, (5 * size_t(depth) + 7) / 8);
+    narrow->SetLine(0, row.get(), depth);
+    narrow->SetPaletteEntry(depth == 1 ? 1 : (1 << depth) - 1, 9, 8, 7);
+    uchar pixels[15];
+    narrow->GetLine(0, pixels);
+    EXPECT_EQ(depth == 1 ? 255 : 9, pixels[12]) << depth;
+  }
 }
 
 TEST(WinDrawPortTest, PackedBitmapImport)
