@@ -1,7 +1,6 @@
 // The built-in file kinds and the identification of files by their heads.
 #include "app/file_kinds.h"
 
-#include "foundation/ge_base_file.h"
 #include "foundation/ge_filename.h"
 #include "foundation/ge_registry.h"
 
@@ -98,18 +97,9 @@ void SetSuffixFilteredLoaders(int32 imageLoaderId, int32 movieLoaderId)
 
 RegistryEntry* FindLoaderForFile(const Filename& name, int32 flags)
 {
-  // The buffer is cleared so that loaders may look past the end of a short file.
   uchar head[FILE_HEAD_SIZE] = {};
-  int32 length = 0;
-  {
-    BaseFile file;
-    if (!file.Open(name, GE_READ, FILE_NODIALOG, GE_MOTOROLA, GeFourCC("RIRO"), GeFourCC("HLV1")))
-      return nullptr;
-    const int32 size = file.GetLength();
-    length = size < FILE_HEAD_SIZE ? size : FILE_HEAD_SIZE;
-    if (length <= 0 || file.ReadBytes(head, length) != length) return nullptr;
-    file.Close();
-  }
+  const int32 length = ReadFileHead(name, head, FILE_HEAD_SIZE);
+  if (length <= 0) return nullptr;
   for (const LoaderFamily& family : FAMILIES) {
     if ((flags & family.flag) == 0) continue;
     RegistryEntry* cursor = nullptr;

@@ -90,18 +90,9 @@ int32 LoadImageFile(const Filename& name, BaseBitmap* bitmap, int32 frame, Bool*
   if (frame < 0) frame = 0;
   if (isMovie) *isMovie = 0;
   uchar head[IDENTIFY_HEAD_SIZE] = {};
-  int32 count = 0;
-  {
-    BaseFile file;
-    if (!file.Open(name, GE_READ, FILE_NODIALOG, GE_MOTOROLA, GeFourCC("RIRO"), GeFourCC("HLV1")))
-      return IMAGE_RESULT_NOT_OPENED;
-    const int32 length = file.GetLength();
-    count = length < IDENTIFY_HEAD_SIZE ? length : IDENTIFY_HEAD_SIZE;
-    if (count > 0) count = file.TryReadBytes(head, count);
-    const bool failed = file.GetError() != FILEERROR_NONE || count < 0;
-    file.Close();
-    if (failed) return IMAGE_RESULT_DISK;
-  }
+  const int32 count = ReadFileHead(name, head, IDENTIFY_HEAD_SIZE);
+  if (count == -1) return IMAGE_RESULT_NOT_OPENED;
+  if (count < 0) return IMAGE_RESULT_DISK;
   int32 result = IMAGE_RESULT_UNSUPPORTED;
   const int32 types[] = {REGISTRYTYPE_BITMAP_LOADER, REGISTRYTYPE_MOVIE_LOADER};
   for (int32 type : types) {
