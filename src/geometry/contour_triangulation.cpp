@@ -13,6 +13,7 @@
 #include <cstring>
 #include <new>
 
+#include "foundation/ge_alloc_elements.h"
 #include "foundation/ge_debug_sink.h"
 #include "foundation/ge_matrix.h"
 #include "foundation/ge_memory.h"
@@ -26,14 +27,6 @@ constexpr LReal FRAME_ROTATION = 22.43123542; // radians
 constexpr int32 INITIAL_CUSP_CAPACITY = 50;
 constexpr int32 MAX_CANDIDATES = 1000;
 constexpr Real FAR_AWAY = 9.0e18f;
-
-// A cleared block of count elements, null for no elements or a size no allocator serves.
-template <class T>
-T* AllocElements(int64 count)
-{
-  if (count <= 0 || uint64(count) > (uint64(1) << 62) / sizeof(T)) return nullptr;
-  return static_cast<T*>(MemAllocSize(std::size_t(count) * sizeof(T), __LINE__, __FILE__));
-}
 
 bool BreakRequested(WorkerThread* thread) { return thread != nullptr && thread->TestBreak() != 0; }
 
@@ -149,9 +142,9 @@ private:
 
 bool ContourTriangulator::Run(const Vector* input, CPolygon** triangles, int32* triangleCount)
 {
-  points_ = AllocElements<Vector>(n_);
-  spans_ = AllocElements<ContourSpan>(n_);
-  cusps_ = AllocElements<Cusp>(INITIAL_CUSP_CAPACITY);
+  points_ = GeAllocElements<Vector>(n_);
+  spans_ = GeAllocElements<ContourSpan>(n_);
+  cusps_ = GeAllocElements<Cusp>(INITIAL_CUSP_CAPACITY);
   if (!points_ || !spans_ || !cusps_) return false;
   cuspCapacity_ = INITIAL_CUSP_CAPACITY;
   for (int32 c = 0, first = 0; c < contourCount_; first += sizes_[c], ++c)
@@ -160,7 +153,7 @@ bool ContourTriangulator::Run(const Vector* input, CPolygon** triangles, int32* 
   if (!FindCusps() || !ConnectCusps()) return false;
 
   budget_ = int64(n_) + 2 * int64(contourCount_) - 4;
-  triangles_ = AllocElements<CPolygon>(budget_);
+  triangles_ = GeAllocElements<CPolygon>(budget_);
   if (!triangles_ || !BuildDiagonalLists() || !SplitAndTriangulate()) return false;
   if (triangleCount_ != budget_) GeDebugSink("TRIANG-ERROR 5");
 
@@ -189,7 +182,7 @@ bool ContourTriangulator::SetupPlane(const Vector* input)
 bool ContourTriangulator::AppendCusp(const Cusp& cusp)
 {
   if (cuspCount_ == cuspCapacity_) {
-    Cusp* grown = AllocElements<Cusp>(int64(cuspCapacity_) * 2);
+    Cusp* grown = GeAllocElements<Cusp>(int64(cuspCapacity_) * 2);
     if (!grown) return false;
     std::memcpy(grown, cusps_, std::size_t(cuspCount_) * sizeof(Cusp));
     GeFree(cusps_);
@@ -319,8 +312,8 @@ bool ContourTriangulator::ConnectCusps()
 
 bool ContourTriangulator::BuildDiagonalLists()
 {
-  diagonalStart_ = AllocElements<int32>(int64(n_) + 1);
-  diagonalEnd_ = AllocElements<int32>(2 * int64(cuspCount_) + 1);
+  diagonalStart_ = GeAllocElements<int32>(int64(n_) + 1);
+  diagonalEnd_ = GeAllocElements<int32>(2 * int64(cuspCount_) + 1);
   if (!diagonalStart_ || !diagonalEnd_) return false;
   for (int32 r = 0; r < cuspCount_; ++r)
     if (cusps_[r].partner >= 0) {
@@ -341,12 +334,12 @@ bool ContourTriangulator::BuildDiagonalLists()
 
 bool ContourTriangulator::SplitAndTriangulate()
 {
-  uchar* used = AllocElements<uchar>(n_);
-  int32* seenInFace = AllocElements<int32>(n_);
-  int32* face = AllocElements<int32>(n_);
-  int32* order = AllocElements<int32>(n_);
-  uchar* chainOf = AllocElements<uchar>(n_);
-  int32* stack = AllocElements<int32>(n_);
+  uchar* used = GeAllocElements<uchar>(n_);
+  int32* seenInFace = GeAllocElements<int32>(n_);
+  int32* face = GeAllocElements<int32>(n_);
+  int32* order = GeAllocElements<int32>(n_);
+  uchar* chainOf = GeAllocElements<uchar>(n_);
+  int32* stack = GeAllocElements<int32>(n_);
   bool ok = used && seenInFace && face && order && chainOf && stack;
   int64 remaining = budget_;
   for (int32 start = 0, faceNumber = 1; ok; ++faceNumber) {

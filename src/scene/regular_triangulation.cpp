@@ -16,6 +16,7 @@
 #include <new>
 #include <utility>
 
+#include "foundation/ge_alloc_elements.h"
 #include "foundation/ge_list_head.h"
 #include "foundation/ge_memory.h"
 #include "foundation/ge_sort_search.h"
@@ -73,14 +74,6 @@ struct ScanCrossing
   int32 edge; // the index k of the edge's start point; the edge runs from k to next(k)
 };
 
-// A cleared block of count elements, null for no elements or a size no allocator serves.
-template <class T>
-T* AllocElements(int64 count)
-{
-  if (count <= 0 || uint64(count) > (uint64(1) << 62) / sizeof(T)) return nullptr;
-  return static_cast<T*>(MemAllocSize(std::size_t(count) * sizeof(T), __LINE__, __FILE__));
-}
-
 // One traced border loop: its start and the chain codes of its steps.
 class GridBorder : public ListNode
 {
@@ -92,7 +85,7 @@ public:
   {
     if (count_ == capacity_) {
       const int32 capacity = capacity_ ? capacity_ * 2 : FIRST_CODE_CAPACITY;
-      uchar* grown = AllocElements<uchar>(capacity);
+      uchar* grown = GeAllocElements<uchar>(capacity);
       if (!grown) return false;
       if (count_) std::memcpy(grown, codes_, std::size_t(count_));
       GeFree(codes_);
@@ -233,7 +226,7 @@ void RegularTriangulator::Free()
 
 bool RegularTriangulator::Prepare()
 {
-  units_ = AllocElements<LVector>(n_);
+  units_ = GeAllocElements<LVector>(n_);
   if (!units_) return false;
   for (int32 pass = 0;; ++pass) {
     if (pass == MAX_PREPARE_PASSES || !std::isfinite(cellX_) || !std::isfinite(cellY_)) return false;
@@ -262,10 +255,10 @@ bool RegularTriangulator::Prepare()
   }
   width_ = x1_ - x0_ + 1;
   height_ = y1_ - y0_ + 1;
-  grid_ = AllocElements<GridPoint>(width_ * height_);
-  contourOf_ = AllocElements<int32>(n_);
-  firstPoint_ = AllocElements<int32>(contourCount_);
-  lastPoint_ = AllocElements<int32>(contourCount_);
+  grid_ = GeAllocElements<GridPoint>(width_ * height_);
+  contourOf_ = GeAllocElements<int32>(n_);
+  firstPoint_ = GeAllocElements<int32>(contourCount_);
+  lastPoint_ = GeAllocElements<int32>(contourCount_);
   if (!grid_ || !contourOf_ || !firstPoint_ || !lastPoint_) return false;
   for (int32 c = 0, first = 0; c < contourCount_; first += contourCounts_[c], ++c) {
     firstPoint_[c] = first;
@@ -277,8 +270,8 @@ bool RegularTriangulator::Prepare()
 
 bool RegularTriangulator::Rasterize()
 {
-  order_ = AllocElements<int32>(n_);
-  crossings_ = AllocElements<ScanCrossing>(n_);
+  order_ = GeAllocElements<int32>(n_);
+  crossings_ = GeAllocElements<ScanCrossing>(n_);
   if (!order_ || !crossings_) return false;
   ScanPass(true);
   ScanPass(false);
@@ -400,7 +393,7 @@ bool RegularTriangulator::BuildSquares()
   }
   if (n_ + vertices > MAX_COUNT) return false;
   // The output points: the input points, then grid vertex k as point n - 1 + k.
-  outPoints_ = AllocElements<Vector>(n_ + vertices);
+  outPoints_ = GeAllocElements<Vector>(n_ + vertices);
   if (!outPoints_) return false;
   outPointCount_ = int32(n_ + vertices);
   std::memcpy(outPoints_, input_, std::size_t(n_) * sizeof(Vector));
@@ -506,9 +499,9 @@ bool RegularTriangulator::Stitch()
     total += static_cast<GridBorder*>(node)->GetCount();
   const int64 contours = int64(contourCount_) + borderCount_;
   if (total > MAX_COUNT || contours > MAX_COUNT) return false;
-  int32* sizes = AllocElements<int32>(contours);
-  Vector* points = AllocElements<Vector>(total);
-  int32* vertexOf = AllocElements<int32>(total - n_ + 1);
+  int32* sizes = GeAllocElements<int32>(contours);
+  Vector* points = GeAllocElements<Vector>(total);
+  int32* vertexOf = GeAllocElements<int32>(total - n_ + 1);
   CPolygon* triangles = nullptr;
   int32 triangleCount = 0;
   auto release = [&] {
@@ -579,7 +572,7 @@ bool RegularTriangulator::Stitch()
     return false;
   }
   const int64 polygonTotal = int64(quadCount_) + triangleCount;
-  outPolygons_ = AllocElements<CPolygon>(polygonTotal);
+  outPolygons_ = GeAllocElements<CPolygon>(polygonTotal);
   if (polygonTotal > MAX_COUNT || (polygonTotal > 0 && !outPolygons_)) {
     release();
     return false;
