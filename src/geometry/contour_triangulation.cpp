@@ -83,6 +83,7 @@ public:
   {
     GeFree(points_);
     GeFree(spans_);
+    GeFree(next_);
     GeFree(cusps_);
     GeFree(triangles_);
     GeFree(diagonalStart_);
@@ -94,11 +95,7 @@ public:
   bool Run(const Vector* input, CPolygon** triangles, int32* triangleCount);
 
 private:
-  int32 Next(int32 i) const
-  {
-    const ContourSpan& s = spans_[i];
-    return i + 1 < s.first + s.size ? i + 1 : s.first;
-  }
+  int32 Next(int32 i) const { return next_[i]; }
   int32 Previous(int32 i) const
   {
     const ContourSpan& s = spans_[i];
@@ -128,6 +125,7 @@ private:
 
   Vector* points_ = nullptr; // plane coordinates
   ContourSpan* spans_ = nullptr;
+  int32* next_ = nullptr; // the successor of each point in its contour, looked up in every scan
   Cusp* cusps_ = nullptr;
   int32 cuspCount_ = 0;
   int32 cuspCapacity_ = 0;
@@ -144,11 +142,15 @@ bool ContourTriangulator::Run(const Vector* input, CPolygon** triangles, int32* 
 {
   points_ = GeAllocElements<Vector>(n_);
   spans_ = GeAllocElements<ContourSpan>(n_);
+  next_ = GeAllocElements<int32>(n_);
   cusps_ = GeAllocElements<Cusp>(INITIAL_CUSP_CAPACITY);
-  if (!points_ || !spans_ || !cusps_) return false;
+  if (!points_ || !spans_ || !next_ || !cusps_) return false;
   cuspCapacity_ = INITIAL_CUSP_CAPACITY;
   for (int32 c = 0, first = 0; c < contourCount_; first += sizes_[c], ++c)
-    for (int32 k = first; k < first + sizes_[c]; ++k) spans_[k] = {first, sizes_[c]};
+    for (int32 k = first; k < first + sizes_[c]; ++k) {
+      spans_[k] = {first, sizes_[c]};
+      next_[k] = k + 1 < first + sizes_[c] ? k + 1 : first;
+    }
   if (!SetupPlane(input)) return false;
   if (!FindCusps() || !ConnectCusps()) return false;
 

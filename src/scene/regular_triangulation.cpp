@@ -54,14 +54,16 @@ enum : uchar
   STEP_UP = 3,
 };
 
+// Packed into 8 bytes: a lattice of a million points is touched whole several times.
 struct GridPoint
 {
-  uchar row;    // the lattice edge to (i + 1, j)
-  uchar column; // the lattice edge to (i, j + 1)
-  uchar square; // 1: the unit square with this lower-left corner is accepted
-  int32 vertex; // the 1-based number of the grid vertex here, 0 for none
+  uint32 row : 2;     // the flag of the lattice edge to (i + 1, j)
+  uint32 column : 2;  // the flag of the lattice edge to (i, j + 1)
+  uint32 square : 1;  // 1: the unit square with this lower-left corner is accepted
+  uint32 vertex : 27; // the 1-based number of the grid vertex here, 0 for none
   Real height;
 };
+static_assert(sizeof(GridPoint) == 8, "lattice points are packed");
 
 // One outline edge crossing the current scan line. Kept in double: a crossing is advanced line by line
 // up to a thousand times, and the margins it is compared with are small.
@@ -348,22 +350,31 @@ void RegularTriangulator::FillSpan(bool rows, int64 line, const ScanCrossing& fi
   const LReal right = second.crossing > LReal(hi) ? LReal(hi + 1) : second.crossing;
   if (!(left <= right)) return;
   const int64 s = int64(std::floor(left + MARGIN)), e = int64(std::floor(right - MARGIN));
-  auto point = [&](int64 i) { return rows ? At(i, line) : At(line, i); };
   // The column pass replaces the heights at the ends and averages its own with the row pass's between.
-  auto mark = [&](int64 i, uchar flag, LReal height, bool average) {
-    GridPoint* g = point(i);
-    if (!g) return;
-    (rows ? g->row : g->column) = flag;
+  auto mark = [&](GridPoint* g, uchar flag, LReal height, bool average) {
+    if (rows) {
+      g->row = flag;
+    } else {
+      g->column = flag;
+    }
     g->height = Real(average ? (g->height + height) * 0.5 : height);
   };
+  auto markEnd = [&](int64 i, LReal height) {
+    if (GridPoint* g = rows ? At(i, line) : At(line, i)) mark(g, EDGE_CROSSED, height, false);
+  };
   if (s < e) {
-    mark(s, EDGE_CROSSED, first.height, false);
-    mark(e, EDGE_CROSSED, second.height, false);
+    markEnd(s, first.height);
+    markEnd(e, second.height);
     const LReal slope = (second.height - first.height) / (second.crossing - first.crossing);
-    for (int64 i = std::max(s + 1, lo), end = std::min(e - 1, hi); i <= end; ++i)
-      mark(i, EDGE_INSIDE, first.height + LReal(i - s) * slope, !rows);
+    const int64 from = std::max(s + 1, lo), to = std::min(e - 1, hi);
+    if (from > to || (line < (rows ? y0_ : x0_)) || line > (rows ? y1_ : x1_)) return;
+    // The points between lie on the line inside the lattice: step through them directly.
+    GridPoint* g = rows ? At(from, line) : At(line, from);
+    const int64 stride = rows ? 1 : width_;
+    for (int64 i = from; i <= to; ++i, g += stride)
+      mark(g, EDGE_INSIDE, first.height + LReal(i - s) * slope, !rows);
   } else {
-    mark(s, EDGE_CROSSED, (first.height + second.height) * 0.5, false);
+    markEnd(s, (first.height + second.height) * 0.5);
   }
 }
 

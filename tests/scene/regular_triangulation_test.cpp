@@ -122,6 +122,17 @@ TEST(RegularTriangulationTest, SquareGivesAGridOfQuadsAndABandAlongItsBorder)
 
 TEST(RegularTriangulationTest, OutlinesGiveTheirGridAndBand)
 {
+  // A circle whose grid border is a staircase all round; with a ring cut out of it, two patches.
+  std::vector<Vector> circle, ring;
+  for (int32 k = 0; k < 200; ++k) {
+    const LReal a = 2.0 * 3.14159265358979 * k / 200;
+    circle.emplace_back(Real(20.0 * std::cos(a)), Real(20.0 * std::sin(a)), 0.0f);
+  }
+  ring = circle;
+  for (int32 k = 0; k < 100; ++k) {
+    const LReal a = -2.0 * 3.14159265358979 * k / 100;
+    ring.emplace_back(Real(11.0 * std::cos(a) + 0.3), Real(11.0 * std::sin(a) - 0.2), 0.0f);
+  }
   const struct
   {
     const char* name;
@@ -146,6 +157,8 @@ TEST(RegularTriangulationTest, OutlinesGiveTheirGridAndBand)
      0,
      10.0},
     {"L shape", {{0, 0, 0}, {8, 0, 0}, {8, 3, 0}, {3, 3, 0}, {3, 8, 0}, {0, 8, 0}}, {6}, 1.0f, 11, 39.0},
+    {"circle", circle, {200}, 1.0f, -1, 0.0},
+    {"circle with a round hole", ring, {200, 100}, 1.0f, -1, 0.0},
     {"slanted quadrangle",
      {{0.3f, 0.2f, 0}, {9.1f, 1.7f, 0}, {7.4f, 8.6f, 0}, {-1.2f, 6.3f, 0}},
      {4},
@@ -161,11 +174,13 @@ TEST(RegularTriangulationTest, OutlinesGiveTheirGridAndBand)
     SCOPED_TRACE(row.name);
     LReal area = row.area;
     if (area == 0.0) {
-      for (std::size_t k = 0; k < row.points.size(); ++k) {
-        const Vector& a = row.points[k];
-        const Vector& b = row.points[(k + 1) % row.points.size()];
-        area += 0.5 * (LReal(a.x) * b.y - LReal(b.x) * a.y);
-      }
+      // The outline runs counter-clockwise and its holes clockwise: the signed areas add up.
+      for (std::size_t c = 0, first = 0; c < row.counts.size(); first += row.counts[c], ++c)
+        for (int32 k = 0; k < row.counts[c]; ++k) {
+          const Vector& a = row.points[first + k];
+          const Vector& b = row.points[first + (k + 1) % row.counts[c]];
+          area += 0.5 * (LReal(a.x) * b.y - LReal(b.x) * a.y);
+        }
     }
     for (const bool clockwise : {false, true}) {
       std::vector<Vector> points = row.points;
