@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/world.h"
 #include "foundation/ge_event_queue.h"
 #include "geometry/cpolygon.h"
 #include "geometry/point_object.h"
@@ -208,4 +209,18 @@ TEST_F(VertexWeightTest, FailedPreconditionsAndCancelChangeAndRecordNothing)
     EXPECT_FALSE(doc.GetUndo()->CanUndo());
     EXPECT_EQ(doc.GetSettings().FindIndex(VERTEXWEIGHT_VALUE), -1);
   }
+}
+
+TEST_F(VertexWeightTest, TheEditorCommandActsOnTheActiveDocument)
+{
+  VertexmapTag* map = ActiveMap(std::vector<Real>(POINTS, 0.0f));
+  g_value = 0.5f;
+  g_mode = VERTEXWEIGHT_SET;
+  EXPECT_FALSE(SetVertexWeights()) << "no world, no active document";
+  ASSERT_TRUE(CreateWorld());
+  GetWorld()->SetActiveDocumentPointer(&doc);
+  EXPECT_TRUE(SetVertexWeights());
+  GetWorld()->SetActiveDocumentPointer(nullptr);
+  DeleteWorld();
+  EXPECT_EQ(Values(map), std::vector<Real>(POINTS, 0.5f));
 }
