@@ -22,8 +22,11 @@
 #include "scene/node_alloc.h"
 #include "scene/plugin_layer.h"
 #include "scene/render_data.h"
+#include "scene/restriction_tag.h"
 #include "scene/scene_hook.h"
 #include "scene/texture_tag.h"
+#include "scene/vertex_map_tag.h"
+#include "scene/weight_tag.h"
 #include "timeline/timeline_row.h"
 #include "view/base_draw.h"
 
@@ -108,9 +111,9 @@ const BuiltinClass TABLE[] = {
   {5679, TAG, nullptr, nullptr}, // tag_ikexpression
   {5680, TAG, nullptr, nullptr}, // tag_line
   {5712, TAG, nullptr, nullptr},
-  {5682, TAG, nullptr, nullptr}, // tag_vertexmap
-  {5708, TAG, nullptr, nullptr},
-  {5683, TAG, nullptr, nullptr}, // tag_restriction
+  {5682, TAG, VertexmapTag::Alloc, nullptr}, // tag_vertexmap
+  {5708, TAG, WeightTag::Alloc, nullptr}, // weight tag
+  {5683, TAG, RestrictionTag::Alloc, nullptr}, // tag_restriction
   {5691, TAG, nullptr, nullptr}, // plug-in tag
   {5692, TAG, TransformCopyTag::Alloc, nullptr}, // transform copy
   {5686, TAG, nullptr, nullptr}, // tag_plugin

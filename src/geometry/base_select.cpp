@@ -4,6 +4,7 @@
 #include <new>
 
 #include "foundation/hyper_file.h"
+#include "scene/base_list2d.h"
 
 int32 BaseSelect::Find(int32 index) const
 {
@@ -106,9 +107,55 @@ uchar* BaseSelect::ToArray(int32 n) const
   if (n < 0) return nullptr;
   auto* bytes = new (std::nothrow) uchar[size_t(n) + 1]();
   if (bytes == nullptr) return nullptr;
-  for (const Range& range : ranges_)
-    for (int32 i = range.first < 0 ? 0 : range.first; i <= range.last && i < n; ++i) bytes[i] = 1;
+  ForEachSelected(n, [bytes](int32 i) { bytes[i] = 1; });
   return bytes;
+}
+
+bool BaseSelect::FromArray(const uchar* bytes, int32 n)
+{
+  if (bytes == nullptr) return DeselectAll();
+  return Rebuild(n, [bytes](int32 i) { return bytes[i] != 0; });
+}
+
+namespace {
+// The edge indices of n polygons, limited to the index range.
+int32 EdgeCount(int32 polygons)
+{
+  const int64_t edges = int64_t(polygons > 0 ? polygons : 0) * 4;
+  return edges > 0x7fffffff ? 0x7fffffff : int32(edges);
+}
+
+// The new index of old element i under the record, or -1 when it goes.
+int32 NewIndex(const VariableChanged* change, int32 i)
+{
+  const int32 target = change->map != nullptr ? change->map[i] : i;
+  return target >= 0 && target < change->newCount ? target : -1;
+}
+} // namespace
+
+bool BaseSelect::Remap(const VariableChanged* change) { return Renumber(change, 1); }
+
+bool BaseSelect::RemapEdges(const VariableChanged* change) { return Renumber(change, 4); }
+
+bool BaseSelect::Renumber(const VariableChanged* change, int32 sides)
+{
+  if (change == nullptr) return false;
+  const int32 count = change->newCount > 0 ? change->newCount : 0;
+  // One bit per side of each new element.
+  auto* marks = new (std::nothrow) uchar[size_t(count) + 1]();
+  if (marks == nullptr) {
+    DeselectAll();
+    return false;
+  }
+  auto indices = [sides](int32 elements) { return sides == 1 ? elements : EdgeCount(elements); };
+  ForEachSelected(indices(change->oldCount), [&](int32 i) {
+    const int32 target = NewIndex(change, i / sides);
+    if (target >= 0) marks[target] = uchar(marks[target] | 1 << (i % sides));
+  });
+  const bool ok =
+    Rebuild(indices(count), [marks, sides](int32 i) { return (marks[i / sides] >> (i % sides) & 1) != 0; });
+  delete[] marks;
+  return ok;
 }
 
 bool BaseSelect::CopyTo(BaseSelect* destination) const

@@ -1,7 +1,6 @@
 // Point objects, their element tags and selection tags.
 #include "geometry/point_object.h"
 
-#include <cstring>
 #include <new>
 
 #include "foundation/hyper_file.h"
@@ -13,10 +12,8 @@ namespace {
 template <typename T>
 bool TakeElements(VariableTag* tag, HyperFile* file, T* values, int32 count)
 {
-  const bool ok = tag->Resize(count);
-  if (!ok && count > 0) file->SetError(-7);
-  if (ok && count > 0)
-    std::memcpy(tag->GetDataAddress(), values, size_t(count) * size_t(tag->GetElementSize()));
+  const bool ok = tag->SetElements(values, count);
+  if (!ok) file->SetError(-7);
   delete[] values;
   return ok;
 }
@@ -98,6 +95,17 @@ bool SelectionTag::CopyData(BaseTag* destination, AliasTable*)
   return target != nullptr && selection_.CopyTo(&target->selection_);
 }
 
+bool SelectionTag::Message(int32 id, void* data)
+{
+  const int32 follows = type_ == NODE_TYPE_POINTSELECTIONTAG ? MSG_POINTS_CHANGED : MSG_POLYGONS_CHANGED;
+  if (id == follows && data != nullptr) {
+    auto* change = static_cast<const VariableChanged*>(data);
+    if (!(type_ == NODE_TYPE_EDGESELECTIONTAG ? selection_.RemapEdges(change) : selection_.Remap(change)))
+      return false;
+  }
+  return BaseTag::Message(id, data);
+}
+
 ListNode* SelectionTag::AllocPolygonSelection()
 {
   return new (std::nothrow) SelectionTag(NODE_TYPE_POLYSELECTIONTAG);
@@ -119,6 +127,26 @@ bool PointObject::CopyData(Atom* destination, int32 flags, AliasTable* translato
   return pointSelection_.CopyTo(&target->pointSelection_) && hiddenPoints_.CopyTo(&target->hiddenPoints_);
 }
 
+bool PointObject::Message(int32 id, void* data)
+{
+  if (!BaseObject::Message(id, data)) return false;
+  if (id != MSG_POINTS_CHANGED) return true;
+  SetDirty(DIRTY_DATA);
+  auto* change = static_cast<const VariableChanged*>(data);
+  return change == nullptr || (pointSelection_.Remap(change) && hiddenPoints_.Remap(change));
+}
+
+bool PolygonObject::Message(int32 id, void* data)
+{
+  if (!PointObject::Message(id, data)) return false;
+  if (id != MSG_POLYGONS_CHANGED) return true;
+  SetDirty(DIRTY_DATA);
+  auto* change = static_cast<const VariableChanged*>(data);
+  return change == nullptr ||
+         (polygonSelection_.Remap(change) && hiddenPolygons_.Remap(change) && edgeSelection_.Remap(change) &&
+          hiddenEdges_.Remap(change) && phongBreak_.Remap(change));
+}
+
 BaseSelect* PolygonObject::GetPolygonSelections(int32 n)
 {
   BaseSelect* all[] = {&polygonSelection_, &hiddenPolygons_, &edgeSelection_, &hiddenEdges_, &phongBreak_};
@@ -132,6 +160,31 @@ bool PolygonObject::CopyData(Atom* destination, int32 flags, AliasTable* transla
   if (target == nullptr || target->GetType() != GetType()) return true;
   for (int32 i = 0; i < 5; ++i)
     if (!GetPolygonSelections(i)->CopyTo(target->GetPolygonSelections(i))) return false;
+  return true;
+}
+
+int32 PolygonObject::GetPolygonCount() const
+{
+  auto* tag = dynamic_cast<VariableTag*>(GetTag(NODE_TYPE_POLYGONTAG));
+  return tag != nullptr ? tag->GetDataCount() : 0;
+}
+
+const CPolygon* PolygonObject::GetPolygons() const
+{
+  return static_cast<const CPolygon*>(GetTagData(this, NODE_TYPE_POLYGONTAG, 0));
+}
+
+bool PolygonObject::GetEdge(int32 polygon, int32 edge, int32* first, int32* second) const
+{
+  const CPolygon* polygons = GetPolygons();
+  if (polygons == nullptr || polygon < 0 || polygon >= GetPolygonCount() || edge < 0 || edge > 3)
+    return false;
+  const CPolygon& p = polygons[polygon];
+  const int32 from = p[edge], to = p[(edge + 1) & 3];
+  // The edge that joins a triangle's third corner with itself is no edge.
+  if (from == to) return false;
+  *first = from;
+  *second = to;
   return true;
 }
 

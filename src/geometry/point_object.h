@@ -9,6 +9,8 @@
 #include "scene/base_object.h"
 #include "scene/variable_tag.h"
 
+struct CPolygon;
+
 constexpr int32 NODE_TYPE_POLYGONOBJECT = 5100;
 constexpr int32 NODE_TYPE_SPLINEOBJECT = 5101;
 constexpr int32 NODE_TYPE_POINTTAG = 5600;
@@ -55,6 +57,8 @@ public:
   explicit SelectionTag(int32 type) : type_(type) {}
   int32 GetType() const override { return type_; }
   int32 GetInfo() const override { return TAG_INFO_DISPLAY | TAG_INFO_MULTIPLE; }
+  // Point selections follow MSG_POINTS_CHANGED, polygon and edge selections MSG_POLYGONS_CHANGED.
+  bool Message(int32 id, void* data) override;
   BaseSelect& GetSelection() { return selection_; }
   using BaseTag::CopyData;
   bool CopyData(BaseTag* destination, AliasTable* translator) override;
@@ -77,6 +81,8 @@ public:
   }
   BaseSelect& GetPointS() { return pointSelection_; }
   BaseSelect& GetPointH() { return hiddenPoints_; }
+  // MSG_POINTS_CHANGED marks the object changed and renumbers both point selections (after the tags).
+  bool Message(int32 id, void* data) override;
   int32 GetPointCount() const { return ::GetPointCount(this); }
   Vector* GetPoints() const { return ::GetPoints(this); }
 
@@ -101,8 +107,16 @@ public:
   BaseSelect& GetEdgeS() { return edgeSelection_; }
   BaseSelect& GetEdgeH() { return hiddenEdges_; }
   BaseSelect& GetPhongBreak() { return phongBreak_; }
+  // MSG_POLYGONS_CHANGED marks the object changed and renumbers the five polygon and edge selections.
+  bool Message(int32 id, void* data) override;
   // The five polygon and edge selections in their order.
   BaseSelect* GetPolygonSelections(int32 n);
+  // The element count and array of the first polygon tag (0 and null without one).
+  int32 GetPolygonCount() const;
+  const CPolygon* GetPolygons() const;
+  // The two points of edge 0-3 of the polygon (edge k joins corner k and corner k + 1, edge 3 corner d
+  // and a); false when the polygon or the edge does not exist (edge 2 of a triangle, c to c).
+  bool GetEdge(int32 polygon, int32 edge, int32* first, int32* second) const;
   // A polygon object with empty point and polygon tags; null when memory runs out.
   static ListNode* Alloc();
 
@@ -112,9 +126,9 @@ protected:
 private:
   BaseSelect polygonSelection_;
   BaseSelect hiddenPolygons_;
-  BaseSelect edgeSelection_;
-  BaseSelect hiddenEdges_;
-  BaseSelect phongBreak_;
+  EdgeSelect edgeSelection_;
+  EdgeSelect hiddenEdges_;
+  EdgeSelect phongBreak_;
 };
 
 class SplineObject : public PointObject

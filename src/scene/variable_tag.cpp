@@ -75,6 +75,18 @@ bool VariableTag::SetData(VariableChanged* change)
   return true;
 }
 
+bool VariableTag::SetElements(const void* values, int32 count)
+{
+  if (elementSize_ == 0 || count < 0 || (count > 0 && values == nullptr)) return false;
+  uchar* fresh = AllocElements(count, elementSize_);
+  if (count > 0 && fresh == nullptr) return false;
+  if (count > 0) std::memcpy(fresh, values, size_t(count) * size_t(elementSize_));
+  delete[] data_;
+  data_ = fresh;
+  count_ = count;
+  return true;
+}
+
 bool VariableTag::CopyData(BaseTag* destination, AliasTable* translator)
 {
   auto* target = dynamic_cast<VariableTag*>(destination);

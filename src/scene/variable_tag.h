@@ -28,6 +28,9 @@ public:
   // Follows an element-count change: elements kept by position, or moved by the record's map. A map that
   // belongs to another count is dropped from the record. False when memory runs out (nothing changed).
   bool SetData(VariableChanged* change);
+  // The elements become a copy of count elements at values. False (nothing changed) with an element
+  // size of 0 or when memory runs out, so that a failed file read keeps the old elements.
+  bool SetElements(const void* values, int32 count);
 
   using BaseTag::CopyData;
   bool CopyData(BaseTag* destination, AliasTable* translator) override;

@@ -6,6 +6,7 @@
 #include "foundation/ge_filename.h"
 #include "foundation/hyper_file.h"
 #include "geometry/base_select.h"
+#include "scene/base_list2d.h"
 
 namespace {
 
@@ -83,4 +84,45 @@ TEST(BaseSelectTest, ArraysCopiesAndFiles)
   EXPECT_FALSE(back.Read(&hf, 110012, level));
   ASSERT_TRUE(back.Read(&hf, id, level));
   EXPECT_EQ(Ranges(back), Ranges(s));
+}
+
+TEST(BaseSelectTest, RenumberingsMoveTheSelectedIndices)
+{
+  using Ranges_ = std::vector<std::pair<int32, int32>>;
+  int32 deletes[] = {0, -1, 1, 2, -1};
+  int32 swaps[] = {2, 7, 0}; // 7 lies outside the new count: the element goes
+  const struct
+  {
+    const char* what;
+    std::vector<int32> selected;
+    VariableChanged change;
+    bool edges;
+    Ranges_ expected;
+  } cases[] = {
+    {"deleted elements close the gaps", {0, 1, 2, 3, 4}, {5, 3, deletes}, false, {{0, 2}}},
+    {"without a map indices stay below the new count", {0, 1, 2, 3, 4}, {5, 3, nullptr}, false, {{0, 2}}},
+    {"indices past the old count are dropped", {1, 6}, {5, 8, nullptr}, false, {{1, 1}}},
+    {"entries outside the new count delete", {0, 1, 2}, {3, 3, swaps}, false, {{0, 0}, {2, 2}}},
+    {"edges of polygons past the new count go", {4, 5, 6, 7}, {2, 1, deletes + 1}, true, Ranges_{}},
+    {"edges of a deleted polygon go", {0, 3, 4, 7}, {2, 1, deletes}, true, {{0, 0}, {3, 3}}},
+    {"edges follow a reordering side by side", {1, 8, 11}, {3, 3, swaps}, true, {{0, 0}, {3, 3}, {9, 9}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BaseSelect s;
+    for (int32 i : c.selected) s.Select(i);
+    VariableChanged change = c.change;
+    ASSERT_TRUE(c.edges ? s.RemapEdges(&change) : s.Remap(&change));
+    EXPECT_EQ(Ranges(s), c.expected);
+  }
+  EdgeSelect edges;
+  for (int32 e = 4; e <= 7; ++e) edges.Select(e);
+  int32 map[] = {-1, 0};
+  VariableChanged change{2, 1, map};
+  ASSERT_TRUE(edges.Remap(&change));
+  EXPECT_EQ(Ranges(edges), (Ranges_{{0, 3}}));
+  const uchar bytes[] = {0, 1, 1, 0, 1};
+  BaseSelect fromArray;
+  ASSERT_TRUE(fromArray.FromArray(bytes, 5));
+  EXPECT_EQ(Ranges(fromArray), (Ranges_{{1, 2}, {4, 4}}));
 }

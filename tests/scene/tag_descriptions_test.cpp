@@ -110,6 +110,19 @@ TEST_F(TagDescriptionTest, EveryTagDescriptionListsItsParameters)
       {1014, R},
       {1015, R},
       {1016, DESCKIND_BUTTON}}},
+    {5683,
+     {{1100, S},
+      {1101, S},
+      {1102, S},
+      {1103, S},
+      {1104, S},
+      {1105, S},
+      {1200, R},
+      {1201, R},
+      {1202, R},
+      {1203, R},
+      {1204, R},
+      {1205, R}}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.type);
@@ -146,6 +159,10 @@ TEST_F(TagDescriptionTest, AnglesAreInDegreesAndDefaultsAsTheTagsHaveThem)
   Description www;
   ASSERT_TRUE(www.LoadById(5647));
   EXPECT_EQ(Parameter(www, 1000)->GetString(ELEM_DEFAULT), String("http://"));
+  Description restriction;
+  ASSERT_TRUE(restriction.LoadById(5683));
+  EXPECT_EQ(Parameter(restriction, 1205)->GetInt(ELEM_UNIT), DESCUNIT_PERCENT);
+  EXPECT_EQ(Parameter(restriction, 1205)->GetFloat(ELEM_DEFAULT), 1.0f);
   Description compositing;
   ASSERT_TRUE(compositing.LoadById(5637));
   EXPECT_EQ(Parameter(compositing, 1009)->GetFloat(ELEM_DEFAULT), 0.7f);
@@ -159,8 +176,9 @@ TEST_F(TagDescriptionTest, TagsAreNamedFromTheProgramsStrings)
     int32 type;
     const char* name;
   } rows[] = {
-    {5608, "Anchor"}, {5629, "Protection"},  {5612, "Phong"},   {5636, "Motion Blur"}, {5647, "WWW"},
-    {5693, "Stop"},   {5637, "Compositing"}, {5613, "Display"}, {5616, "Texture"},
+    {5608, "Anchor"},  {5629, "Protection"},  {5612, "Phong"},       {5636, "Motion Blur"},
+    {5647, "WWW"},     {5693, "Stop"},        {5637, "Compositing"}, {5613, "Display"},
+    {5616, "Texture"}, {5683, "Restriction"}, {5682, "Vertex Map"},
   };
   for (const auto& row : rows) {
     BaseTag* tag = NewTagById(row.type, 0);
@@ -169,6 +187,7 @@ TEST_F(TagDescriptionTest, TagsAreNamedFromTheProgramsStrings)
     delete tag;
   }
   EXPECT_EQ(GeLoadString(11572), String("Texture"));
+  EXPECT_EQ(GeLoadString(13903), String("Restriction"));
 }
 
 TEST_F(TagDescriptionTest, ThePaintedTextureTagHidesItsChoicesAndShowsTheEditButton)
