@@ -740,6 +740,88 @@ TEST_F(ObjectCacheTest, HierarchyStateOfAnyObjectCollectsAlongItsPath)
   EXPECT_EQ(state.list, nullptr);
 }
 
+// A display tag that affects the display rewrites the polygon and isoparm requests of the display flags;
+// the build flags follow from the display flags.
+TEST_F(ObjectCacheTest, DisplayTagAndDisplayFlagsGiveTheBuildFlags)
+{
+  struct Row
+  {
+    const char* name;
+    int32 displayFlags;
+    bool tag;
+    int32 mode;
+    int32 wantedDisplay;
+    int32 wantedFlags;
+  };
+  constexpr int32 AFFECTS = DISPLAYFLAG_TAG_AFFECTS;
+  constexpr int32 BOTH = DISPLAYFLAG_TAG_POLYGONS | DISPLAYFLAG_TAG_ISOPARMS;
+  const Row rows[] = {
+    {"polygon request", DISPLAYFLAG_POLYGONS, false, 0, DISPLAYFLAG_POLYGONS, STATE_POLYGONS},
+    {"isoparm request", DISPLAYFLAG_ISOPARMS, false, 0, DISPLAYFLAG_ISOPARMS, STATE_ISOPARMS},
+    {"tag ignored without the affect bit", BOTH, true, 3, BOTH, STATE_POLYGONS | STATE_ISOPARMS},
+    {"negative mode clears", AFFECTS | BOTH, true, -1, AFFECTS, 0},
+    {"mode 0 asks for polygons", AFFECTS | BOTH, true, 0, AFFECTS | DISPLAYFLAG_TAG_POLYGONS, STATE_POLYGONS},
+    {"mode 5 asks for polygons", AFFECTS, true, 5, AFFECTS | DISPLAYFLAG_TAG_POLYGONS, STATE_POLYGONS},
+    {"mode 3 asks for isoparms", AFFECTS | BOTH, true, 3, AFFECTS | DISPLAYFLAG_TAG_ISOPARMS, STATE_ISOPARMS},
+    {"mode 6 asks for nothing", AFFECTS | BOTH, true, 6, AFFECTS, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    NullObject* null = Add(Null());
+    if (row.tag) {
+      auto* tag = static_cast<DisplayTag*>(null->MakeTag(NODE_TYPE_DISPLAYTAG));
+      tag->GetData().displayModeSwitch = 1;
+      tag->GetData().displayMode = row.mode;
+    }
+    HierarchyState root, state;
+    InitHierarchyState(&root);
+    root.list = &root.ownList;
+    root.displayFlags = row.displayFlags;
+    root.baseFlags = STATE_RENDER;
+    EnterObject(&state, &root, null, nullptr);
+    EXPECT_EQ(state.displayFlags, row.wantedDisplay);
+    EXPECT_EQ(state.flags, row.wantedFlags | STATE_RENDER);
+    ReleaseHierarchyState(&state);
+    TearDown();
+  }
+}
+
+// A deformed polygon object under a texture whose projection sticks keeps a copy of its undeformed
+// points in its stick texture tag; a failed copy is a failed deformation.
+TEST_F(ObjectCacheTest, StickTextureTagOfADeformedObjectTakesItsPoints)
+{
+  struct Row
+  {
+    const char* name;
+    int32 projection;
+    int32 active;
+    int32 failAt;
+    int32 copies;
+    bool deformed;
+  };
+  const Row rows[] = {
+    {"sticking projection", 0, 1, -1, 1, true},
+    {"switched off", 0, 0, -1, 0, true},
+    {"frontal projection", TEXTURETAG_PROJECTION_FRONTAL, 1, -1, 0, true},
+    {"projection 6", 6, 1, -1, 0, true},
+    {"failed copy", 0, 1, 0, 1, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    g_pointCopies = 0;
+    g_failCopyAt = row.failAt;
+    NullObject* null = Add(Null());
+    null->MakeTextureTag()->GetProjection().projectionKind = row.projection;
+    Add(new TestDeformer, null);
+    PolygonObject* polygon = Add(Polygon(), null);
+    polygon->MakeTag(NODE_TYPE_STICKTEXTURETAG)->GetSettings().SetInt(STICKTEXTURETAG_ACTIVE, row.active);
+    pass.Run(doc);
+    EXPECT_EQ(g_pointCopies, row.copies);
+    EXPECT_EQ(polygon->GetDeformCache() != nullptr, row.deformed);
+    TearDown();
+  }
+}
+
 // An object that an undo step takes out of the scene keeps no caches; back in the scene it builds anew.
 TEST_F(ObjectCacheTest, ObjectHeldByUndoKeepsNoCaches)
 {
