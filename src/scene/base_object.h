@@ -135,6 +135,8 @@ public:
   void SwapDirtyCheck(int32 capacity);
   bool DependenciesUnchanged() const;
   void ConsumeDependencies();
+  // Consumed as the input of a generator: handled, without caches of its own, changes seen.
+  void MarkConsumed();
 
   // Modes.
   void SetEditorMode(int32 mode);

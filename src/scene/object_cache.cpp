@@ -476,13 +476,16 @@ void BaseObject::ConsumeDependencies()
   if (currentDependencies_ == nullptr) return;
   for (int32 i = currentDependencies_->GetCount() - 1; i >= 0; --i) {
     const DependencyEntry* entry = GetDependency(currentDependencies_, i);
-    if (entry->value == 0) continue;
-    BaseObject* element = entry->element;
-    element->SetBit(BIT_EVALUATED);
-    element->SetCache(nullptr, nullptr);
-    element->SetDeformCache(nullptr);
-    element->ResetDirty();
+    if (entry->value != 0) entry->element->MarkConsumed();
   }
+}
+
+void BaseObject::MarkConsumed()
+{
+  SetBit(BIT_EVALUATED);
+  SetCache(nullptr, nullptr);
+  SetDeformCache(nullptr);
+  ResetDirty();
 }
 
 // The two builds.

@@ -136,10 +136,7 @@ BaseObject* EvaluateChild(AliasTable*, HierarchyState*, BaseObject* child, int32
     return nullptr;
   }
   BaseObject* copy = child->GetCloneHierarchy(false, 0, nullptr);
-  child->SetBit(BIT_EVALUATED);
-  child->SetCache(nullptr, nullptr);
-  child->SetDeformCache(nullptr);
-  child->ResetDirty();
+  child->MarkConsumed();
   return copy;
 }
 
