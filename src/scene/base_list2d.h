@@ -23,6 +23,7 @@ enum : int32
 {
   BIT_ACTIVE = 2,
   BIT_TIMELINE_SELECTED = 16,
+  BIT_EVALUATED = 512,     // an object handled in this scene-execution pass (cached or consumed)
   BIT_MARK = 2048,         // a temporary mark of tree walks
   BIT_ANIMATED = 0x10000,  // a track being or already evaluated in this animation pass
   BIT_TRACK_OFF = 0x20000, // a track or sequence switched off; cleared on tracks after reading

@@ -5,6 +5,7 @@
 
 #include "foundation/ge_registry.h"
 #include "foundation/hyper_file.h"
+#include "foundation/pool_list.h"
 #include "gui/windows/emu_window.h"
 #include "resource/ge_load_string.h"
 #include "scene/atom_array.h"
@@ -76,6 +77,10 @@ void BaseObject::FreeCaches()
   deformCache_ = nullptr;
   delete secondaryCache_;
   secondaryCache_ = nullptr;
+  delete currentDependencies_;
+  currentDependencies_ = nullptr;
+  delete previousDependencies_;
+  previousDependencies_ = nullptr;
 }
 
 ListNode* BaseObject::Alloc() { return new (std::nothrow) BaseObject; }
@@ -165,8 +170,12 @@ void BaseObject::TakeDataContainer(const BaseContainer& container)
     if (value != nullptr) GetSettings().SetData(id, *value);
 }
 
-int32 BaseObject::Deform(void*, void*, void*, void*, void*, void*, void*) { return 1; }
-BaseObject* BaseObject::Generate(void*, int32) { return nullptr; }
+bool BaseObject::Deform(BaseDocument*, BaseObject*, const Matrix&, const Matrix&, Real, int32, WorkerThread*)
+{
+  return true;
+}
+BaseObject* BaseObject::Generate(HierarchyState*, int32) { return nullptr; }
+void BaseObject::PrepareDeformer(BaseDocument*) {}
 Vector BaseObject::GetBoundingCenter() { return Vector(); }
 Vector BaseObject::GetBoundingRadius() { return Vector(); }
 

@@ -11,6 +11,9 @@
 
 class BaseMaterial;
 class BaseTag;
+class PoolList;
+class WorkerThread;
+struct HierarchyState;
 class BaseDraw;
 class EmuWindow;
 class TextureProjection;
@@ -43,9 +46,14 @@ enum : int32
 // Info bits of object classes.
 enum : int32
 {
-  OBJECT_INFO_MODIFIER = 0x01,
-  OBJECT_INFO_GENERATOR = 0x04,
+  OBJECT_INFO_MODIFIER = 0x01,  // a deformer: collected from its parent's children
+  OBJECT_INFO_GROUPED = 0x02,   // collected with the descendants of its type; only the first acts
+  OBJECT_INFO_GENERATOR = 0x04, // generates under a state of its own, without the collected deformers
+  OBJECT_INFO_INPUTS = 0x08,    // builds from its children under any build flags
   OBJECT_INFO_HIERARCHY = 0x20,
+  OBJECT_INFO_WRAPCACHE = 0x40,
+  OBJECT_INFO_SPLINE = 0x80,      // produces splines: built under BUILD_SPLINES
+  OBJECT_INFO_OWNNUMBERS = 0x100, // numbers the objects of its cache itself
 };
 
 // Placement tolerances: smaller changes are no changes.
@@ -83,9 +91,13 @@ public:
   // Own virtual operations.
   virtual void FillDataContainer(BaseContainer* container);
   virtual void TakeDataContainer(const BaseContainer& container);
-  virtual int32 Deform(void* a, void* b, void* c, void* d, void* e, void* f, void* g);
-  // The generated geometry; null in the base class.
-  virtual BaseObject* Generate(void* state, int32 flags);
+  // Deforms the target (the deform copy of an object whose global matrix is given) as the deformer
+  // placed at its collected matrix; false is a failure that drops the target. The base succeeds.
+  virtual bool Deform(BaseDocument* document, BaseObject* target, const Matrix& objectMatrix,
+                      const Matrix& deformerMatrix, Real detail, int32 flags, WorkerThread* breakTest);
+  // The generated geometry: a new tree that the caller owns, the present cache unchanged, or null (the
+  // base class).
+  virtual BaseObject* Generate(HierarchyState* state, int32 flags);
   virtual Vector GetBoundingCenter();
   virtual Vector GetBoundingRadius();
   virtual void DrawIcon(EmuWindow* target, int32 x, int32 y);
@@ -103,6 +115,28 @@ public:
   void ResetDirty();
   void SetDirty(int32 flags);
   int32 GetDirty(int32 flags) const;
+  // Called before a deformer is collected; the base does nothing.
+  virtual void PrepareDeformer(BaseDocument* document);
+  // The two builds of scene execution (object_cache.cpp); both answer 1.
+  virtual int32 BuildCache(HierarchyState* state, int32 flags);
+  virtual int32 BuildDeformCache(HierarchyState* state);
+
+  // Caches. An object holds at most one of the generator and the deform cache; storing one frees the
+  // other, and a cache that is replaced or dropped is freed.
+  BaseObject* GetCache() const { return generatorCache_; }
+  bool IsCacheDirty(const HierarchyState* state) const;
+  void SetCache(BaseObject* cache, const HierarchyState* state);
+  BaseObject* GetDeformCache() const { return deformCache_; }
+  void SetDeformCache(BaseObject* copy);
+  BaseObject* GetSecondaryCache() const { return secondaryCache_; }
+  void SetSecondaryCache(BaseObject* cache);
+  // Dependencies: the current list of this build and the previous list of the build before.
+  void AddDirtyCheck(BaseObject* element, int32 value);
+  void SwapDirtyCheck(int32 capacity);
+  bool DependenciesUnchanged() const;
+  void ConsumeDependencies();
+  // Consumed as the input of a generator: handled, without caches of its own, changes seen.
+  void MarkConsumed();
 
   // Modes.
   void SetEditorMode(int32 mode);
@@ -179,6 +213,7 @@ public:
   BaseObject* GetCacheOrigin() const { return cacheOrigin_; }
   void SetCacheOrigin(BaseObject* origin) { cacheOrigin_ = origin; }
   int32 GetCacheIndex() const { return cacheIndex_; }
+  void SetCacheIndex(int32 index) { cacheIndex_ = index; }
 
   BaseObject* GetUpObject() const;
   BaseObject* GetNextObject() const { return static_cast<BaseObject*>(GetNext()); }
@@ -197,6 +232,10 @@ private:
     return own != MODE_UNDEF ? own : inherited == MODE_UNDEF ? MODE_ON : inherited;
   }
   void FreeCaches();
+  // The cache values that every object of a cache takes from its origin.
+  void MarkAsCacheOf(BaseObject* origin);
+  // Applies the collected deformers to the deform copy; false when one fails or the break test stops.
+  bool DeformCopy(BaseObject* copy, HierarchyState* state);
   // The parameters 910 and 911 set through the parent's global matrix (part -1: the whole vector).
   void SetGlobalPosition(const ContainerData& value, int32 part);
   void SetGlobalRotation(const ContainerData& value, int32 part);
@@ -224,6 +263,8 @@ private:
   BaseObject* secondaryCache_ = nullptr;
   int32 cacheBuildFlags_ = 0;
   Real cacheBuildDetail_ = 0.0f;
+  PoolList* currentDependencies_ = nullptr;
+  PoolList* previousDependencies_ = nullptr;
 };
 
 // A bare object that keeps clones of another object's tags; while armed, its destruction gives them

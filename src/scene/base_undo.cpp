@@ -19,6 +19,7 @@
 #include "scene/base_tag.h"
 #include "scene/document_hooks.h"
 #include "scene/node_alloc.h"
+#include "scene/object_cache.h"
 #include "scene/render_data.h"
 #include "timeline/timeline_row.h"
 
@@ -542,6 +543,9 @@ void BaseUndo::Discard(BaseList2D* current, UndoEntry* adopter)
     delete current;
     return;
   }
+  // Out of the scene the caches are dead weight: the object is marked dirty when it comes back and the
+  // next pass builds them anew.
+  if (current->IsInstanceOf(NODE_TYPE_OBJECT)) FreeObjectCaches(static_cast<BaseObject*>(current));
   adopter->element = current;
 }
 
