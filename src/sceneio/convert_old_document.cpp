@@ -42,22 +42,20 @@ ConvertOldTracksHook convertOldTracksHook = ConvertNoTracks;
 BaseObject* NextInWalk(BaseObject* object, const ListNode* walkParent)
 {
   if (ListNode* child = object->GetDown()) return static_cast<BaseObject*>(child);
-  for (ListNode* node = object; node != nullptr && node != walkParent; node = node->GetUp()) {
+  for (ListNode* node = object; node != nullptr && node != walkParent; node = node->GetUp())
     if (ListNode* next = node->GetNext()) return static_cast<BaseObject*>(next);
-    if (node->GetUp() == walkParent) break;
-  }
   return nullptr;
 }
 
-// Whether every range of the selection lies in [0, count); the bounds are 64-bit so that four edges
-// per polygon cannot overflow.
+// Whether every range of the selection (its first index never above its last) lies in [0, count); the
+// count is 64-bit so that four edges per polygon cannot overflow.
 bool RangesWithin(const BaseSelect& selection, int64_t count)
 {
   for (int32 i = 0; i < selection.GetRangeCount(); ++i) {
     int32 first = 0;
     int32 last = 0;
     selection.GetRange(i, INT32_MAX, &first, &last);
-    if (first < 0 || last < 0 || int64_t(first) >= count || int64_t(last) >= count) return false;
+    if (first < 0 || int64_t(last) >= count) return false;
   }
   return true;
 }

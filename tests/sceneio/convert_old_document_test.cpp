@@ -138,6 +138,7 @@ TEST_F(ConvertOldDocumentTest, SelectionsOutsideTheirElementsAreCleared)
   const Row rows[] = {
     {"points inside", [](PolygonObject* o) -> BaseSelect& { return o->GetPointS(); }, 2, true},
     {"points at the count", [](PolygonObject* o) -> BaseSelect& { return o->GetPointS(); }, 3, false},
+    {"a negative point", [](PolygonObject* o) -> BaseSelect& { return o->GetPointS(); }, -1, false},
     {"hidden points", [](PolygonObject* o) -> BaseSelect& { return o->GetPointH(); }, 3, false},
     {"point tag",
      [](PolygonObject* o) -> BaseSelect& { return TagSelection(o, NODE_TYPE_POINTSELECTIONTAG); }, 3, false},
