@@ -1,6 +1,7 @@
 // BaseMaterial and Material as the scene core needs them so far: a material compares equal to another of
 // the same type with equal settings, has no preview bitmap of its own and prepares its channels without
-// refusal. Channels, shaders and previews belong to the materials subsystem.
+// refusal; a Material's channels carry their texture names. Shaders and previews belong to the
+// materials subsystem.
 #pragma once
 
 #include "scene/base_list2d.h"
@@ -9,6 +10,37 @@ class BaseBitmap;
 
 constexpr int32 NODE_TYPE_BASEMATERIAL = 5702;
 constexpr int32 NODE_TYPE_STANDARDMATERIAL = 5703;
+
+// The channels of a Material, by index.
+enum : int32
+{
+  CHANNEL_COLOR = 0,
+  CHANNEL_LUMINANCE = 1,
+  CHANNEL_TRANSPARENCY = 2,
+  CHANNEL_REFLECTION = 3,
+  CHANNEL_ENVIRONMENT = 4,
+  CHANNEL_FOG = 5,
+  CHANNEL_BUMP = 6,
+  CHANNEL_ALPHA = 7,
+  CHANNEL_SPECULAR = 8,
+  CHANNEL_SPECULARCOLOR = 9,
+  CHANNEL_GLOW = 10,
+  CHANNEL_DISPLACEMENT = 11,
+  CHANNEL_DIFFUSION = 12,
+  MATERIAL_CHANNEL_COUNT = 13,
+};
+
+// One channel of a Material: so far the name of its texture file.
+class BaseChannel
+{
+public:
+  const String& GetTextureName() const { return textureName_; }
+  void SetTextureName(const String& name) { textureName_ = name; }
+  bool HasTexture() const { return textureName_.GetLength() > 0; }
+
+private:
+  String textureName_;
+};
 
 class BaseMaterial : public BaseList2D
 {
@@ -33,5 +65,18 @@ class Material : public BaseMaterial
 {
 public:
   int32 GetType() const override { return NODE_TYPE_STANDARDMATERIAL; }
+  bool Compare(const BaseMaterial* other) const override;
+  // Channel 0 to 12; null outside.
+  BaseChannel* GetChannel(int32 index)
+  {
+    return index >= 0 && index < MATERIAL_CHANNEL_COUNT ? &channels_[index] : nullptr;
+  }
+  const BaseChannel* GetChannel(int32 index) const { return const_cast<Material*>(this)->GetChannel(index); }
   static ListNode* Alloc();
+
+protected:
+  bool CopyData(Atom* destination, int32 flags, AliasTable* translator) override;
+
+private:
+  BaseChannel channels_[MATERIAL_CHANNEL_COUNT];
 };

@@ -20,11 +20,12 @@ private:
   int32 type_;
 };
 
-// The video-post ids that have a class: 1001007, 1001049, 1001009, 1001010, 1001012-1001015.
-extern const int32 VIDEOPOST_IDS[8];
+// The video-post ids that have a class: 1001007-1001015 and 1001049.
+constexpr int32 VIDEOPOST_CLASS_COUNT = 10;
+extern const int32 VIDEOPOST_IDS[VIDEOPOST_CLASS_COUNT];
 // The allocator of the video post of index i of VIDEOPOST_IDS.
 using VideoPostAllocator = ListNode* (*)();
-extern const VideoPostAllocator VIDEOPOST_ALLOCATORS[8];
+extern const VideoPostAllocator VIDEOPOST_ALLOCATORS[VIDEOPOST_CLASS_COUNT];
 
 // Registers the video-post classes (registry type 23) and removes them again: the module's start and
 // end, at start-up before the first document is made.

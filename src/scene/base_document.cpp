@@ -568,12 +568,17 @@ RenderData* BaseDocument::GetActiveRenderData() const
 
 // Views.
 
-BaseDraw* BaseDocument::GetBaseDraw(int32 n) const
+BaseDraw* BaseDocument::GetPanelBaseDraw(int32 n) const
 {
+  if (n < 0) return nullptr;
   ListNode* panel = viewPanels_.GetFirst();
   for (int32 i = 0; panel != nullptr && i < n / VIEWPANEL_VIEWS; ++i) panel = panel->GetNext();
-  if (n >= 0 && panel != nullptr)
-    if (BaseDraw* view = static_cast<ViewPanel*>(panel)->GetBaseDraw(n % VIEWPANEL_VIEWS)) return view;
+  return panel != nullptr ? static_cast<ViewPanel*>(panel)->GetBaseDraw(n % VIEWPANEL_VIEWS) : nullptr;
+}
+
+BaseDraw* BaseDocument::GetBaseDraw(int32 n) const
+{
+  if (BaseDraw* view = GetPanelBaseDraw(n)) return view;
   return GetDefaultBaseDraw() != nullptr ? GetDefaultBaseDraw() : embeddedDraw_.get();
 }
 

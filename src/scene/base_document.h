@@ -176,6 +176,8 @@ public:
 
   // Views: view n mod 4 of panel n / 4, else the global default view.
   BaseDraw* GetBaseDraw(int32 n) const;
+  // View n mod 4 of panel n / 4; null when the document has no such view.
+  BaseDraw* GetPanelBaseDraw(int32 n) const;
   BaseDraw* GetActiveBaseDraw() const { return GetBaseDraw(activeView_); }
   BaseDraw* GetRenderBaseDraw() const { return GetBaseDraw(GetRenderViewIndex()); }
   void SetActiveBaseDraw(int32 n);
@@ -220,6 +222,9 @@ public:
   const Filename& GetDocumentName() const { return name_; }
   void SetDocumentPath(const Filename& path) { path_ = path; }
   void SetDocumentName(const Filename& name) { name_ = name; }
+  // Set by particle emitters when they report their state; the view scheduler reads and clears it.
+  bool GetParticleFlag() const { return particleFlag_; }
+  void SetParticleFlag(bool on) { particleFlag_ = on; }
   SoundFileRecord& GetSoundA() { return soundA_; }
   SoundFileRecord& GetSoundB() { return soundB_; }
 
@@ -303,6 +308,7 @@ private:
   SoundFileRecord soundA_;
   SoundFileRecord soundB_;
   DocumentPrefs prefs_;
+  bool particleFlag_ = false;
   bool valid_ = true;
 };
 

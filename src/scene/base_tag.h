@@ -33,6 +33,7 @@ enum : int32
 // Scene messages of tags and objects.
 enum : int32
 {
+  MSG_UPDATE = 5, // the element's data changed
   MSG_MARK_DIRTY = 7,
   MSG_DOCUMENT_LOADED = 13,
   MSG_ADD_UNDO = 16,

@@ -294,7 +294,8 @@ void FixRenderSettings(BaseContainer& c, bool convertSamples)
 bool RenderData::ClearCameraDependentEntry(BaseDocument* document)
 {
   if (document == nullptr) return false;
-  BaseDraw* view = document->GetRenderBaseDraw();
+  // A render view that names no view of the document's panels means no view (not the default one).
+  BaseDraw* view = document->GetPanelBaseDraw(document->GetRenderViewIndex());
   BaseList2D* camera = view != nullptr ? view->GetSceneCamera(document) : nullptr;
   if (camera == nullptr) return false;
   if (camera->GetType() == 5103 && camera->GetSettings().GetInt(1111) != 0 &&

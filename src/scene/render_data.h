@@ -41,8 +41,10 @@ enum : int32
 enum : int32
 {
   VIDEOPOST_GLOW = 1001007,
+  VIDEOPOST_COLORCORRECT = 1001008,
   VIDEOPOST_CARTOON = 1001009,
   VIDEOPOST_SCENEMOTIONBLUR = 1001010,
+  VIDEOPOST_OBJECTMOTIONBLUR = 1001011,
   VIDEOPOST_SOFTFILTER = 1001012,
   VIDEOPOST_SHARPFILTER = 1001013,
   VIDEOPOST_DEPTHFILTER = 1001014,
@@ -75,7 +77,8 @@ public:
   bool Read(HyperFile* file, int32 id, int32 level) override;
 
   // Removes entry 1000 of sub-container 5402 of every render data of the document unless the render
-  // view's camera is a camera with parameters 1111 and 1114 set (then false).
+  // view's camera is a camera with parameters 1111 and 1114 set, or there is no such view or camera
+  // (then false).
   static bool ClearCameraDependentEntry(BaseDocument* document);
 
   static ListNode* Alloc();

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/base_time.h"
+#include "resource/ge_load_string.h"
+#include "resource/shipped_resource_fixture.h"
 #include "scene/render_data.h"
 #include "scene_test_support.h"
 #include "system/ge_frame_rate.h"
@@ -180,4 +182,40 @@ TEST_F(RenderDataTest, LensAndGlowSwitchedOffRemoveTheirPosts)
   ASSERT_NE(rd.GetFirstVideoPost(), nullptr);
   EXPECT_EQ(rd.GetFirstVideoPost()->GetType(), VIDEOPOST_EXTERNAL);
   EXPECT_EQ(rd.GetFirstVideoPost()->GetNext(), nullptr);
+}
+
+// On the shipped resource tree: the module start-up registers the video posts, and the name of old
+// settings that carried none is the table's.
+using ShippedRenderDataTest = ShippedResourceTest;
+
+TEST_F(ShippedRenderDataTest, OldSettingsTakeTheShippedNameAndConvert)
+{
+  ASSERT_EQ(GeLoadString(STRING_RENDERDATA_NAME).GetUtf8(), "Render Settings");
+  BaseContainer old;
+  old.SetInt(RDATA_RENDERMODE, 1);
+  old.SetInt(RDATA_COMIC_EDGES, 1);
+  old.SetVector(RDATA_COMIC_EDGECOLOR, Vector(0.25f, 0.5f, 0.75f));
+  old.SetFilename(RDATA_EXTERNAL, Filename("filters/remote.hlx"));
+  RenderData* rd = ReadBack(OldChunk(old, 1), 7000);
+  EXPECT_EQ(rd->GetName().GetUtf8(), "Render Settings") << "no name of its own";
+  std::vector<int32> types;
+  for (BaseList2D* post = rd->GetFirstVideoPost(); post != nullptr;
+       post = static_cast<BaseList2D*>(post->GetNext()))
+    types.push_back(post->GetType());
+  EXPECT_EQ(types, (std::vector<int32>{VIDEOPOST_CARTOON, VIDEOPOST_EXTERNAL}));
+  const BaseContainer& cartoon = rd->GetFirstVideoPost()->GetSettings();
+  EXPECT_EQ(cartoon.GetInt(1000), 0) << "render mode 1";
+  EXPECT_EQ(cartoon.GetInt(1003), 1);
+  EXPECT_EQ(cartoon.GetVector(1004), Vector(0.25f, 0.5f, 0.75f));
+  EXPECT_EQ(static_cast<BaseList2D*>(rd->GetFirstVideoPost()->GetNext())
+              ->GetSettings()
+              .GetFilename(1000)
+              .GetFullString(),
+            String("filters/remote.hlx"));
+  delete rd;
+
+  old.SetString(RDATA_NAME, String("Final"));
+  RenderData* named = ReadBack(OldChunk(old, 1), 7000);
+  EXPECT_EQ(named->GetName().GetUtf8(), "Final");
+  delete named;
 }

@@ -1,0 +1,62 @@
+// Stand-ins of classes that the conversion of older documents looks for but that no subsystem provides
+// yet: a particle emitter and its particle tag, the material wrapper of old files, and image savers
+// under the movie-saver ids. Kept in one place so that the real classes can replace them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "foundation/ge_registry.h"
+#include "material/base_material.h"
+#include "scene/base_object.h"
+#include "scene/base_tag.h"
+
+namespace conversion_test {
+
+constexpr int32 TYPE_PARTICLEEMITTER = 5109;
+constexpr int32 TYPE_PARTICLETAG = 5630;
+constexpr int32 TYPE_MATERIALWRAPPER = 5705;
+
+class ParticleEmitter : public BaseObject
+{
+public:
+  int32 GetType() const override { return TYPE_PARTICLEEMITTER; }
+  bool IsInstanceOf(int32 type) const override { return type == GetType() || BaseObject::IsInstanceOf(type); }
+};
+
+class ParticleTag : public BaseTag
+{
+public:
+  int32 GetType() const override { return TYPE_PARTICLETAG; }
+};
+
+// The wrapper ("chunk_mattiming") holds its material as its child.
+class MaterialWrapper : public BaseMaterial
+{
+public:
+  int32 GetType() const override { return TYPE_MATERIALWRAPPER; }
+};
+
+// Registers image savers (type 19) under the ids for the lifetime of the object.
+class RegisteredSavers
+{
+public:
+  explicit RegisteredSavers(std::vector<int32> ids) : ids_(std::move(ids))
+  {
+    for (int32 id : ids_) EXPECT_TRUE(RegistryAdd(id, REGISTRYTYPE_BITMAP_SAVER, &marker_));
+  }
+  ~RegisteredSavers()
+  {
+    for (int32 id : ids_) RegistryRemove(id, REGISTRYTYPE_BITMAP_SAVER);
+  }
+  RegisteredSavers(const RegisteredSavers&) = delete;
+  RegisteredSavers& operator=(const RegisteredSavers&) = delete;
+
+private:
+  std::vector<int32> ids_;
+  int marker_ = 0;
+};
+
+} // namespace conversion_test
