@@ -15,7 +15,7 @@
 #include "scene/base_document.h"
 #include "scene/base_object.h"
 #include "scene/document_hooks.h"
-#include "sceneio/conversion_pending.h"
+#include "sceneio/convert_old_document.h"
 #include "sceneio/scene_filter.h"
 #include "system/ge_file_services.h"
 #include "system/ge_message_box.h"

@@ -22,6 +22,7 @@ std::string TestLoader::tag = "TEST";
 int32 TestLoader::result = 0;
 String TestLoader::errorText;
 bool TestLoader::addObject = true;
+void (*TestLoader::fill)(BaseDocument*) = nullptr;
 int32 TestLoader::lastFlags = -1;
 int32 TestLoader::loads = 0;
 std::vector<uchar> TestLoader::lastHead;
@@ -41,6 +42,7 @@ int32 TestLoader::Load(SceneFilterNode*, const Filename&, BaseDocument* document
   lastFlags = flags;
   *imported = 1;
   if (addObject) document->InsertObjectLast(Null("loaded"));
+  if (fill != nullptr) fill(document);
   *error = errorText;
   return result;
 }
@@ -84,6 +86,7 @@ void SceneFileTest::SetUp()
   TestLoader::result = 0;
   TestLoader::errorText = String();
   TestLoader::addObject = true;
+  TestLoader::fill = nullptr;
   TestLoader::loads = 0;
   TestLoader::lastFlags = -1;
 }

@@ -33,6 +33,7 @@ public:
   static int32 result;
   static String errorText;
   static bool addObject;
+  static void (*fill)(BaseDocument* document); // more for the document, when set
   // What the last calls saw.
   static int32 lastFlags;
   static int32 loads;

@@ -14,7 +14,8 @@
 #include "scene/base_document.h"
 #include "scene/load_context.h"
 #include "scene/render_data.h"
-#include "sceneio/conversion_pending.h"
+#include "sceneio/convert_old_document.h"
+#include "sceneio/native/old_render_data.h"
 #include "sceneio/scene_file.h"
 
 namespace {

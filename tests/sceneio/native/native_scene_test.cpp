@@ -22,6 +22,7 @@
 #include "scene/render_data.h"
 #include "scene/scene_test_support.h"
 #include "scene/texture_tag.h"
+#include "sceneio/conversion_test_classes.h"
 #include "sceneio/native/native_scene.h"
 #include "sceneio/scene_file.h"
 #include "sceneio/scene_file_support.h"
@@ -96,6 +97,17 @@ std::vector<uchar> WithoutAliasKeys(std::vector<uchar> bytes)
         std::fill(bytes.begin() + long(at) + 6, bytes.begin() + long(at) + 14, 0);
   return bytes;
 }
+
+// Render data written as files before version 7500 hold it: the settings in chunk 110304.
+class OldFormRenderData : public RenderData
+{
+public:
+  bool Write(HyperFile* file) override
+  {
+    return RenderData::Write(file) && file->WriteChunkStart(NODE_TYPE_RENDERDATA, 2) &&
+           file->WriteContainer(GetSettings()) && file->WriteChunkEnd();
+  }
+};
 
 std::vector<uchar> Header()
 {
@@ -353,4 +365,83 @@ TEST_F(NativeSceneTest, AFailedSaveLeavesThePreviousFile)
   EXPECT_FALSE(SaveSceneFile(&good, nullptr, 0, 990999)) << "no such saver";
   good.SetDocumentPath(Filename(String::FromUtf8((folder_ + "/no/such/folder").c_str())));
   EXPECT_FALSE(SaveSceneFile(&good, nullptr, 0, SCENEFILTER_NATIVE_SAVER));
+}
+
+TEST_F(NativeSceneTest, LoadedFilesAreRepairedAndConverted)
+{
+  // A file of another version: the project's writer, with the version chunk's LONG (bytes 27-30)
+  // changed.
+  auto saveAs = [&](BaseDocument* document, int32 version) {
+    std::vector<uchar> bytes = Save(document, "converted.hlv");
+    for (int32 i = 0; i < 4; ++i) bytes[size_t(27 + i)] = uchar(uint32(version) >> (24 - 8 * i));
+    WriteBytes("converted.hlv", bytes);
+  };
+  auto load = [&](BaseDocument* back) {
+    ASSERT_TRUE(LoadSceneFile(back, nullptr, Name("converted.hlv"), true, nullptr));
+  };
+
+  {
+    SCOPED_TRACE("version 7200: old post effects become elements");
+    BaseDocument document;
+    BaseContainer old, glow, blur;
+    glow.SetInt(1, 1);
+    blur.SetInt(1, 0);
+    blur.SetInt(1000, 3);
+    old.SetContainer(1002, glow);
+    old.SetContainer(1005, blur);
+    // Files of those versions keep the render settings in a chunk of their own.
+    auto* written = new OldFormRenderData;
+    written->GetSettings().SetContainer(5402, old);
+    document.GetRenderDataList()->FlushAll();
+    document.InsertRenderData(written);
+    saveAs(&document, 7200);
+    BaseDocument back;
+    load(&back);
+    RenderData* render = back.GetFirstRenderData();
+    ASSERT_NE(render, nullptr);
+    EXPECT_EQ(render->GetSettings().FindIndex(5402), -1);
+    std::vector<std::pair<int32, bool>> effects;
+    for (auto* post = render->GetFirstVideoPost(); post != nullptr;
+         post = static_cast<BaseList2D*>(post->GetNext()))
+      if (post->GetType() == 1001010 || post->GetType() == 1001007) {
+        effects.push_back({post->GetType(), post->GetBit(4)});
+        EXPECT_EQ(post->GetSettings().FindIndex(1), -1);
+      }
+    EXPECT_EQ(effects, (std::vector<std::pair<int32, bool>>{{1001010, true}, {1001007, false}}));
+  }
+  {
+    SCOPED_TRACE("a movie saver that is not installed gives way to its counterpart");
+    conversion_test::RegisteredSavers savers({1124});
+    BaseDocument document;
+    document.GetFirstRenderData()->GetSettings().SetInt(5033, 1121);
+    saveAs(&document, 8205);
+    BaseDocument back;
+    load(&back);
+    EXPECT_EQ(back.GetFirstRenderData()->GetSettings().GetInt(5033), 1124);
+  }
+  {
+    SCOPED_TRACE("a polygon naming the point count is zeroed, edit mode 13 becomes 1");
+    BaseDocument document;
+    PolygonObject* mesh = AddPolygonObject(&document, 3, 2);
+    static_cast<CPolygon*>(
+      static_cast<PolygonTag*>(mesh->GetTag(NODE_TYPE_POLYGONTAG))->GetDataAddress())[1] = CPolygon(0, 1, 3);
+    document.SetMode(13);
+    saveAs(&document, 8205);
+    BaseDocument back;
+    load(&back);
+    auto* polygons = static_cast<PolygonTag*>(back.GetFirstObject()->GetTag(NODE_TYPE_POLYGONTAG));
+    const CPolygon* polygon = static_cast<const CPolygon*>(polygons->GetDataAddress());
+    EXPECT_EQ(polygon[0].c, 2);
+    EXPECT_EQ(polygon[1].a + polygon[1].b + polygon[1].c + polygon[1].d, 0);
+    EXPECT_EQ(back.GetMode(), 1);
+  }
+  {
+    SCOPED_TRACE("after a loader of another format the conversion runs with version 0");
+    ASSERT_TRUE(RegisterTestLoader(990501));
+    TestLoader::fill = [](BaseDocument* document) { document->SetMode(14); };
+    WriteBytes("scene.tst", {'T', 'E', 'S', 'T'});
+    BaseDocument back;
+    ASSERT_TRUE(LoadSceneFile(&back, nullptr, Name("scene.tst"), false, nullptr));
+    EXPECT_EQ(back.GetMode(), 1);
+  }
 }
