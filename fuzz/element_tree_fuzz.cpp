@@ -2,8 +2,9 @@
 // through registered classes with children, tracks and plug-in data, so that element chunks, plug-in
 // records, kept missing-plug-in bytes, alias identities and links all see damaged input. What was read
 // is linked up, cloned and written again. With bit 1 of the first byte the bytes are read as a scene
-// document instead (its lists, time settings, data chunk, scene hooks and render data with video posts).
-// Nothing may crash, hang or leak.
+// document instead (its lists, time settings, data chunk, scene hooks and render data with video posts);
+// with bit 3 they are a whole native scene file, loaded by the native loader (header, leading value,
+// repairs and conversion) and saved again by the native saver. Nothing may crash, hang or leak.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,8 +20,11 @@
 #include "scene/alias_link.h"
 #include "scene/base_document.h"
 #include "scene/base_list4d.h"
+#include "scene/base_object.h"
 #include "scene/base_tag.h"
 #include "scene/load_context.h"
+#include "scene/node_alloc.h"
+#include "sceneio/native/native_scene.h"
 
 namespace {
 constexpr int32 IDENT = int32(GeFourCC("HLV6"));
@@ -50,12 +54,12 @@ public:
   int32 GetReplacementType() const override { return GetSettings().GetInt(1, 0); }
 };
 
-class PluginValue : public NodeData
+class PluginValue : public PluginDataBase
 {
 public:
   bool Write(BaseList2D*, HyperFile* file) override { return file->WriteInt(value); }
   bool Read(BaseList2D*, HyperFile* file, int32) override { return file->ReadInt(&value); }
-  bool CopyTo(NodeData* destination, int32, AliasTable*) const override
+  bool CopyTo(PluginDataBase* destination, int32, AliasTable*) const override
   {
     static_cast<PluginValue*>(destination)->value = value;
     return true;
@@ -79,7 +83,7 @@ void RegisterClasses()
   g_provisional.allocElement = []() -> ListNode* { return new Provisional; };
   g_plugin.id = TYPE_PLUGIN;
   g_plugin.level = 1;
-  g_plugin.allocData = []() -> NodeData* { return new PluginValue; };
+  g_plugin.allocData = []() -> PluginDataBase* { return new PluginValue; };
   RegisterNodePlugin(REGISTRYTYPE_OBJECT, &g_item);
   RegisterNodePlugin(REGISTRYTYPE_TRACK, &g_track);
   RegisterNodePlugin(REGISTRYTYPE_OBJECT, &g_provisional);
@@ -106,7 +110,7 @@ void FuzzDocument(std::vector<uchar>& bytes, bool withLayout)
     name.SetMemoryRead(bytes.data(), int32(bytes.size()));
     HyperFile hf;
     if (!hf.Open(IDENT, name, HYPERFILE_READ)) return;
-    LoadContext context;
+    SceneLoadContext context;
     BaseContainer layout;
     if (withLayout) context.layout = &layout;
     context.Attach(&hf);
@@ -115,7 +119,7 @@ void FuzzDocument(std::vector<uchar>& bytes, bool withLayout)
     const bool ok = hf.ReadValueType(&type) && type == HYPERFILE_CHUNK_START &&
                     hf.ReadChunkStart(&id, &level) && document.Read(&hf, id, level);
     if (ok) context.Finish();
-    LoadContext::Detach(&hf);
+    SceneLoadContext::Detach(&hf);
     hf.Close();
   }
   BaseDocument* copy = static_cast<BaseDocument*>(document.GetClone(0, nullptr));
@@ -129,6 +133,25 @@ void FuzzDocument(std::vector<uchar>& bytes, bool withLayout)
   }
   buffer.Free();
   delete copy;
+}
+
+// The bytes as a whole native file: loaded into a document that holds an object of its own, which a
+// failed load must leave, then saved again.
+void FuzzNativeFile(const std::vector<uchar>& bytes)
+{
+  BaseDocument document;
+  document.InsertObjectLast(static_cast<BaseObject*>(NewNodeById(5140, REGISTRYTYPE_OBJECT)));
+  Filename name;
+  name.SetMemoryRead(bytes.data(), int32(bytes.size()));
+  NativeSceneLoader loader;
+  String error;
+  int32 imported = 0;
+  loader.Load(nullptr, name, &document, SCENELOAD_OBJECTS | SCENELOAD_MATERIALS, &error, &imported);
+  MemoryFileBuffer buffer;
+  Filename out;
+  out.SetMemoryWrite(&buffer);
+  NativeSceneSaver().Save(nullptr, out, &document, 0);
+  buffer.Free();
 }
 
 void WriteBack(GeListHead& list)
@@ -152,6 +175,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   // The first byte picks the file version: old files take the conversion paths.
   std::vector<uchar> bytes(data + 1, data + size);
   const int32 version = (data[0] & 1) != 0 ? 7499 : 8000;
+  if ((data[0] & 8) != 0) {
+    FuzzNativeFile(bytes);
+    return 0;
+  }
   if ((data[0] & 2) != 0) {
     FuzzDocument(bytes, (data[0] & 4) != 0);
     return 0;
@@ -164,14 +191,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     HyperFile hf;
     if (!hf.Open(IDENT, name, HYPERFILE_READ)) return 0;
     hf.SetFileVersion(version);
-    LoadContext context;
+    SceneLoadContext context;
     context.Attach(&hf);
     uchar type = 0;
     int32 id = 0, level = 0;
     const bool ok = hf.ReadValueType(&type) && type == HYPERFILE_CHUNK_START &&
                     hf.ReadChunkStart(&id, &level) && list.Read(&hf, id, level) && hf.GetError() == 0;
     if (ok) context.Finish();
-    LoadContext::Detach(&hf);
+    SceneLoadContext::Detach(&hf);
     hf.Close();
   }
   GeListHead* copy = static_cast<GeListHead*>(list.GetClone(0, nullptr));

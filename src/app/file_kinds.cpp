@@ -70,7 +70,13 @@ bool FileKind::Identify(const Filename&, const uchar* head, int32 length)
     return (first == GeFourCC("RIFF") && form == GeFourCC("WAVE")) ||
            (first == GeFourCC("FORM") && form == GeFourCC("AIFF"));
   }
-  if (BigEndianLong(head + 4) != ident_) return false;
+  return IsChunkedFileHead(head, ident_);
+}
+
+bool IsChunkedFileHead(const uchar* head, uint32 ident)
+{
+  if (head == nullptr || BigEndianLong(head + 4) != ident) return false;
+  const uint32 first = BigEndianLong(head);
   for (uint32 magic : CHUNKED_MAGICS)
     if (first == magic) return true;
   return false;

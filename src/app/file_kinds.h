@@ -59,6 +59,10 @@ private:
   LoadFunction load_ = nullptr;
 };
 
+// True when the head starts with a chunked-file magic (either byte order) followed by the ident, as the
+// chunked-file reader accepts it.
+bool IsChunkedFileHead(const uchar* head, uint32 ident);
+
 // The record of a file kind id; null for other ids.
 FileKind* GetFileKind(int32 id);
 

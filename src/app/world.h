@@ -20,6 +20,7 @@ class BaseClip;
 class BaseContainer;
 class BaseDocument;
 class BrowserSettings;
+class EmuWindow;
 class OutWindowSettings;
 class PaintPrefs;
 class UnitSettings;
@@ -183,6 +184,9 @@ public:
   void SetActiveDocumentPointer(BaseDocument* document) { activeDocument_ = document; }
   // Hands the title to the editor window once there is one.
   void UpdateTitle(bool force);
+  // The editor window (not owned): loaders report their progress to its status bar. Null without GUI.
+  EmuWindow* GetEditorWindow() const { return editorWindow_; }
+  void SetEditorWindow(EmuWindow* window) { editorWindow_ = window; }
 
   // Frees what nothing uses any more (the textures); asked when a system allocation fails.
   static void FreeUnusedMemory();
@@ -202,6 +206,7 @@ private:
   std::unique_ptr<Settings> settings_;
   std::unique_ptr<BaseClip> clipboard_;
   GeListHead pluginNodes_;
+  EmuWindow* editorWindow_ = nullptr;
   GeListHead furtherList_;
   GeListHead documents_;
   WorkerThread* editorRenderJob_ = nullptr;

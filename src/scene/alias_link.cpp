@@ -170,7 +170,7 @@ bool AliasLink::Read(HyperFile* file)
   if (valid) std::memcpy(key, static_cast<const uchar*>(data) + sizeof LINK_TAG, sizeof key);
   HyperFile::FreeMemory(data);
   if (!valid || IsZeroKey(key)) return true;
-  if (LoadContext* context = LoadContext::Of(file)) return context->RegisterLink(key, this);
+  if (SceneLoadContext* context = SceneLoadContext::Of(file)) return context->RegisterLink(key, this);
   return true;
 }
 

@@ -785,8 +785,8 @@ bool BaseDocument::DoRedo() { return undo_ != nullptr && undo_->DoRedo(); }
 
 bool BaseDocument::Message(int32 id, void* data)
 {
-  if (id == MSG_FILE_CONVERTED && data != nullptr) {
-    const auto* converted = static_cast<const FileConvertedData*>(data);
+  if (id == MSG_DOCUMENT_LOADED && data != nullptr) {
+    const auto* converted = static_cast<const DocumentLoadedData*>(data);
     if (converted->version != 0) {
       convertedVersion_ = converted->version;
       for (ListNode* panel = viewPanels_.GetFirst(); panel != nullptr; panel = panel->GetNext())

@@ -37,6 +37,7 @@ enum : int32
 enum : int32
 {
   DOCUMENT_RENDER_VIEW = 10001,
+  DOCUMENT_SETTING_FLAG = 10041, // on: a loaded document starts at time 0, the tools redraw lightly
   DOCUMENT_MULTISELECTION_LINK = 50005,
   DOCUMENT_VIEW_FILTER = 50007,
   DOCUMENT_PAINT_SETTINGS = 50003,
@@ -210,6 +211,8 @@ public:
   bool GetChanged() const { return changed_ != 0; }
   // Settings container n, 1 to 6.
   BaseContainer* GetSettingsInstance(int32 n);
+  // Setting 10041 of settings container 1.
+  bool GetSettingFlag() const { return settings_[0].GetInt(DOCUMENT_SETTING_FLAG, 0) != 0; }
   BaseObject* GetAxisObject() const { return axis_.get(); }
   bool& ActiveObjectsChanged() { return activeObjectsChanged_; }
   int32& SelectionState() { return selectionState_; }
@@ -265,6 +268,7 @@ protected:
 
 private:
   bool ReadList(HyperFile* file, GeListHead* head);
+  bool ReadListAppending(HyperFile* file, GeListHead* head);
   bool ReadSceneHooks(HyperFile* file);
   bool ReadDocumentData(HyperFile* file, int32 level);
   void SetDefaults();

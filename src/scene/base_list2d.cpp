@@ -135,7 +135,7 @@ BaseList2D::~BaseList2D()
   identity_ = nullptr;
   parameterFlags_.reset();
   FreeTracks();
-  FreePluginRecords();
+  FreePluginRecords(this);
 }
 
 String BaseList2D::GetName() const
@@ -297,7 +297,7 @@ void AddUserParameterDescriptions(BaseList2D* element, Description* description)
 bool BaseList2D::GetDescription(Description* description, int32 flags)
 {
   if (description == nullptr) return (flags & DESCFLAGS_DESC_LOADED) != 0;
-  if (NodeData* data = GetNodeData()) {
+  if (PluginDataBase* data = GetPluginData()) {
     if (data->GetDescription(this, description, flags)) flags |= DESCFLAGS_DESC_LOADED;
   }
   if ((flags & DESCFLAGS_DESC_LOADED) == 0) {
@@ -679,7 +679,7 @@ bool BaseList2D::ReadFields(HyperFile* file, int32 level)
         file->SetError(ELEMENT_ERROR_MEMORY);
         return false;
       }
-      LoadContext* context = LoadContext::Of(file);
+      SceneLoadContext* context = SceneLoadContext::Of(file);
       if (context != nullptr && !context->RegisterIdentity(key, identity)) {
         file->SetError(ELEMENT_ERROR_MEMORY);
         return false;

@@ -35,7 +35,7 @@ enum : int32
 {
   MSG_UPDATE = 5, // the element's data changed
   MSG_MARK_DIRTY = 7,
-  MSG_FILE_CONVERTED = 13,
+  MSG_DOCUMENT_LOADED = 13,
   MSG_ADD_UNDO = 16,
   MSG_QUERY_STATE = 17,
   MSG_EDIT = 21,
@@ -47,8 +47,8 @@ enum : int32
 // The bit of a material that MSG_MARK_MATERIALS sets.
 constexpr int32 BIT_MATMARK = 4;
 
-// The data of MSG_FILE_CONVERTED: the document that was read and the version of its file.
-struct FileConvertedData
+// The data of MSG_DOCUMENT_LOADED: the document that was read and the version of its file.
+struct DocumentLoadedData
 {
   BaseDocument* document = nullptr;
   int32 version = 0;

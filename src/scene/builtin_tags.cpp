@@ -50,8 +50,8 @@ bool PhongTag::Read(HyperFile* file, int32 id, int32 level)
 
 bool PhongTag::Message(int32 id, void* data)
 {
-  if (id == MSG_FILE_CONVERTED && data != nullptr) {
-    const int32 version = static_cast<const FileConvertedData*>(data)->version;
+  if (id == MSG_DOCUMENT_LOADED && data != nullptr) {
+    const int32 version = static_cast<const DocumentLoadedData*>(data)->version;
     BaseContainer& settings = GetSettings();
     if (version >= FILE_VERSION_PHONG_FIRST && version <= FILE_VERSION_PHONG_LAST &&
         settings.FindIndex(PHONGTAG_PHONG) != -1) {

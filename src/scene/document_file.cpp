@@ -29,7 +29,7 @@ constexpr int32 VERSION_TIMELINE_LISTS = 8002;
 
 BaseContainer* LayoutOf(HyperFile* file)
 {
-  LoadContext* context = LoadContext::Of(file);
+  SceneLoadContext* context = SceneLoadContext::Of(file);
   return context != nullptr ? context->layout : nullptr;
 }
 
@@ -157,6 +157,18 @@ bool BaseDocument::ReadList(HyperFile* file, GeListHead* head)
   return head->ReadListValue(file) && file->SkipToEndChunk();
 }
 
+bool BaseDocument::ReadListAppending(HyperFile* file, GeListHead* head)
+{
+  // What the document held stays: a load adds the file's elements after it.
+  GeListHead read(this);
+  const bool ok = ReadList(file, &read);
+  while (ListNode* node = read.GetFirst()) {
+    node->Remove();
+    head->InsertLast(node);
+  }
+  return ok;
+}
+
 bool BaseDocument::ReadSceneHooks(HyperFile* file)
 {
   GeListHead read(this);
@@ -232,7 +244,7 @@ bool BaseDocument::ReadChunk(HyperFile* file, int32 id, int32 level)
   if (BaseList2D::Read(file, id, level)) return true;
   if (prefs_.Read(file, id, level)) return true;
 
-  const LoadContext* context = LoadContext::Of(file);
+  const SceneLoadContext* context = SceneLoadContext::Of(file);
   // Without a load record a read takes the whole scene.
   const bool readObjects = context == nullptr || context->layout == nullptr || context->readObjects;
   const bool readMaterials = context == nullptr || context->layout == nullptr || context->readMaterials;
@@ -254,14 +266,14 @@ bool BaseDocument::ReadChunk(HyperFile* file, int32 id, int32 level)
     case NODE_TYPE_DOCUMENT: ReadDocumentData(file, level); return true;
     case CHUNK_OBJECTS:
       if (!readObjects) return false;
-      ReadList(file, &objects_);
+      ReadListAppending(file, &objects_);
       return true;
     case CHUNK_MATERIALS:
       if (!readMaterials) return false;
-      ReadList(file, &materials_);
+      ReadListAppending(file, &materials_);
       return true;
     case CHUNK_RENDERDATA: ReadList(file, &renderData_); return true;
-    case CHUNK_MARKERS: ReadList(file, &markers_); return true;
+    case CHUNK_MARKERS: ReadListAppending(file, &markers_); return true;
     case CHUNK_VIEWPANELS: ReadList(file, &viewPanels_); return true;
     case CHUNK_LIST7:
       if (ReadList(file, &list7_) && list7_.GetFirst() != nullptr &&

@@ -31,6 +31,8 @@ struct DocumentHooks
   BaseList2D* (*graphOwner)(BaseList2D* element) = nullptr;
   // The earliest start and latest end of the animation of an element's tracks; false when it has none.
   bool (*animatedRange)(BaseList2D* element, class BaseTime* start, class BaseTime* end) = nullptr;
+  // Animates the document once at its current time (the animation core's; nothing without it).
+  void (*animateDocument)(BaseDocument* document, int32 flags) = nullptr;
 };
 
 DocumentHooks& GetDocumentHooks();

@@ -8,42 +8,42 @@
 #include "foundation/ge_alias_table.h"
 #include "foundation/hyper_file.h"
 
-LoadContext::LoadContext() { AliasTable::Alloc(&aliases_); }
+SceneLoadContext::SceneLoadContext() { AliasTable::Alloc(&aliases_); }
 
-LoadContext::~LoadContext() { AliasTable::Free(&aliases_); }
+SceneLoadContext::~SceneLoadContext() { AliasTable::Free(&aliases_); }
 
-void LoadContext::Attach(HyperFile* file)
+void SceneLoadContext::Attach(HyperFile* file)
 {
   if (file != nullptr) file->SetLoadContext(this);
 }
 
-void LoadContext::Detach(HyperFile* file)
+void SceneLoadContext::Detach(HyperFile* file)
 {
   if (file != nullptr) file->SetLoadContext(nullptr);
 }
 
-LoadContext* LoadContext::Of(const HyperFile* file)
+SceneLoadContext* SceneLoadContext::Of(const HyperFile* file)
 {
-  return file == nullptr ? nullptr : static_cast<LoadContext*>(file->GetLoadContext());
+  return file == nullptr ? nullptr : static_cast<SceneLoadContext*>(file->GetLoadContext());
 }
 
-bool LoadContext::RegisterIdentity(const uchar key[8], SmartLinkTarget* identity)
+bool SceneLoadContext::RegisterIdentity(const uchar key[8], SmartLinkTarget* identity)
 {
   return aliases_ != nullptr && aliases_->AddCopy(key, identity);
 }
 
-bool LoadContext::RegisterLink(const uchar key[8], SmartLink* link)
+bool SceneLoadContext::RegisterLink(const uchar key[8], SmartLink* link)
 {
   return aliases_ != nullptr && aliases_->AddLink(key, link, nullptr);
 }
 
-void LoadContext::Finish()
+void SceneLoadContext::Finish()
 {
   // No link is given back: a key without an identity in this file names nothing here.
   if (aliases_ != nullptr) aliases_->Translate(false);
 }
 
-bool LoadContext::AddOldMaterialKey(int32 key, BaseList2D* material)
+bool SceneLoadContext::AddOldMaterialKey(int32 key, BaseList2D* material)
 {
   try {
     oldMaterials_.emplace_back(key, material);
@@ -53,7 +53,7 @@ bool LoadContext::AddOldMaterialKey(int32 key, BaseList2D* material)
   return true;
 }
 
-BaseList2D* LoadContext::FindOldMaterial(int32 key) const
+BaseList2D* SceneLoadContext::FindOldMaterial(int32 key) const
 {
   for (const auto& entry : oldMaterials_)
     if (entry.first == key) return entry.second;

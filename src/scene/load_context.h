@@ -1,28 +1,32 @@
-// LoadContext: what a scene load hands the elements it reads, through the file's load context. It
-// collects the alias keys of identities and links while elements are read; when the whole read
-// succeeded the loader calls Finish, which points every link read at the identity written with the
-// same key. Links whose key names no identity of the file stay empty.
+// SceneLoadContext: the record a loader of chunked scene files hangs on its file for the document
+// reader: the extra settings (the optional layout chunk), the element table, the read switches, the
+// alias table and the target document. It collects the alias keys of identities and links while
+// elements are read; when the whole read succeeded the loader calls Finish, which points every link
+// read at the identity written with the same key. Links whose key names no identity of the file stay
+// empty.
 #pragma once
 
 #include <utility>
 #include <vector>
 
 #include "foundation/ge_types.h"
+#include "foundation/pool_list.h"
 
 class AliasTable;
 class BaseContainer;
+class BaseDocument;
 class BaseList2D;
 class HyperFile;
 class SmartLink;
 class SmartLinkTarget;
 
-class LoadContext
+class SceneLoadContext
 {
 public:
-  LoadContext();
-  ~LoadContext();
-  LoadContext(const LoadContext&) = delete;
-  LoadContext& operator=(const LoadContext&) = delete;
+  SceneLoadContext();
+  ~SceneLoadContext();
+  SceneLoadContext(const SceneLoadContext&) = delete;
+  SceneLoadContext& operator=(const SceneLoadContext&) = delete;
 
   // False when the alias table could not be made; such a context registers nothing.
   bool IsValid() const { return aliases_ != nullptr; }
@@ -30,7 +34,7 @@ public:
   // Makes this the context of the file (and undoes it).
   void Attach(HyperFile* file);
   static void Detach(HyperFile* file);
-  static LoadContext* Of(const HyperFile* file);
+  static SceneLoadContext* Of(const HyperFile* file);
 
   // An identity read with its key; an all-zero key registers nothing.
   bool RegisterIdentity(const uchar key[8], SmartLinkTarget* identity);
@@ -44,10 +48,14 @@ public:
   bool AddOldMaterialKey(int32 key, BaseList2D* material);
   BaseList2D* FindOldMaterial(int32 key) const;
 
-  // The optional load record: the layout container and the read switches of a scene load.
+  // The extra settings (the document reader stores the layout chunk into them; without them the read
+  // takes the whole scene whatever the switches say), the element table of pointer-sized entries, the
+  // read switches of the load flags and the document being read.
   BaseContainer* layout = nullptr;
+  PoolList elements{int32(sizeof(void*))};
   bool readObjects = true;
   bool readMaterials = true;
+  BaseDocument* document = nullptr;
 
 private:
   AliasTable* aliases_ = nullptr;

@@ -95,17 +95,18 @@ const NodePlugin* FindNodePlugin(int32 id, RegistryEntry** entry)
 
 PluginLayer::~PluginLayer() { FreePluginRecords(); }
 
-void PluginLayer::Clear(PluginRecord& record)
+void PluginLayer::Clear(PluginRecord& record, BaseList2D* node)
 {
+  if (record.data != nullptr && node != nullptr) record.data->Free(node);
   delete record.data;
   record.data = nullptr;
   MemFreePtr(record.keptBytes);
   record = PluginRecord();
 }
 
-void PluginLayer::FreePluginRecords()
+void PluginLayer::FreePluginRecords(BaseList2D* node)
 {
-  for (PluginRecord& record : records_) Clear(record);
+  for (PluginRecord& record : records_) Clear(record, node);
   records_.clear();
 }
 
@@ -114,14 +115,14 @@ const PluginRecord* PluginLayer::GetRecord(int32 index) const
   return index >= 0 && index < GetRecordCount() ? &records_[size_t(index)] : nullptr;
 }
 
-NodeData* PluginLayer::GetNodeData() const
+PluginDataBase* PluginLayer::GetPluginData() const
 {
   for (const PluginRecord& record : records_)
     if (record.data != nullptr) return record.data;
   return nullptr;
 }
 
-NodeData* PluginLayer::FindNodeData(int32 pluginId) const
+PluginDataBase* PluginLayer::FindPluginData(int32 pluginId) const
 {
   for (const PluginRecord& record : records_)
     if (record.data != nullptr && record.id == pluginId) return record.data;
@@ -143,12 +144,22 @@ bool PluginLayer::AttachPluginData(int32 index, int32 pluginId)
 {
   const NodePlugin* plugin = FindNodePlugin(pluginId);
   if (plugin == nullptr || plugin->allocData == nullptr || !Require(index)) return false;
-  NodeData* data = plugin->allocData();
+  PluginDataBase* data = plugin->allocData();
   if (data == nullptr) return false;
   PluginRecord& record = records_[size_t(index)];
   Clear(record);
   record.plugin = plugin;
   record.id = pluginId;
+  record.data = data;
+  return true;
+}
+
+bool PluginLayer::AdoptPluginData(const NodePlugin* registration, PluginDataBase* data)
+{
+  if (registration == nullptr || data == nullptr || !records_.empty() || !Require(0)) return false;
+  PluginRecord& record = records_.front();
+  record.plugin = registration;
+  record.id = registration->id;
   record.data = data;
   return true;
 }
@@ -271,40 +282,40 @@ bool PluginLayer::CopyPluginRecordsTo(PluginLayer* destination, int32 flags, Ali
 
 bool PluginLayer::PluginMessage(BaseList2D* node, int32 id, void* data)
 {
-  NodeData* plugin = GetNodeData();
+  PluginDataBase* plugin = GetPluginData();
   return plugin == nullptr || plugin->Message(node, id, data);
 }
 
 bool PluginLayer::PluginGetParameter(BaseList2D* node, const ParameterId& id, ContainerData& value,
                                      int32 flags)
 {
-  NodeData* plugin = GetNodeData();
+  PluginDataBase* plugin = GetPluginData();
   return plugin != nullptr && plugin->GetParameter(node, id, value, flags);
 }
 
 bool PluginLayer::PluginSetParameter(BaseList2D* node, const ParameterId& id, const ContainerData& value,
                                      int32 flags)
 {
-  NodeData* plugin = GetNodeData();
+  PluginDataBase* plugin = GetPluginData();
   return plugin != nullptr && plugin->SetParameter(node, id, value, flags);
 }
 
 bool PluginLayer::PluginGetParameterEnabling(BaseList2D* node, const ParameterId& id,
                                              const ContainerData& value, int32 flags, const void* further)
 {
-  NodeData* plugin = GetNodeData();
+  PluginDataBase* plugin = GetPluginData();
   return plugin == nullptr || plugin->GetParameterEnabling(node, id, value, flags, further);
 }
 
 bool PluginLayer::PluginGetDocument(BaseList2D* node, BaseDocument** document)
 {
-  NodeData* plugin = GetNodeData();
+  PluginDataBase* plugin = GetPluginData();
   return plugin != nullptr && document != nullptr && plugin->GetDocument(node, document);
 }
 
 int32 PluginLayer::PluginGetSubLists(BaseList2D* node, SubListRecord* table, int32 capacity)
 {
-  NodeData* plugin = GetNodeData();
+  PluginDataBase* plugin = GetPluginData();
   if (plugin == nullptr) return 0;
   const int32 count = plugin->GetSubLists(node, table, capacity);
   // A plug-in cannot report more lists than the table holds, nor fewer than none.

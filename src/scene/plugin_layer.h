@@ -38,11 +38,20 @@ constexpr int32 PLUGINLAYER_ICON_SIZE = 24;
 void SetWorldIconBitmap(BaseBitmap* bitmap);
 BaseBitmap* GetWorldIconBitmap();
 
-// The data a plug-in keeps on an element. The element asks it first for messages and parameters.
-class NodeData
+// PluginDataBase: the one base of the data a plug-in keeps on an element (node plug-ins, scene hooks,
+// scene filters). The element asks it first for messages and parameters.
+class PluginDataBase
 {
 public:
-  virtual ~NodeData() = default;
+  virtual ~PluginDataBase() = default;
+  // Called once when the data is attached to its node; false refuses the attachment.
+  virtual bool Init(BaseList2D* node)
+  {
+    (void)node;
+    return true;
+  }
+  // Called with the node just before the data is deleted.
+  virtual void Free(BaseList2D* node) { (void)node; }
   virtual bool Write(BaseList2D* node, HyperFile* file)
   {
     (void)node;
@@ -57,7 +66,7 @@ public:
     (void)level;
     return true;
   }
-  virtual bool CopyTo(NodeData* destination, int32 flags, AliasTable* table) const
+  virtual bool CopyTo(PluginDataBase* destination, int32 flags, AliasTable* table) const
   {
     (void)destination;
     (void)flags;
@@ -129,11 +138,11 @@ public:
 struct NodePlugin
 {
   int32 id = 0;
-  int32 level = 0;                       // the level of its record chunks
-  String name;                           // the registered name, shown when an element has none of its own
-  ListNode* (*allocElement)() = nullptr; // the class's allocator (any node); null for plug-in data only
-  NodeData* (*allocData)() = nullptr;    // the plug-in data it attaches; null for plain classes
-  IconData icon;                         // the icon it was registered with; no bitmap: none
+  int32 level = 0;                          // the level of its record chunks
+  String name;                              // the registered name, shown when an element has none of its own
+  ListNode* (*allocElement)() = nullptr;    // the class's allocator (any node); null for plug-in data only
+  PluginDataBase* (*allocData)() = nullptr; // the plug-in data it attaches; null for plain classes
+  IconData icon;                            // the icon it was registered with; no bitmap: none
 };
 
 // Registrations under the node registry types (objects, tracks, sequences, keys, tags, materials,
@@ -153,7 +162,7 @@ struct PluginRecord
 {
   const NodePlugin* plugin = nullptr;
   int32 id = 0;
-  NodeData* data = nullptr;
+  PluginDataBase* data = nullptr;
   // Kept from a plug-in that was not installed when the element was read.
   bool missing = false;
   int32 keptLevel = 0;
@@ -173,12 +182,16 @@ public:
   int32 GetRecordCount() const { return int32(records_.size()); }
   const PluginRecord* GetRecord(int32 index) const;
   // The data of the first record that holds one, or of the record of the plug-in id.
-  NodeData* GetNodeData() const;
-  NodeData* FindNodeData(int32 pluginId) const;
+  PluginDataBase* GetPluginData() const;
+  PluginDataBase* FindPluginData(int32 pluginId) const;
 
   // Creates the data of a registered plug-in in the record of the index (grown as needed). False for an
   // unregistered id, a bad index or want of memory.
   bool AttachPluginData(int32 index, int32 pluginId);
+  // Takes the data of a plug-in that is not a node plug-in (a scene filter) as record 0 of an element
+  // without records; the registration names the plug-in. False (the data still the caller's) for null
+  // arguments or an element that holds records already.
+  bool AdoptPluginData(const NodePlugin* registration, PluginDataBase* data);
 
   // The registered name of the last record's plug-in, else the name kept for a missing first plug-in.
   bool GetPluginName(String* name) const;
@@ -204,7 +217,8 @@ protected:
   // Takes the plug-in record chunks; false for other ids. An error on the file marks a failed read.
   bool ReadPluginRecord(BaseList2D* node, HyperFile* file, int32 id, int32 level);
   bool CopyPluginRecordsTo(PluginLayer* destination, int32 flags, AliasTable* table) const;
-  void FreePluginRecords();
+  // Deletes every record's data, each after its Free with the node when one is given.
+  void FreePluginRecords(BaseList2D* node = nullptr);
 
   bool PluginMessage(BaseList2D* node, int32 id, void* data);
   bool PluginGetParameter(BaseList2D* node, const ParameterId& id, ContainerData& value, int32 flags);
@@ -217,7 +231,7 @@ protected:
 
 private:
   bool Require(int32 index);
-  static void Clear(PluginRecord& record);
+  static void Clear(PluginRecord& record, BaseList2D* node = nullptr);
 
   std::vector<PluginRecord> records_;
 };

@@ -184,7 +184,7 @@ bool TextureProjection::Read(HyperFile* file, int32 id, int32 level)
     tile = flags[0] ? 1 : 0;
     seamless = flags[1] ? 1 : 0;
     mix = flags[2] ? 1 : 0;
-    LoadContext* context = LoadContext::Of(file);
+    SceneLoadContext* context = SceneLoadContext::Of(file);
     if (context != nullptr && file->GetFileVersion() < FILE_VERSION_MATERIAL_KEYS)
       material.SetLink(context->FindOldMaterial(materialKey));
   }

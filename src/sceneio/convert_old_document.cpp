@@ -197,10 +197,10 @@ void ConvertObjects(BaseDocument* doc, BaseObject* object, int32 version)
 void ConvertOldDocument(BaseDocument* doc, int32 version)
 {
   if (doc == nullptr) return;
-  FileConvertedData loaded;
+  DocumentLoadedData loaded;
   loaded.document = doc;
   loaded.version = version;
-  doc->MultiMessage(MULTIMSG_SUBALL, MSG_FILE_CONVERTED, &loaded);
+  doc->MultiMessage(MULTIMSG_SUBALL, MSG_DOCUMENT_LOADED, &loaded);
 
   ConvertObjects(doc, doc->GetFirstObject(), version);
 

@@ -4,9 +4,9 @@
 #include <new>
 
 #include "scene/base_object.h"
+#include "scene/base_tag.h"
 
 namespace {
-constexpr int32 MSG_FILE_CONVERTED = 13;
 
 template <typename T>
 Atom* CloneOf(T* source, int32 flags, AliasTable* translator)
@@ -102,7 +102,7 @@ bool ViewPanel::CopyData(Atom* destination, int32 flags, AliasTable* translator)
 
 bool ViewPanel::Message(int32 id, void* data)
 {
-  if (id == MSG_FILE_CONVERTED)
+  if (id == MSG_DOCUMENT_LOADED)
     for (BaseDraw* view : views_)
       if (view != nullptr) view->Message(id, data);
   return BaseList2D::Message(id, data);

@@ -111,7 +111,7 @@ public:
   bool GetPluginFlag() const override { return true; }
 };
 
-class HostData : public NodeData
+class HostData : public PluginDataBase
 {};
 
 class Kind : public BaseList2D
@@ -129,13 +129,13 @@ TEST_F(BuiltinClassesTest, PluginElementsGetTheirDataOrAreRefused)
   NodePlugin withData;
   withData.id = 990100;
   withData.allocElement = []() -> ListNode* { return new PluginHost; };
-  withData.allocData = []() -> NodeData* { return new HostData; };
+  withData.allocData = []() -> PluginDataBase* { return new HostData; };
   Register(REGISTRYTYPE_OBJECT, &withData);
   BaseList2D* element = NewObjectById(990100);
   ASSERT_NE(element, nullptr);
   ASSERT_EQ(element->GetRecordCount(), 1);
   EXPECT_EQ(element->GetRecord(0)->id, 990100);
-  EXPECT_NE(element->GetNodeData(), nullptr);
+  EXPECT_NE(element->GetPluginData(), nullptr);
   delete element;
 
   NodePlugin withoutData;

@@ -234,7 +234,7 @@ TEST_F(DocumentTest, LoadRecordCarriesTheLayoutAndSwitches)
   doc.InsertObject(Null("a"), nullptr, nullptr);
   BaseContainer layout;
   layout.SetInt(1, 42);
-  LoadContext writing;
+  SceneLoadContext writing;
   writing.layout = &layout;
   const std::vector<uchar> bytes = WriteDocument(&doc, &writing);
   bool sawLayout = false;
@@ -246,7 +246,7 @@ TEST_F(DocumentTest, LoadRecordCarriesTheLayoutAndSwitches)
   BaseDocument target;
   target.InsertObject(Null("mine"), nullptr, nullptr);
   BaseContainer read;
-  LoadContext context;
+  SceneLoadContext context;
   context.layout = &read;
   context.readObjects = false;
   ASSERT_TRUE(ReadDocument(bytes, &target, &context));
@@ -256,7 +256,7 @@ TEST_F(DocumentTest, LoadRecordCarriesTheLayoutAndSwitches)
 
   // Without a layout in the record the whole scene is read, and the layout chunk is skipped.
   BaseDocument plain;
-  LoadContext noLayout;
+  SceneLoadContext noLayout;
   noLayout.readObjects = false;
   ASSERT_TRUE(ReadDocument(bytes, &plain, &noLayout));
   ASSERT_NE(plain.GetFirstObject(), nullptr);
@@ -542,8 +542,8 @@ TEST_F(DocumentTest, ConvertedVersionAndAnimationRange)
 {
   BaseDocument doc;
   doc.GetViewPanelList()->InsertLast(ViewPanel::Alloc());
-  FileConvertedData converted{&doc, 7400};
-  doc.Message(MSG_FILE_CONVERTED, &converted);
+  DocumentLoadedData converted{&doc, 7400};
+  doc.Message(MSG_DOCUMENT_LOADED, &converted);
   EXPECT_EQ(doc.GetConvertedVersion(), 7400);
 
   doc.InsertObjectLast(Null("animated"));

@@ -264,7 +264,7 @@ TEST_F(ParameterTest, UserParametersJoinTheDescription)
 }
 
 // Plug-in data that describes its node itself.
-class DescribingData : public NodeData
+class DescribingData : public PluginDataBase
 {
 public:
   bool GetDescription(BaseList2D*, Description* description, int32&) override
@@ -278,7 +278,7 @@ TEST_F(ParameterTest, PluginDataIsAskedFirst)
 {
   NodePlugin describing;
   describing.id = 900250;
-  describing.allocData = [] { return static_cast<NodeData*>(new DescribingData); };
+  describing.allocData = [] { return static_cast<PluginDataBase*>(new DescribingData); };
   Register(REGISTRYTYPE_SCENEHOOK, &describing);
   Item item;
   ASSERT_TRUE(item.AttachPluginData(0, describing.id));

@@ -228,9 +228,9 @@ TEST_F(BuiltinTagTest, ThePhongAngleOfOlderVersionsIsConvertedAfterLoading)
     SCOPED_TRACE(row.version);
     PhongTag tag;
     if (row.hasOld) tag.GetSettings().SetFloat(PHONGTAG_PHONG, row.angle);
-    FileConvertedData data;
+    DocumentLoadedData data;
     data.version = row.version;
-    EXPECT_TRUE(tag.Message(MSG_FILE_CONVERTED, &data));
+    EXPECT_TRUE(tag.Message(MSG_DOCUMENT_LOADED, &data));
     EXPECT_EQ(tag.GetSettings().FindIndex(PHONGTAG_PHONG) == -1, row.converted || !row.hasOld);
     EXPECT_EQ(tag.GetSettings().GetInt(PHONGTAG_PHONG_ANGLELIMIT),
               row.converted && row.angle != 0.0f ? 1 : 0);
@@ -239,7 +239,7 @@ TEST_F(BuiltinTagTest, ThePhongAngleOfOlderVersionsIsConvertedAfterLoading)
   }
   PhongTag tag;
   tag.GetSettings().SetFloat(PHONGTAG_PHONG, 0.5f);
-  EXPECT_TRUE(tag.Message(MSG_FILE_CONVERTED, nullptr));
+  EXPECT_TRUE(tag.Message(MSG_DOCUMENT_LOADED, nullptr));
   EXPECT_NE(tag.GetSettings().FindIndex(PHONGTAG_PHONG), -1) << "without data nothing converts";
 }
 

@@ -55,7 +55,7 @@ public:
   }
 };
 
-class PluginValue : public NodeData
+class PluginValue : public PluginDataBase
 {
 public:
   bool Write(BaseList2D*, HyperFile* file) override
@@ -66,7 +66,7 @@ public:
   {
     return level == PLUGIN_LEVEL && file->ReadInt(&value);
   }
-  bool CopyTo(NodeData* destination, int32, AliasTable*) const override
+  bool CopyTo(PluginDataBase* destination, int32, AliasTable*) const override
   {
     static_cast<PluginValue*>(destination)->value = value;
     return true;
@@ -76,7 +76,7 @@ public:
 
 inline BaseList2D* AllocItem() { return new Item; }
 inline BaseList2D* AllocTrack() { return new Track; }
-inline NodeData* AllocPluginValue() { return new PluginValue; }
+inline PluginDataBase* AllocPluginValue() { return new PluginValue; }
 
 // Registers the test classes and makes links read from files real alias links.
 class ElementTest : public ::testing::Test
@@ -155,7 +155,7 @@ inline ReadResult ReadList(const std::vector<uchar>& bytes, GeListHead& list, in
   HyperFile hf;
   if (!hf.Open(IDENT, name, HYPERFILE_READ)) return result;
   hf.SetFileVersion(version);
-  LoadContext context;
+  SceneLoadContext context;
   context.Attach(&hf);
   uchar type = 0;
   int32 id = 0, level = 0;
@@ -167,7 +167,7 @@ inline ReadResult ReadList(const std::vector<uchar>& bytes, GeListHead& list, in
        m = GetNextMissingModule(m)) {
     result.missing.emplace_back(GetMissingModuleId(m), GetMissingModuleName(m).GetCStringCopy());
   }
-  LoadContext::Detach(&hf);
+  SceneLoadContext::Detach(&hf);
   hf.Close();
   return result;
 }

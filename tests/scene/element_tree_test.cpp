@@ -46,7 +46,7 @@ struct Tree
       a->InsertTrackLast(track);
     }
     EXPECT_TRUE(a->AttachPluginData(0, TYPE_PLUGIN));
-    static_cast<PluginValue*>(a->GetNodeData())->value = 4711;
+    static_cast<PluginValue*>(a->GetPluginData())->value = 4711;
     BaseContainer user(DA_REAL);
     user.SetString(ELEM_NAME, String("Strength"));
     ParameterId userId;
@@ -104,8 +104,8 @@ TEST_F(ElementTest, TreeRoundTripKeepsDataAndLinks)
   EXPECT_EQ(NameOf(t1) + NameOf(t2), "T1T2");
   EXPECT_FALSE(t1->GetBit(BIT_TRACK_OFF));
 
-  ASSERT_NE(a->GetNodeData(), nullptr);
-  EXPECT_EQ(static_cast<PluginValue*>(a->GetNodeData())->value, 4711);
+  ASSERT_NE(a->GetPluginData(), nullptr);
+  EXPECT_EQ(static_cast<PluginValue*>(a->GetPluginData())->value, 4711);
   ContainerData user;
   EXPECT_TRUE(a->GetParameter(ParameterId(ParameterIdLevel(700, 5), ParameterIdLevel(1, DA_REAL)), user, 0));
   EXPECT_FLOAT_EQ(user.GetReal(), 0.75f);
@@ -174,7 +174,7 @@ TEST_F(ElementTest, UnknownDataIsSkippedOrKept)
   a->writeExtra = true;
   list.InsertLast(a);
   ASSERT_TRUE(a->AttachPluginData(0, TYPE_PLUGIN));
-  static_cast<PluginValue*>(a->GetNodeData())->value = -5;
+  static_cast<PluginValue*>(a->GetPluginData())->value = -5;
   struct Unregistered : Item
   {
     int32 GetType() const override { return 900300; }
@@ -234,8 +234,8 @@ TEST_F(ElementTest, UnknownDataIsSkippedOrKept)
   ASSERT_TRUE(ReadList(rewritten, restored).ok);
   auto* item = dynamic_cast<Item*>(restored.GetFirst());
   ASSERT_NE(item, nullptr);
-  ASSERT_NE(item->GetNodeData(), nullptr);
-  EXPECT_EQ(static_cast<PluginValue*>(item->GetNodeData())->value, -5);
+  ASSERT_NE(item->GetPluginData(), nullptr);
+  EXPECT_EQ(static_cast<PluginValue*>(item->GetPluginData())->value, -5);
 }
 
 // An element of type 5141 (no class) is read through the class of 5160 and replaced by the element its
@@ -326,7 +326,7 @@ TEST_F(ElementTest, OldElementsGetTheirPluginData)
   EXPECT_EQ(converted->GetColor(), 9);
   ASSERT_EQ(converted->GetRecordCount(), 1);
   EXPECT_EQ(converted->GetRecord(0)->id, 5104);
-  EXPECT_NE(converted->GetNodeData(), nullptr);
+  EXPECT_NE(converted->GetPluginData(), nullptr);
   auto* plain = dynamic_cast<BaseList2D*>(converted->GetNext());
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(plain->GetRecordCount(), 0) << "other classes are left as they are";

@@ -14,7 +14,7 @@ namespace {
 constexpr int32 TYPE_HOOK = 900300;
 
 // Plug-in data that hangs a list of its own in the element and names a document of its own.
-class HookData : public NodeData
+class HookData : public PluginDataBase
 {
 public:
   bool GetDocument(BaseList2D*, BaseDocument** document) override
@@ -37,7 +37,7 @@ public:
   GeListHead own;
 };
 
-NodeData* AllocHookData() { return new HookData; }
+PluginDataBase* AllocHookData() { return new HookData; }
 
 class PluginServicesTest : public ElementTest
 {
@@ -68,7 +68,7 @@ TEST_F(PluginServicesTest, AttachTakesOnlyARegisteredHookOnANewNode)
   ASSERT_TRUE(PluginLayer::Attach(&node, &hook));
   ASSERT_EQ(node.GetRecordCount(), 1);
   EXPECT_EQ(node.GetRecord(0)->plugin, &hook);
-  EXPECT_NE(dynamic_cast<HookData*>(node.GetNodeData()), nullptr);
+  EXPECT_NE(dynamic_cast<HookData*>(node.GetPluginData()), nullptr);
   EXPECT_FALSE(PluginLayer::Attach(&node, &hook)) << "the node carries a hook already";
   EXPECT_EQ(node.GetRecordCount(), 1);
 
@@ -94,7 +94,7 @@ TEST_F(PluginServicesTest, ThePluginAnswersDocumentAndSubListsFirst)
   HookData::theDocument = reinterpret_cast<BaseDocument*>(&stand_in);
   EXPECT_EQ(node.GetDocument(), HookData::theDocument);
 
-  auto* data = static_cast<HookData*>(node.GetNodeData());
+  auto* data = static_cast<HookData*>(node.GetPluginData());
   SubListRecord table[SUBLIST_CAPACITY];
   ASSERT_EQ(node.GetSubLists(table, SUBLIST_CAPACITY), 2);
   EXPECT_EQ(table[0].head, &data->own);
@@ -200,7 +200,7 @@ TEST_F(PluginServicesTest, SceneHooksAreMadeFromTheirRegistrationAndFoundByPlugi
   auto* clone = dynamic_cast<SceneHookNode*>(first->GetClone(0, nullptr));
   ASSERT_NE(clone, nullptr);
   EXPECT_EQ(clone->GetHookId(), TYPE_HOOK);
-  EXPECT_NE(dynamic_cast<HookData*>(clone->GetNodeData()), nullptr);
+  EXPECT_NE(dynamic_cast<HookData*>(clone->GetPluginData()), nullptr);
   delete clone;
 
   NodePlugin unregistered = hook;

@@ -1,6 +1,8 @@
 // The scene tests' registrations, files in memory and byte reader.
 #include "scene_test_support.h"
 
+#include <cstdio>
+
 #include "app/builtin_classes.h"
 #include "foundation/custom_data_type.h"
 #include "foundation/ge_registry.h"
@@ -22,12 +24,12 @@ namespace scene_test {
 
 namespace {
 
-class HookData : public NodeData
+class HookData : public PluginDataBase
 {
 public:
   bool Write(BaseList2D*, HyperFile* file) override { return file->WriteInt(value); }
   bool Read(BaseList2D*, HyperFile* file, int32) override { return file->ReadInt(&value); }
-  bool CopyTo(NodeData* destination, int32, AliasTable*) const override
+  bool CopyTo(PluginDataBase* destination, int32, AliasTable*) const override
   {
     static_cast<HookData*>(destination)->value = value;
     return true;
@@ -51,7 +53,7 @@ void RegisterSceneClasses()
   size_t n = 0;
   for (int32 id : {HOOK_A, HOOK_B}) {
     plugins[n].id = id;
-    plugins[n].allocData = []() -> NodeData* { return new HookData; };
+    plugins[n].allocData = []() -> PluginDataBase* { return new HookData; };
     ASSERT_TRUE(RegisterNodePlugin(REGISTRYTYPE_SCENEHOOK, &plugins[n]));
     ++n;
   }
@@ -76,7 +78,7 @@ std::vector<uchar> WriteElement(BaseList2D* element)
   return WriteChunked([&](HyperFile* hf) { EXPECT_TRUE(element->WriteObject(hf)); });
 }
 
-std::vector<uchar> WriteDocument(BaseDocument* document, LoadContext* context)
+std::vector<uchar> WriteDocument(BaseDocument* document, SceneLoadContext* context)
 {
   return WriteChunked([&](HyperFile* hf) {
     if (context != nullptr) context->Attach(hf);
@@ -84,13 +86,14 @@ std::vector<uchar> WriteDocument(BaseDocument* document, LoadContext* context)
   });
 }
 
-bool ReadDocument(const std::vector<uchar>& bytes, BaseDocument* document, LoadContext* context, int32* error)
+bool ReadDocument(const std::vector<uchar>& bytes, BaseDocument* document, SceneLoadContext* context,
+                  int32* error)
 {
   Filename name;
   name.SetMemoryRead(bytes.data(), int32(bytes.size()));
   HyperFile hf;
   if (!hf.Open(IDENT, name, HYPERFILE_READ)) return false;
-  LoadContext own;
+  SceneLoadContext own;
   (context != nullptr ? context : &own)->Attach(&hf);
   uchar type = 0;
   int32 id = 0, level = 0;
@@ -103,7 +106,7 @@ bool ReadDocument(const std::vector<uchar>& bytes, BaseDocument* document, LoadC
 }
 
 void ReadOneChunk(BaseList2D* element, int32 id, int32 level, const std::function<void(HyperFile*)>& write,
-                  int32 version, LoadContext* context)
+                  int32 version, SceneLoadContext* context)
 {
   const std::vector<uchar> bytes = WriteChunked([&](HyperFile* hf) {
     hf->WriteChunkStart(element->GetType(), 0);
@@ -129,9 +132,59 @@ uint32 Long(const std::vector<uchar>& b, size_t at)
 }
 } // namespace
 
+namespace {
+// The values after the header; false, with what is wrong, when the bytes do not parse.
+bool TokenizeChecked(const std::vector<uchar>& bytes, std::vector<Token>* out, std::string* problem);
+} // namespace
+
 std::vector<Token> Tokenize(const std::vector<uchar>& bytes)
 {
   std::vector<Token> tokens;
+  std::string problem;
+  if (!TokenizeChecked(bytes, &tokens, &problem)) return {};
+  return tokens;
+}
+
+std::string CheckSceneFile(const std::vector<uchar>& bytes)
+{
+  if (bytes.size() < 8) return "no header";
+  if (Long(bytes, 0) != GeFourCC("HLV6")) return "magic is not HLV6";
+  if (Long(bytes, 4) != GeFourCC("HLV6")) return "ident is not HLV6";
+  std::vector<Token> tokens;
+  std::string problem;
+  if (!TokenizeChecked(bytes, &tokens, &problem)) return problem;
+  if (tokens.size() < 5) return "too few values";
+  int32 depth = 0;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    depth += tokens[i].type == 1 ? 1 : tokens[i].type == 2 ? -1 : 0;
+    if (depth < 0) return "chunk end without a start at offset " + std::to_string(tokens[i].offset);
+    if (depth == 0 && i + 1 != tokens.size())
+      return "values after the document chunk at offset " + std::to_string(tokens[i + 1].offset);
+  }
+  if (depth != 0) return "unclosed chunks at the end";
+  if (tokens[0].type != 1 || tokens[0].id != 110059 || tokens[0].level != 0) return "no document chunk first";
+  if (tokens[1].type != 1 || tokens[1].id != 110024) return "the version chunk is not the first value";
+  if (tokens[2].type != 15 || tokens[3].type != 2) return "the version chunk holds more than one LONG";
+  return std::string();
+}
+
+std::vector<uchar> ReadFileBytes(const std::string& path)
+{
+  std::vector<uchar> bytes;
+  if (FILE* file = std::fopen(path.c_str(), "rb")) {
+    uchar buffer[65536];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+      bytes.insert(bytes.end(), buffer, buffer + n);
+    std::fclose(file);
+  }
+  return bytes;
+}
+
+namespace {
+bool TokenizeChecked(const std::vector<uchar>& bytes, std::vector<Token>* out, std::string* problem)
+{
+  std::vector<Token>& tokens = *out;
   size_t at = 8;
   int32 depth = 0;
   auto fixed = [](int32 type) -> int32 {
@@ -161,8 +214,17 @@ std::vector<Token> Tokenize(const std::vector<uchar>& bytes)
     token.type = bytes[at++];
     token.depth = depth;
     const int32 size = fixed(token.type);
+    const bool counted = token.type >= 128 && token.type <= 137;
+    if (size < 0 && !counted) {
+      *problem =
+        "unknown value type " + std::to_string(token.type) + " at offset " + std::to_string(token.offset);
+      return false;
+    }
     if (size >= 0) {
-      if (at + size_t(size) > bytes.size()) return {};
+      if (at + size_t(size) > bytes.size()) {
+        *problem = "value cut at offset " + std::to_string(token.offset);
+        return false;
+      }
       if (token.type == 1) {
         token.id = int32(Long(bytes, at));
         token.level = int32(Long(bytes, at + 4));
@@ -177,15 +239,22 @@ std::vector<Token> Tokenize(const std::vector<uchar>& bytes)
       at += size_t(size);
     } else {
       // Counted values: a LONG byte count, then the bytes (arrays add no more than their count says).
-      if (at + 4 > bytes.size()) return {};
+      if (at + 4 > bytes.size()) {
+        *problem = "count cut at offset " + std::to_string(token.offset);
+        return false;
+      }
       const size_t count = Long(bytes, at);
       at += 4 + count;
-      if (at > bytes.size()) return {};
+      if (at > bytes.size()) {
+        *problem = "counted value runs past the end at offset " + std::to_string(token.offset);
+        return false;
+      }
     }
     tokens.push_back(token);
   }
-  return tokens;
+  return true;
 }
+} // namespace
 
 std::vector<Token> AtDepth(const std::vector<Token>& tokens, int32 depth)
 {

@@ -13,7 +13,7 @@
 #include "scene/base_list2d.h"
 
 class BaseDocument;
-class LoadContext;
+class SceneLoadContext;
 
 namespace scene_test {
 
@@ -28,15 +28,15 @@ void RegisterSceneClasses();
 std::vector<uchar> WriteChunked(const std::function<void(HyperFile*)>& write);
 std::vector<uchar> WriteElement(BaseList2D* element);
 // The document's own form: the document writes its outer chunk itself.
-std::vector<uchar> WriteDocument(BaseDocument* document, LoadContext* context = nullptr);
+std::vector<uchar> WriteDocument(BaseDocument* document, SceneLoadContext* context = nullptr);
 // Reads the outer document chunk and hands it to the document; the result of its Read.
-bool ReadDocument(const std::vector<uchar>& bytes, BaseDocument* document, LoadContext* context = nullptr,
-                  int32* error = nullptr);
+bool ReadDocument(const std::vector<uchar>& bytes, BaseDocument* document,
+                  SceneLoadContext* context = nullptr, int32* error = nullptr);
 
 // Reads into the element an element chunk holding one chunk (id, level) that write fills, as a file of
 // the version, with the load context when one is given; the read must succeed.
 void ReadOneChunk(BaseList2D* element, int32 id, int32 level, const std::function<void(HyperFile*)>& write,
-                  int32 version = 8000, LoadContext* context = nullptr);
+                  int32 version = 8000, SceneLoadContext* context = nullptr);
 
 // One value of a chunked file, as the byte layout gives it.
 struct Token
@@ -50,6 +50,13 @@ struct Token
 };
 // Every value after the 8-byte header; an empty list when the bytes do not parse.
 std::vector<Token> Tokenize(const std::vector<uchar>& bytes);
+// A whole scene file checked from the byte layout alone: the magic and ident "HLV6", every value of a
+// known type with its payload inside the file, every chunk closed, one document chunk (110059) whose
+// first value is the version chunk (110024 holding one LONG), and nothing after it. Empty when the
+// file is sound, else what is wrong.
+std::string CheckSceneFile(const std::vector<uchar>& bytes);
+// The bytes of a file on disk (empty when it cannot be read).
+std::vector<uchar> ReadFileBytes(const std::string& path);
 // The chunk starts and ends at one depth inside the first chunk, with the values at that depth.
 std::vector<Token> AtDepth(const std::vector<Token>& tokens, int32 depth);
 

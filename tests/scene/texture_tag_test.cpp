@@ -292,7 +292,7 @@ TEST_F(TextureTagTest, OldFilesNameTheirMaterialByKey)
 {
   BaseMaterial* material = AddMaterial("m");
   BaseMaterial* other = AddMaterial("o");
-  LoadContext context;
+  SceneLoadContext context;
   ASSERT_TRUE(context.AddOldMaterialKey(5, material));
   const struct
   {

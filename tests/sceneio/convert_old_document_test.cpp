@@ -91,9 +91,9 @@ class Recording : public Base
 public:
   bool Message(int32 id, void* data) override
   {
-    if (id == MSG_FILE_CONVERTED || id == MSG_UPDATE)
-      received.push_back({id, id == MSG_FILE_CONVERTED && data != nullptr
-                                ? static_cast<FileConvertedData*>(data)->version
+    if (id == MSG_DOCUMENT_LOADED || id == MSG_UPDATE)
+      received.push_back({id, id == MSG_DOCUMENT_LOADED && data != nullptr
+                                ? static_cast<DocumentLoadedData*>(data)->version
                                 : 0});
     return Base::Message(id, data);
   }
@@ -196,12 +196,12 @@ TEST_F(ConvertOldDocumentTest, EveryElementHearsTheVersionAndObjectsAnUpdate)
   ConvertOldDocument(doc.get(), 7200);
   for (const auto* received : {&object->received, &child->received}) {
     ASSERT_EQ(received->size(), 2u);
-    EXPECT_EQ((*received)[0].id, MSG_FILE_CONVERTED);
+    EXPECT_EQ((*received)[0].id, MSG_DOCUMENT_LOADED);
     EXPECT_EQ((*received)[0].version, 7200);
     EXPECT_EQ((*received)[1].id, MSG_UPDATE);
   }
   ASSERT_GE(tag->received.size(), 1u);
-  EXPECT_EQ(tag->received[0].id, MSG_FILE_CONVERTED);
+  EXPECT_EQ(tag->received[0].id, MSG_DOCUMENT_LOADED);
   EXPECT_EQ(tag->received[0].version, 7200);
   EXPECT_EQ(doc->GetConvertedVersion(), 7200);
 }

@@ -20,8 +20,8 @@ TEST(BaseDrawTest, PanelsOwnFourViewsAndCopyThem)
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->GetBaseDraw(1)->GetDisplayMode(), 3);
   EXPECT_TRUE(copy->GetBaseDraw(1)->GetOption());
-  FileConvertedData converted{nullptr, 7000};
-  EXPECT_TRUE(panel->Message(MSG_FILE_CONVERTED, &converted));
+  DocumentLoadedData converted{nullptr, 7000};
+  EXPECT_TRUE(panel->Message(MSG_DOCUMENT_LOADED, &converted));
   delete copy;
   delete panel;
   EXPECT_FLOAT_EQ(camera.GetSettings().GetFloat(CAMERAOBJECT_FOCUS), 36.0f);
