@@ -339,8 +339,8 @@ bool HyperFile::ReadRaw(void* bytes, int32 size)
 {
   if (size <= 0) return true;
   if (GetRemaining() < size) {
-    // The data ends before the value does.
-    if (error_ == 0) error_ = HYPERFILE_ERROR_PASTEND;
+    // The data ends inside the value: the file layer's read error, as a read past its end gives.
+    if (error_ == 0) error_ = FILEERROR_READ;
     return false;
   }
   if (const uchar* cached = file_->TakeCached(size))
@@ -361,7 +361,7 @@ bool HyperFile::ReadCount(int32* count)
     return false;
   }
   if (n > GetRemaining()) {
-    error_ = HYPERFILE_ERROR_PASTEND;
+    error_ = FILEERROR_READ;
     return false;
   }
   *count = n;
@@ -376,7 +376,7 @@ bool HyperFile::SkipBytes(int32 count)
     return false;
   }
   if (count > GetRemaining()) {
-    error_ = HYPERFILE_ERROR_PASTEND;
+    error_ = FILEERROR_READ;
     return false;
   }
   uchar scratch[4096];
@@ -394,6 +394,11 @@ bool HyperFile::SkipBytes(int32 count)
 bool HyperFile::ReadValueType(uchar* type)
 {
   if (!CanRead()) return false;
+  if (GetRemaining() <= 0) {
+    // The data ends between two values, so inside whatever chunk is open.
+    error_ = HYPERFILE_ERROR_PASTEND;
+    return false;
+  }
   return ReadRaw(type, 1);
 }
 
@@ -407,9 +412,8 @@ bool HyperFile::PeekValueType(uchar* type)
 
 bool HyperFile::ExpectValueType(int32 type)
 {
-  if (!CanRead()) return false;
   uchar found;
-  if (!ReadRaw(&found, 1)) return false;
+  if (!ReadValueType(&found)) return false;
   if (found != type) {
     error_ = HYPERFILE_ERROR_FORMAT;
     return false;
@@ -849,7 +853,7 @@ bool HyperFile::ReadTypeAndCount(int32 type, int32* count)
     return false;
   }
   if (n > GetRemaining()) {
-    error_ = HYPERFILE_ERROR_PASTEND;
+    error_ = FILEERROR_READ;
     return false;
   }
   *count = n;

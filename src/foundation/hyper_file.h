@@ -59,7 +59,7 @@ enum : int32
   HYPERFILE_ERROR_NONE = 0,
   HYPERFILE_ERROR_FORMAT = -100,  // wrong header, wrong value type, bad count, write failure of the header
   HYPERFILE_ERROR_NOCHUNK = -103, // neither a chunk start nor a chunk end where an element expects one
-  HYPERFILE_ERROR_PASTEND = -104, // the data ends inside a chunk
+  HYPERFILE_ERROR_PASTEND = -104, // the data ends between two values inside a chunk (inside a value: -3)
 };
 
 enum : int32

@@ -636,8 +636,7 @@ TEST_F(HyperFileContainerTest, DamagedContainersFail)
     {"not a container", "0f00000001", HYPERFILE_ERROR_FORMAT},
     {"chunk of another id", "01000000850000000102", HYPERFILE_ERROR_FORMAT},
     {"ends after the id", "01000000840000000 10f00000001", HYPERFILE_ERROR_PASTEND},
-    {"ends inside an entry", "01000000840000000 10f00000001 0f00000001 0f0000000f 0f00",
-     HYPERFILE_ERROR_PASTEND},
+    {"ends inside an entry", "01000000840000000 10f00000001 0f00000001 0f0000000f 0f00", FILEERROR_READ},
     {"no chunk end", "01000000840000000 10f00000001 0f00000001 0f0000000f 0f00000005",
      HYPERFILE_ERROR_PASTEND},
     {"unknown entry type", "01000000840000000 10f00000001 0f00000001 0f00000063 02", HYPERFILE_ERROR_FORMAT},
@@ -645,7 +644,7 @@ TEST_F(HyperFileContainerTest, DamagedContainersFail)
     {"negative string count", "01000000840000000 10f00000001 0f00000001 0f00000082 82ffffffff 02",
      HYPERFILE_ERROR_FORMAT},
     {"string count past the end", "01000000840000000 10f00000001 0f00000001 0f00000082 827fffffff 02",
-     HYPERFILE_ERROR_PASTEND},
+     FILEERROR_READ},
     {"custom value without chunk", "01000000840000000 10f00000001 0f00000001 0f001e8480 0f00000000 02",
      HYPERFILE_ERROR_FORMAT},
     {"custom chunk never ends",
@@ -654,7 +653,7 @@ TEST_F(HyperFileContainerTest, DamagedContainersFail)
     {"old form, unknown type", "84 00000012 0f00000007 00000001 63 0f0000002a ffffffff03",
      HYPERFILE_ERROR_FORMAT},
     {"old form, end id not -1", "84 0000000a 0f00000007 00000001 03", HYPERFILE_ERROR_FORMAT},
-    {"old form, count past the end", "84 7fffffff 0f00000007", HYPERFILE_ERROR_PASTEND},
+    {"old form, count past the end", "84 7fffffff 0f00000007", FILEERROR_READ},
     {"old form, negative count", "84 ffffff00 0f00000007", HYPERFILE_ERROR_FORMAT},
   };
   for (const Row& row : rows) {
@@ -695,7 +694,7 @@ TEST(HyperFileTest, ArrayCountsAreChecked)
   };
   const Row rows[] = {
     {"negative", "89ffffffff", HYPERFILE_ERROR_FORMAT},
-    {"past the end", "890000100000000000", HYPERFILE_ERROR_PASTEND},
+    {"past the end", "890000100000000000", FILEERROR_READ},
     {"not a multiple of the record", "89000000030000000000", HYPERFILE_ERROR_FORMAT},
   };
   for (const Row& row : rows) {
@@ -710,7 +709,7 @@ TEST(HyperFileTest, ArrayCountsAreChecked)
   uchar type;
   ASSERT_TRUE(skip.hf.ReadValueType(&type));
   EXPECT_FALSE(skip.hf.SkipValue(type));
-  EXPECT_EQ(skip.hf.GetError(), HYPERFILE_ERROR_PASTEND);
+  EXPECT_EQ(skip.hf.GetError(), FILEERROR_READ);
 }
 
 TEST(HyperFileTest, SkipToEndChunkPastTheEndIsAnError)

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "foundation/ge_base_file.h"
 #include "foundation/ge_filename.h"
 #include "foundation/hyper_file.h"
 #include "foundation/list_node.h"
@@ -84,7 +85,7 @@ TEST(ElementChunk, DamagedDataFailsWithItsCode)
   };
   const Case cases[] = {
     {"ends before the element's chunk end", good.size() - 1, -1, 0, HYPERFILE_ERROR_PASTEND},
-    {"ends inside a skipped chunk", 8 + 9 + 9 + 3, -1, 0, HYPERFILE_ERROR_PASTEND},
+    {"ends inside a value of a skipped chunk", 8 + 9 + 9 + 3, -1, 0, FILEERROR_READ},
     {"a value where a chunk belongs", good.size(), 8 + 9, HYPERFILE_LONG, HYPERFILE_ERROR_NOCHUNK},
   };
   for (const Case& c : cases) {

@@ -274,10 +274,10 @@ TEST_F(NativeSceneTest, DamagedFilesFailWithTheirCodeAndKeepTheTarget)
   } cases[] = {
     {"whole", good, 0},
     {"leading LONG", leading, 0},
-    // The chunked reader records a read past the end of the data as -104.
-    {"cut inside the chunk start", cut(12), -104},
-    {"cut inside the version", cut(29), -104},
-    {"cut in the middle", cut(good.size() / 2), -104},
+    // Cut inside a value: the file layer's read error; cut between values: -104.
+    {"cut inside the chunk start", cut(12), -3},
+    {"cut inside the version", cut(29), -3},
+    {"cut in the middle", cut(good.size() / 2), -3},
     {"cut before the last chunk end", cut(good.size() - 1), -104},
     {"header only", cut(8), -104},
     {"wrong magic", patched(0, {'H', 'L', 'V', '5'}), -100},
