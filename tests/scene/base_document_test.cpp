@@ -228,6 +228,28 @@ TEST_F(DocumentTest, SceneHooksOfTheFileReplaceThoseOfConstruction)
   EXPECT_EQ(first->GetNext()->GetNext(), nullptr) << "one hook per plug-in, none dropped, none doubled";
 }
 
+TEST_F(DocumentTest, HooksOfPluginsThatAreNotInstalledAreDropped)
+{
+  constexpr int32 HOOK_GONE = 900303;
+  NodePlugin gone;
+  gone.id = HOOK_GONE;
+  gone.allocData = []() -> NodeData* { return new NodeData; };
+  ASSERT_TRUE(RegisterNodePlugin(REGISTRYTYPE_SCENEHOOK, &gone));
+  BaseDocument doc;
+  ASSERT_NE(FindSceneHook(&doc, HOOK_GONE), nullptr);
+  const std::vector<uchar> bytes = WriteDocument(&doc);
+  UnregisterNodePlugin(REGISTRYTYPE_SCENEHOOK, HOOK_GONE);
+
+  BaseDocument back;
+  ASSERT_TRUE(ReadDocument(bytes, &back));
+  EXPECT_EQ(FindSceneHook(&back, HOOK_GONE), nullptr);
+  EXPECT_NE(FindSceneHook(&back, HOOK_A), nullptr);
+  EXPECT_NE(FindSceneHook(&back, HOOK_B), nullptr);
+  int32 hooks = 0;
+  for (ListNode* node = back.GetSceneHookList()->GetFirst(); node != nullptr; node = node->GetNext()) ++hooks;
+  EXPECT_EQ(hooks, 2);
+}
+
 TEST_F(DocumentTest, LoadRecordCarriesTheLayoutAndSwitches)
 {
   BaseDocument doc;
@@ -444,6 +466,13 @@ TEST_F(DocumentTest, ActivationRecordsUndoAndCollectorsFindTheActive)
   EXPECT_EQ(tags.GetCount(), 1);
   EXPECT_EQ(doc.GetActiveObject(), nullptr) << "two are active";
   EXPECT_EQ(doc.GetOnlyActiveTag(), tag);
+  a->DelBit(BIT_ACTIVE);
+  for (bool children : {false, true}) {
+    GetActiveObjects(&doc, &array, children);
+    ASSERT_EQ(array.GetCount(), 1) << "an active child of an inactive parent: " << children;
+    EXPECT_EQ(array.GetIndex(0), child);
+  }
+  a->SetBit(BIT_ACTIVE);
 
   // Deselecting everything records one deactivation per active element.
   doc.StartUndo();

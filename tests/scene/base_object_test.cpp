@@ -5,6 +5,7 @@
 #include "objects/camera_object.h"
 #include "objects/null_object.h"
 #include "scene/builtin_tags.h"
+#include "scene/object_hooks.h"
 #include "scene_test_support.h"
 
 using namespace scene_test;
@@ -31,6 +32,20 @@ public:
   int32 GetType() const override { return 900400; }
   int32 GetInfo() const override { return TAG_INFO_MULTIPLE; }
 };
+
+// An object with a box of half size 1 around its origin.
+class UnitBox : public NullObject
+{
+public:
+  Vector GetBoundingRadius() override { return Vector(1, 1, 1); }
+};
+
+// A view that shows x and y ten pixels a unit around (100, 100), depth the world z.
+bool ProjectTenPixelsAUnit(BaseDraw*, const Vector& world, Vector* screen)
+{
+  *screen = Vector(100 + 10 * world.x, 100 + 10 * world.y, world.z);
+  return true;
+}
 
 BaseObject* ReadObjectBytes(const std::vector<uchar>& bytes, int32 version)
 {
@@ -220,4 +235,29 @@ TEST_F(ObjectTest, BackupTagsGiveTheTagsBack)
     backup.Reset();
   }
   EXPECT_NE(object.GetTag(NODE_TYPE_PROTECTIONTAG), nullptr);
+}
+
+TEST_F(ObjectTest, HitsAreFoundAroundTheOriginOrInsideTheBox)
+{
+  NullObject point;
+  Matrix at;
+  at.off = Vector(1, 2, 5); // seen at (110, 120)
+  Real depth = 0;
+  EXPECT_EQ(point.HitTest(nullptr, 110, 120, at, &depth), 0) << "without a view projection nothing is hit";
+  SetViewProjectionHook(ProjectTenPixelsAUnit);
+  const struct
+  {
+    int32 x, y, hit;
+  } cases[] = {{105, 115, 1}, {115, 125, 1}, {116, 120, 0}, {110, 126, 0}, {104, 120, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(point.HitTest(nullptr, c.x, c.y, at, &depth), c.hit) << c.x << "," << c.y;
+  EXPECT_FLOAT_EQ(depth, 5);
+
+  UnitBox box; // corners seen from (100, 110) to (120, 130)
+  depth = 0;
+  EXPECT_EQ(box.HitTest(nullptr, 100, 130, at, &depth), 1);
+  EXPECT_FLOAT_EQ(depth, 5) << "the depth of the origin";
+  EXPECT_EQ(box.HitTest(nullptr, 121, 120, at, &depth), 0);
+  EXPECT_EQ(box.HitTest(nullptr, 110, 109, at, &depth), 0);
+  SetViewProjectionHook(nullptr);
 }
