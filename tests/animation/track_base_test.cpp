@@ -10,6 +10,8 @@
 #include "animation/marker_key.h"
 #include "animation_test_support.h"
 #include "foundation/container_data.h"
+#include "foundation/pool_list.h"
+#include "objects/particle_object.h"
 #include "scene/base_document.h"
 #include "scene/base_object.h"
 #include "scene/base_tag.h"
@@ -422,4 +424,15 @@ TEST_F(TrackTest, DocumentRangeCountsEverySequence)
   a->GetLastSequence()->SetT3(Sec(5));
   doc.GetAnimatedTimeRange(&start, &end);
   EXPECT_EQ(end, Sec(9)) << "with the loop extension";
+}
+
+TEST_F(TrackTest, ParticleEmittersAreMadeByIdAndStep)
+{
+  BaseList2D* made = NewObjectById(NODE_TYPE_PARTICLEOBJECT);
+  auto* emitter = dynamic_cast<ParticleObject*>(made);
+  ASSERT_NE(emitter, nullptr);
+  PoolList modifiers(int32(sizeof(void*)));
+  emitter->ParticleStep(Sec(1.5f), &modifiers);
+  EXPECT_EQ(emitter->GetStepTime(), Sec(1.5f));
+  delete made;
 }

@@ -341,3 +341,34 @@ TEST_F(TrackChunkTest, RemovingAUserParameterDeletesItsTracks)
   EXPECT_EQ(recorded, (std::vector<int32>{UNDO_TRACK_DEL}));
   SetUndoRecorder(nullptr);
 }
+
+TEST_F(TrackChunkTest, PluginTracksKeepTheDataOfAMissingPlugin)
+{
+  const std::vector<uchar> bytes = scene_test::WriteChunked([](HyperFile* hf) {
+    hf->WriteChunkStart(CHUNK_LIST, 0);
+    hf->WriteChunkStart(5321, 0);
+    hf->WriteChunkStart(PLUGINLAYER_CHUNK, 4);
+    hf->WriteInt(987650);
+    hf->WriteInt(0);
+    hf->WriteString(String("Gone"));
+    hf->WriteInt(42);
+    hf->WriteChunkEnd();
+    hf->WriteChunkEnd();
+    hf->WriteChunkEnd();
+  });
+  BaseObject* object = NewHolder();
+  ASSERT_EQ(ReadListBytes(bytes, object->GetTrackList(), 8000), HYPERFILE_ERROR_NONE);
+  auto* track = static_cast<BaseTrack*>(object->GetFirstTrack());
+  ASSERT_NE(track, nullptr);
+  EXPECT_EQ(track->GetType(), ANIM_CPLUGIN);
+  ASSERT_EQ(track->GetRecordCount(), 1);
+  EXPECT_TRUE(track->GetRecord(0)->missing);
+  // Written back, the kept record holds the plug-in's bytes as they were.
+  const std::vector<scene_test::Token> tokens = scene_test::Tokenize(scene_test::WriteElement(track));
+  bool kept = false;
+  for (size_t i = 0; i + 4 < tokens.size(); ++i)
+    if (tokens[i].type == HYPERFILE_CHUNK_START && tokens[i].id == PLUGINLAYER_CHUNK)
+      kept = tokens[i].level == 4 && tokens[i + 1].number == 987650 && tokens[i + 4].number == 42;
+  EXPECT_TRUE(kept);
+  delete object;
+}
