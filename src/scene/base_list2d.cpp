@@ -126,7 +126,7 @@ bool CheckValue(const BaseContainer& description, ContainerData& value)
 
 void SetDefaultElementName(const String& name) { DefaultName() = name; }
 
-BaseList2D::BaseList2D() : tracks_(this) {}
+BaseList2D::BaseList2D() : tracks_(this) { tracks_.SetElementRegistryType(REGISTRYTYPE_TRACK); }
 
 BaseList2D::~BaseList2D()
 {
@@ -221,6 +221,16 @@ BaseList2D* BaseList2D::AllocSameType(int32 registryType)
   return element;
 }
 
+Atom* BaseList2D::CloneSameType(int32 registryType, int32 flags, AliasTable* translator)
+{
+  BaseList2D* clone = AllocSameType(registryType);
+  if (clone != nullptr && !CopyTo(clone, flags, translator)) {
+    delete clone;
+    return nullptr;
+  }
+  return clone;
+}
+
 bool BaseList2D::NewUserParameterDescription(int32 dataType, const String& name, BaseContainer* out)
 {
   if (out == nullptr) return false;
@@ -302,10 +312,18 @@ bool BaseList2D::GetDescription(Description* description, int32 flags)
   }
   if ((flags & DESCFLAGS_DESC_LOADED) == 0) {
     DescriptionSet* set = GetProgramDescriptionSet();
-    DescriptionResource* found = set != nullptr ? set->FindDescriptionById(GetType()) : nullptr;
+    // Tracks, sequences and keys share their kind numbers: their descriptions go by class id, and
+    // their families' base descriptions by family type.
+    const int32 family = GetBaseType();
+    const bool animation =
+      family == NODE_TYPE_TRACK || family == NODE_TYPE_SEQUENCE || family == NODE_TYPE_KEY;
+    DescriptionResource* found =
+      set != nullptr ? set->FindDescriptionById(animation ? GetDiskType() : GetType()) : nullptr;
     if (found == nullptr && set != nullptr) {
       // The base description of the node's family.
-      if (IsInstanceOf(DESCRIPTION_OBJECT_BASE))
+      if (animation)
+        found = set->FindDescriptionById(family);
+      else if (IsInstanceOf(DESCRIPTION_OBJECT_BASE))
         found = set->FindDescriptionById(DESCRIPTION_OBJECT_BASE);
       else if (IsInstanceOf(DESCRIPTION_TAG_BASE))
         found = set->FindDescriptionById(DESCRIPTION_TAG_BASE);

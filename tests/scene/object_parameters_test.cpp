@@ -15,7 +15,7 @@
 #include "plugin/plugin_entry.h"
 #include "resource/description.h"
 #include "resource/description_resource.h"
-#include "resource/shipped_resource_fixture.h"
+#include "resource/shipped_description_fixture.h"
 #include "scene/builtin_tags.h"
 #include "scene/object_parameters.h"
 #include "scene_test_support.h"
@@ -254,26 +254,8 @@ TEST_F(ObjectParameterTest, GlobalPlacementGoesThroughTheParent)
 }
 
 // The clamped setter over the shipped description.
-class ObaseTest : public ShippedResourceTest
-{
-protected:
-  void SetUp() override
-  {
-    // The start-up band registers the scene's classes here.
-    ShippedResourceTest::SetUp();
-    ASSERT_EQ(started_, 1);
-    ASSERT_TRUE(RegisterBasicTypes());
-    ASSERT_EQ(DescriptionModuleStart(), 1);
-  }
-  void TearDown() override
-  {
-    FreeBasicTypes();
-    FreeCustomGuiPlugins();
-    FreeGraphViewRegistrations();
-    ShippedResourceTest::TearDown();
-    FreeCustomDataTypes();
-  }
-};
+class ObaseTest : public ShippedDescriptionTest
+{};
 
 TEST_F(ObaseTest, TheDescriptionHoldsTheParametersWithTheirTypes)
 {
