@@ -32,6 +32,10 @@ public:
   Atom* GetClone(int32 flags, AliasTable* translator) override;
 
   ListNode* GetOwner() const { return owner_; }
+  // The registry type from which reading makes the list's elements; 0 (the default) takes a class of
+  // any type. Lists of one family (tracks, sequences, keys) name theirs: their kinds share numbers.
+  void SetElementRegistryType(int32 type) { elementType_ = type; }
+  int32 GetElementRegistryType() const { return elementType_; }
   void SetOwner(ListNode* owner) { owner_ = owner; }
   ListNode* GetFirst() const { return GetDown(); }
   ListNode* GetLast() const { return GetDownLast(); }
@@ -64,4 +68,5 @@ protected:
 
 private:
   ListNode* owner_ = nullptr;
+  int32 elementType_ = 0;
 };

@@ -183,6 +183,8 @@ BaseDocument::BaseDocument(bool createDefaults)
     : embeddedDraw_(new (std::nothrow) BaseDraw), axis_(new (std::nothrow) NullObject),
       undo_(new (std::nothrow) BaseUndo(this))
 {
+  // Markers are keys of the marker kind.
+  markers_.SetElementRegistryType(REGISTRYTYPE_KEY);
   valid_ = embeddedDraw_ != nullptr && axis_ != nullptr && undo_ != nullptr && Init(createDefaults) != 0;
 }
 

@@ -126,7 +126,7 @@ bool CheckValue(const BaseContainer& description, ContainerData& value)
 
 void SetDefaultElementName(const String& name) { DefaultName() = name; }
 
-BaseList2D::BaseList2D() : tracks_(this) {}
+BaseList2D::BaseList2D() : tracks_(this) { tracks_.SetElementRegistryType(REGISTRYTYPE_TRACK); }
 
 BaseList2D::~BaseList2D()
 {
@@ -219,6 +219,16 @@ BaseList2D* BaseList2D::AllocSameType(int32 registryType)
     GeDebugSink(GetType(), __LINE__, __FILE__);
   }
   return element;
+}
+
+Atom* BaseList2D::CloneSameType(int32 registryType, int32 flags, AliasTable* translator)
+{
+  BaseList2D* clone = AllocSameType(registryType);
+  if (clone != nullptr && !CopyTo(clone, flags, translator)) {
+    delete clone;
+    return nullptr;
+  }
+  return clone;
 }
 
 bool BaseList2D::NewUserParameterDescription(int32 dataType, const String& name, BaseContainer* out)

@@ -37,7 +37,10 @@ enum : int32
 
 // The file version from which chunk 110050 holds more than bits and colour.
 constexpr int32 FILE_VERSION_FULL_ELEMENT = 7500;
+// The families of tracks, sequences and keys.
 constexpr int32 NODE_TYPE_TRACK = 5322;
+constexpr int32 NODE_TYPE_SEQUENCE = 5422;
+constexpr int32 NODE_TYPE_KEY = 5522;
 
 // Parameter ids and flags of generic access.
 constexpr int32 PARAMETER_NAME = 900;
@@ -56,6 +59,15 @@ enum : int32
   MSG_SEGMENTS_CHANGED = 10,
   MSG_REMOVE_USERDATA = 24,
   MSG_EDIT_USERDATA = 25,
+  MSG_CHECK_LINK = 26,
+};
+
+// The data of MSG_CHECK_LINK: whether the element accepts the candidate in its link parameter.
+struct CheckLinkData
+{
+  ParameterId id;
+  BaseList2D* candidate = nullptr;
+  bool result = false;
 };
 
 // The data of MSG_POINTS_CHANGED, MSG_POLYGONS_CHANGED and MSG_SEGMENTS_CHANGED: the counts before and
@@ -127,7 +139,7 @@ public:
 
   // The name; when empty the plug-in's registered name, else the kept name of a missing plug-in, else
   // the default name.
-  String GetName() const;
+  virtual String GetName() const;
   void SetName(const String& name) { name_ = name; }
   virtual String GetDefaultName() const;
   const String& GetOwnName() const { return name_; }
@@ -220,6 +232,9 @@ public:
 
 protected:
   bool CopyData(Atom* destination, int32 flags, AliasTable* translator) override;
+  // A new element of this class from its registration (AllocSameType) holding a copy of this one;
+  // null when it cannot be made or copied.
+  Atom* CloneSameType(int32 registryType, int32 flags, AliasTable* translator);
 
 private:
   struct Overrides

@@ -27,8 +27,6 @@ namespace {
 constexpr int32 NODE_TYPE_SHADER = 5707;
 constexpr int32 NODE_TYPE_GRAPH_NODE = 1001101;
 constexpr int32 NODE_TYPE_GRAPH_OWNER = 1001102;
-constexpr int32 NODE_TYPE_SEQUENCE = 5422;
-constexpr int32 NODE_TYPE_KEY = 5522;
 constexpr int32 CLONE_CHANGE = 1;
 constexpr int32 CLONE_CHANGE_NOCHILDREN = 5;
 constexpr int32 CLONE_CHANGE_SMALL = 389;

@@ -91,10 +91,11 @@ bool GeListHead::ReadChunk(HyperFile* file, int32 id, int32 level)
   if (Read(file, id, level)) return true;
 
   const bool oldFile = file->GetFileVersion() < FILE_VERSION_FULL_ELEMENT;
+  const int32 family = GetElementRegistryType();
   int32 classId = id;
-  const NodePlugin* plugin = FindNodePlugin(id);
+  const NodePlugin* plugin = FindNodePluginOfType(id, family);
   bool provisional = false;
-  if (plugin == nullptr || (oldFile && id == 5127)) {
+  if (family == REGISTRYTYPE_ANY && (plugin == nullptr || (oldFile && id == 5127))) {
     const int32 mapped = MapOldElementType(id);
     provisional = plugin == nullptr && mapped != 0;
     if (mapped != 0) {
@@ -106,7 +107,7 @@ bool GeListHead::ReadChunk(HyperFile* file, int32 id, int32 level)
     GeDebugSink("GeListHead: Unknown element, no registry", __LINE__, __FILE__);
     return false;
   }
-  ListNode* node = NewNodeById(classId, REGISTRYTYPE_ANY);
+  ListNode* node = NewNodeById(classId, family);
   if (node == nullptr) {
     file->SetError(ELEMENT_ERROR_MEMORY);
     return true;
