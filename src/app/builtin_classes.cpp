@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "animation/desc_track.h"
 #include "app/file_kinds.h"
 #include "app/recent_file.h"
 #include "foundation/ge_registry.h"
@@ -135,7 +136,7 @@ const BuiltinClass TABLE[] = {
   {5208, TRK, nullptr, nullptr}, // anim_target
   {5209, TRK, nullptr, nullptr}, // anim_texture
   {5220, TRK, nullptr, nullptr}, // anim_parameter
-  {5224, TRK, nullptr, nullptr},
+  {5224, TRK, DescTrack::Alloc, nullptr}, // parameter tracks
   {5225, TRK, nullptr, nullptr},
   {5211, TRK, nullptr, nullptr}, // anim_pulsate
   {5212, TRK, nullptr, nullptr}, // anim_vibrate
@@ -158,7 +159,7 @@ const BuiltinClass TABLE[] = {
   {5208, SEQ, nullptr, nullptr},
   {5209, SEQ, nullptr, nullptr},
   {5220, SEQ, nullptr, nullptr},
-  {5224, SEQ, nullptr, nullptr},
+  {5224, SEQ, DescSequence::Alloc, nullptr}, // parameter tracks
   {5225, SEQ, nullptr, nullptr},
   {5211, SEQ, nullptr, nullptr},
   {5212, SEQ, nullptr, nullptr},
@@ -181,7 +182,7 @@ const BuiltinClass TABLE[] = {
   {5208, KEY, nullptr, nullptr},
   {5209, KEY, nullptr, nullptr},
   {5220, KEY, nullptr, nullptr},
-  {5224, KEY, nullptr, nullptr},
+  {5224, KEY, DescKey::Alloc, nullptr}, // parameter tracks
   {5225, KEY, nullptr, nullptr},
   {5211, KEY, nullptr, nullptr},
   {5212, KEY, nullptr, nullptr},
@@ -204,7 +205,7 @@ const BuiltinClass TABLE[] = {
   {5308, TRK, nullptr, nullptr},
   {5309, TRK, nullptr, nullptr},
   {5320, TRK, nullptr, nullptr},
-  {5324, TRK, nullptr, nullptr},
+  {5324, TRK, DescTrack::Alloc, nullptr},
   {5325, TRK, nullptr, nullptr},
   {5311, TRK, nullptr, nullptr},
   {5312, TRK, nullptr, nullptr},
@@ -228,7 +229,7 @@ const BuiltinClass TABLE[] = {
   {5408, SEQ, nullptr, nullptr},
   {5409, SEQ, nullptr, nullptr},
   {5420, SEQ, nullptr, nullptr},
-  {5424, SEQ, nullptr, nullptr},
+  {5424, SEQ, DescSequence::Alloc, nullptr},
   {5425, SEQ, nullptr, nullptr},
   {5411, SEQ, nullptr, nullptr},
   {5412, SEQ, nullptr, nullptr},
@@ -253,7 +254,7 @@ const BuiltinClass TABLE[] = {
   {5508, KEY, nullptr, nullptr},
   {5509, KEY, nullptr, nullptr},
   {5520, KEY, nullptr, nullptr},
-  {5524, KEY, nullptr, nullptr},
+  {5524, KEY, DescKey::Alloc, nullptr},
   {5525, KEY, nullptr, nullptr},
   {5511, KEY, nullptr, nullptr},
   {5512, KEY, nullptr, nullptr},

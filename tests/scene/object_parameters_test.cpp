@@ -13,9 +13,9 @@
 #include "objects/null_object.h"
 #include "plugin/graph_view_host.h"
 #include "plugin/plugin_entry.h"
+#include "resource/described_resource_fixture.h"
 #include "resource/description.h"
 #include "resource/description_resource.h"
-#include "resource/shipped_resource_fixture.h"
 #include "scene/builtin_tags.h"
 #include "scene/object_parameters.h"
 #include "scene_test_support.h"
@@ -254,26 +254,7 @@ TEST_F(ObjectParameterTest, GlobalPlacementGoesThroughTheParent)
 }
 
 // The clamped setter over the shipped description.
-class ObaseTest : public ShippedResourceTest
-{
-protected:
-  void SetUp() override
-  {
-    // The start-up band registers the scene's classes here.
-    ShippedResourceTest::SetUp();
-    ASSERT_EQ(started_, 1);
-    ASSERT_TRUE(RegisterBasicTypes());
-    ASSERT_EQ(DescriptionModuleStart(), 1);
-  }
-  void TearDown() override
-  {
-    FreeBasicTypes();
-    FreeCustomGuiPlugins();
-    FreeGraphViewRegistrations();
-    ShippedResourceTest::TearDown();
-    FreeCustomDataTypes();
-  }
-};
+using ObaseTest = DescribedResourceTest;
 
 TEST_F(ObaseTest, TheDescriptionHoldsTheParametersWithTheirTypes)
 {

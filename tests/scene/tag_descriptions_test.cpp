@@ -10,34 +10,23 @@
 #include "gui/gadgets/basic_types.h"
 #include "plugin/graph_view_host.h"
 #include "plugin/plugin_entry.h"
+#include "resource/described_resource_fixture.h"
 #include "resource/description.h"
 #include "resource/description_resource.h"
 #include "resource/ge_load_string.h"
 #include "resource/parameter_id.h"
-#include "resource/shipped_resource_fixture.h"
 #include "scene/node_alloc.h"
 #include "scene/texture_tag.h"
 
 namespace {
 
-class TagDescriptionTest : public ShippedResourceTest
+class TagDescriptionTest : public DescribedResourceTest
 {
 protected:
-  void SetUp() override
-  {
-    ShippedResourceTest::SetUp();
-    ASSERT_EQ(started_, 1);
-    ASSERT_TRUE(RegisterBasicTypes());
-    ASSERT_EQ(DescriptionModuleStart(), 1);
-  }
   void TearDown() override
   {
     GetTextureTagHooks() = TextureTagHooks();
-    FreeBasicTypes();
-    FreeCustomGuiPlugins();
-    FreeGraphViewRegistrations();
-    ShippedResourceTest::TearDown();
-    FreeCustomDataTypes();
+    DescribedResourceTest::TearDown();
   }
 };
 
