@@ -1,7 +1,8 @@
 // Fuzz target of element trees: any bytes are read as an element list inside a scene-load context,
 // through registered classes with children, tracks and plug-in data, so that element chunks, plug-in
 // records, kept missing-plug-in bytes, alias identities and links all see damaged input. What was read
-// is linked up, cloned and written again. With bit 1 of the first byte the bytes are read as a scene
+// is linked up, cloned and written again; the tracks read (of every kind, with their sequences and keys)
+// are asked for the acting sequence, loop times and loop counts. With bit 1 of the first byte the bytes are read as a scene
 // document instead (its lists, time settings, data chunk, scene hooks and render data with video posts).
 // Nothing may crash, hang or leak.
 #include <cstddef>
@@ -9,7 +10,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "animation/base_key.h"
+#include "animation/base_sequence.h"
+#include "animation/base_track.h"
 #include "app/builtin_classes.h"
+#include "foundation/container_data.h"
 #include "foundation/container_link.h"
 #include "foundation/custom_data_type.h"
 #include "foundation/ge_filename.h"
@@ -131,6 +136,38 @@ void FuzzDocument(std::vector<uchar>& bytes, bool withLayout)
   delete copy;
 }
 
+// What evaluation asks of tracks read from damaged files: times that are not finite, sequences ending
+// before their start and keys out of order must neither hang nor crash.
+void ExerciseTracks(ListNode* node)
+{
+  for (; node != nullptr; node = node->GetNext()) {
+    ExerciseTracks(node->GetDown());
+    BaseList2D* element = node->AsNamed();
+    if (element == nullptr) continue;
+    for (ListNode* t = element->GetFirstTrack(); t != nullptr; t = t->GetNext()) {
+      if (!t->IsInstanceOf(NODE_TYPE_TRACK)) continue;
+      auto* track = static_cast<BaseTrack*>(t);
+      for (Real seconds : {-20000.0f, -1.0f, 0.0f, 0.5f, 3.0f, 1.0e9f}) {
+        BaseTime time;
+        time.SetSecond(seconds);
+        track->FindSequence(time, false);
+        track->FindSequence(time, true);
+      }
+      for (BaseSequence* s = track->GetFirstSequence(); s != nullptr;
+           s = static_cast<BaseSequence*>(s->GetNext())) {
+        s->GetLoopTime(1.0e9f, 25);
+        s->GetLoopTime(s->GetEnd().GetSecond(), 0);
+        s->GetRelativePosition(0.5f, 30);
+        ContainerData loops;
+        s->GetParameter(ParameterId(ParameterIdLevel(SEQUENCE_LOOPS)), loops, 0);
+        s->SetParameter(ParameterId(ParameterIdLevel(SEQUENCE_LOOPS)), loops, 0);
+      }
+      track->IsVectorComponent();
+      track->GetName();
+    }
+  }
+}
+
 void WriteBack(GeListHead& list)
 {
   MemoryFileBuffer buffer;
@@ -174,6 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadContext::Detach(&hf);
     hf.Close();
   }
+  ExerciseTracks(list.GetFirst());
   GeListHead* copy = static_cast<GeListHead*>(list.GetClone(0, nullptr));
   WriteBack(list);
   if (copy != nullptr) {

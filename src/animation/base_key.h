@@ -4,6 +4,7 @@
 // values after it.
 #pragma once
 
+#include "description/KEbase.h"
 #include "foundation/base_time.h"
 #include "scene/base_list2d.h"
 
@@ -12,7 +13,6 @@ class BaseTrack;
 struct TimelineDrawRecord;
 
 constexpr int32 CHUNK_KEY_TIME = 110056;
-constexpr int32 KEY_TIME = 901;
 
 class BaseKey : public BaseList2D
 {

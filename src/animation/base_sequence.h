@@ -4,6 +4,7 @@
 // time track that bends its time. Its chunks: 110111 (the key list) and 110055 (its fields).
 #pragma once
 
+#include "description/SEbase.h"
 #include "foundation/base_time.h"
 #include "foundation/ge_list_head.h"
 #include "scene/alias_link.h"
@@ -20,17 +21,9 @@ enum : int32
   CHUNK_SEQUENCE_OLD_TIMEKEYS = 110112, // files before 7500: time keys stored in the sequence
 };
 
-// Parameters of every sequence.
+// Parameters of every sequence besides those of its description (SEQUENCE_T1 ... SEQUENCE_LOOPS).
 enum : int32
 {
-  SEQUENCE_T1 = 901,
-  SEQUENCE_T2 = 902,
-  SEQUENCE_END = 903,
-  SEQUENCE_SOFT = 904,
-  SEQUENCE_LEFT_INFLUENCE = 905,
-  SEQUENCE_RIGHT_INFLUENCE = 906,
-  SEQUENCE_TIMETRACK = 907,
-  SEQUENCE_LOOPS = 908,
   // In the data container of parameter sequences: the first component sequence of a vector whose
   // three component tracks are evaluated together.
   SEQUENCE_COMPONENT_GROUP = 1000,

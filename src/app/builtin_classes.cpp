@@ -6,6 +6,8 @@
 #include <new>
 
 #include "animation/desc_track.h"
+#include "animation/marker_key.h"
+#include "animation/track_kinds.h"
 #include "app/file_kinds.h"
 #include "app/recent_file.h"
 #include "foundation/ge_registry.h"
@@ -14,6 +16,7 @@
 #include "material/texture_paths.h"
 #include "objects/camera_object.h"
 #include "objects/null_object.h"
+#include "objects/particle_object.h"
 #include "resource/module_register.h"
 #include "scene/base_document.h"
 #include "scene/base_list2d.h"
@@ -70,7 +73,7 @@ const BuiltinClass TABLE[] = {
   {5120, OBJ, nullptr, nullptr}, // obj_bezier (runs its initialisation)
   {5125, OBJ, nullptr, nullptr}, // obj_metaball
   {5126, OBJ, nullptr, nullptr}, // obj_instance
-  {5109, OBJ, nullptr, nullptr}, // obj_particle
+  {5109, OBJ, ParticleObject::Alloc, nullptr}, // obj_particle
   {5144, OBJ, nullptr, nullptr}, // obj_boole
   {5137, OBJ, nullptr, nullptr}, // obj_line
   {5140, OBJ, NullObject::Alloc, nullptr}, // obj_null
@@ -126,146 +129,146 @@ const BuiltinClass TABLE[] = {
   // The host class of plug-in video post effects.
   {110066, REGISTRYTYPE_VIDEOPOST, nullptr, nullptr},
   // Track kinds; kind 52nn and class 53nn share one allocator.
-  {5201, TRK, nullptr, nullptr}, // anim_fade
-  {5202, TRK, nullptr, nullptr}, // anim_pos
-  {5203, TRK, nullptr, nullptr}, // anim_scale
-  {5204, TRK, nullptr, nullptr}, // anim_rot
-  {5205, TRK, nullptr, nullptr}, // anim_aligntospline
-  {5206, TRK, nullptr, nullptr}, // anim_kinematic
-  {5207, TRK, nullptr, nullptr}, // anim_aligntopath
-  {5208, TRK, nullptr, nullptr}, // anim_target
-  {5209, TRK, nullptr, nullptr}, // anim_texture
-  {5220, TRK, nullptr, nullptr}, // anim_parameter
+  {5201, TRK, FadeTrack::Alloc, nullptr}, // anim_fade
+  {5202, TRK, PositionTrack::Alloc, nullptr}, // anim_pos
+  {5203, TRK, ScaleTrack::Alloc, nullptr}, // anim_scale
+  {5204, TRK, RotationTrack::Alloc, nullptr}, // anim_rot
+  {5205, TRK, AlignToSplineTrack::Alloc, nullptr}, // anim_aligntospline
+  {5206, TRK, KinematicTrack::Alloc, nullptr}, // anim_kinematic
+  {5207, TRK, AlignToPathTrack::Alloc, nullptr}, // anim_aligntopath
+  {5208, TRK, TargetTrack::Alloc, nullptr}, // anim_target
+  {5209, TRK, TextureTrack::Alloc, nullptr}, // anim_texture
+  {5220, TRK, ParameterTrack::Alloc, nullptr}, // anim_parameter
   {5224, TRK, DescTrack::Alloc, nullptr}, // parameter tracks
-  {5225, TRK, nullptr, nullptr},
-  {5211, TRK, nullptr, nullptr}, // anim_pulsate
-  {5212, TRK, nullptr, nullptr}, // anim_vibrate
-  {5210, TRK, nullptr, nullptr}, // anim_morph
-  {5215, TRK, nullptr, nullptr}, // anim_marker
-  {5214, TRK, nullptr, nullptr}, // anim_pla
-  {5216, TRK, nullptr, nullptr}, // anim_folder
-  {5217, TRK, nullptr, nullptr}, // anim_sound
-  {5221, TRK, nullptr, nullptr}, // anim_cplugin
-  {5226, TRK, nullptr, nullptr},
-  {5227, TRK, nullptr, nullptr},
+  {5225, TRK, DataTrack::Alloc, nullptr},
+  {5211, TRK, PulsateTrack::Alloc, nullptr}, // anim_pulsate
+  {5212, TRK, VibrateTrack::Alloc, nullptr}, // anim_vibrate
+  {5210, TRK, MorphTrack::Alloc, nullptr}, // anim_morph
+  {5215, TRK, MarkerTrack::Alloc, nullptr}, // anim_marker
+  {5214, TRK, PlaTrack::Alloc, nullptr}, // anim_pla
+  {5216, TRK, FolderTrack::Alloc, nullptr}, // anim_folder
+  {5217, TRK, SoundTrack::Alloc, nullptr}, // anim_sound
+  {5221, TRK, PluginTrack::Alloc, nullptr}, // anim_cplugin
+  {5226, TRK, HierarchyMorphTrack::Alloc, nullptr},
+  {5227, TRK, BlendTrack::Alloc, nullptr},
   // Sequence kinds; kind 52nn and class 54nn share one allocator.
-  {5201, SEQ, nullptr, nullptr},
-  {5202, SEQ, nullptr, nullptr},
-  {5203, SEQ, nullptr, nullptr},
-  {5204, SEQ, nullptr, nullptr},
-  {5205, SEQ, nullptr, nullptr},
-  {5206, SEQ, nullptr, nullptr},
-  {5207, SEQ, nullptr, nullptr},
-  {5208, SEQ, nullptr, nullptr},
-  {5209, SEQ, nullptr, nullptr},
-  {5220, SEQ, nullptr, nullptr},
+  {5201, SEQ, FadeSequence::Alloc, nullptr},
+  {5202, SEQ, PositionSequence::Alloc, nullptr},
+  {5203, SEQ, ScaleSequence::Alloc, nullptr},
+  {5204, SEQ, RotationSequence::Alloc, nullptr},
+  {5205, SEQ, AlignToSplineSequence::Alloc, nullptr},
+  {5206, SEQ, KinematicSequence::Alloc, nullptr},
+  {5207, SEQ, AlignToPathSequence::Alloc, nullptr},
+  {5208, SEQ, TargetSequence::Alloc, nullptr},
+  {5209, SEQ, TextureSequence::Alloc, nullptr},
+  {5220, SEQ, ParameterSequence::Alloc, nullptr},
   {5224, SEQ, DescSequence::Alloc, nullptr}, // parameter tracks
-  {5225, SEQ, nullptr, nullptr},
-  {5211, SEQ, nullptr, nullptr},
-  {5212, SEQ, nullptr, nullptr},
-  {5210, SEQ, nullptr, nullptr},
-  {5215, SEQ, nullptr, nullptr},
-  {5214, SEQ, nullptr, nullptr},
-  {5216, SEQ, nullptr, nullptr},
-  {5217, SEQ, nullptr, nullptr},
-  {5221, SEQ, nullptr, nullptr},
-  {5226, SEQ, nullptr, nullptr},
-  {5227, SEQ, nullptr, nullptr},
+  {5225, SEQ, DataSequence::Alloc, nullptr},
+  {5211, SEQ, PulsateSequence::Alloc, nullptr},
+  {5212, SEQ, VibrateSequence::Alloc, nullptr},
+  {5210, SEQ, MorphSequence::Alloc, nullptr},
+  {5215, SEQ, MarkerSequence::Alloc, nullptr},
+  {5214, SEQ, PlaSequence::Alloc, nullptr},
+  {5216, SEQ, FolderSequence::Alloc, nullptr},
+  {5217, SEQ, SoundSequence::Alloc, nullptr},
+  {5221, SEQ, PluginSequence::Alloc, nullptr},
+  {5226, SEQ, HierarchyMorphSequence::Alloc, nullptr},
+  {5227, SEQ, BlendSequence::Alloc, nullptr},
   // Key kinds; kind 52nn and class 55nn share one allocator (5219, anim_time, with the time key 5519).
-  {5201, KEY, nullptr, nullptr},
-  {5202, KEY, nullptr, nullptr},
-  {5203, KEY, nullptr, nullptr},
-  {5204, KEY, nullptr, nullptr},
-  {5205, KEY, nullptr, nullptr},
-  {5206, KEY, nullptr, nullptr},
-  {5207, KEY, nullptr, nullptr},
-  {5208, KEY, nullptr, nullptr},
-  {5209, KEY, nullptr, nullptr},
-  {5220, KEY, nullptr, nullptr},
+  {5201, KEY, FadeKey::Alloc, nullptr},
+  {5202, KEY, PositionKey::Alloc, nullptr},
+  {5203, KEY, ScaleKey::Alloc, nullptr},
+  {5204, KEY, RotationKey::Alloc, nullptr},
+  {5205, KEY, AlignToSplineKey::Alloc, nullptr},
+  {5206, KEY, KinematicKey::Alloc, nullptr},
+  {5207, KEY, AlignToPathKey::Alloc, nullptr},
+  {5208, KEY, TargetKey::Alloc, nullptr},
+  {5209, KEY, TextureKey::Alloc, nullptr},
+  {5220, KEY, ParameterKey::Alloc, nullptr},
   {5224, KEY, DescKey::Alloc, nullptr}, // parameter tracks
-  {5225, KEY, nullptr, nullptr},
-  {5211, KEY, nullptr, nullptr},
-  {5212, KEY, nullptr, nullptr},
-  {5210, KEY, nullptr, nullptr},
-  {5215, KEY, nullptr, nullptr},
-  {5214, KEY, nullptr, nullptr},
-  {5216, KEY, nullptr, nullptr},
-  {5217, KEY, nullptr, nullptr},
-  {5219, KEY, nullptr, nullptr},
-  {5221, KEY, nullptr, nullptr},
-  {5226, KEY, nullptr, nullptr},
+  {5225, KEY, DataKey::Alloc, nullptr},
+  {5211, KEY, PulsateKey::Alloc, nullptr},
+  {5212, KEY, VibrateKey::Alloc, nullptr},
+  {5210, KEY, MorphKey::Alloc, nullptr},
+  {5215, KEY, MarkerKey::Alloc, nullptr},
+  {5214, KEY, PlaKey::Alloc, nullptr},
+  {5216, KEY, FolderKey::Alloc, nullptr},
+  {5217, KEY, SoundKey::Alloc, nullptr},
+  {5219, KEY, TimeKey::Alloc, nullptr},
+  {5221, KEY, PluginKey::Alloc, nullptr},
+  {5226, KEY, HierarchyMorphKey::Alloc, nullptr},
   // Track classes; the plug-in track 5313 shares the allocator of 5321.
-  {5301, TRK, nullptr, nullptr},
-  {5302, TRK, nullptr, nullptr},
-  {5303, TRK, nullptr, nullptr},
-  {5304, TRK, nullptr, nullptr},
-  {5305, TRK, nullptr, nullptr},
-  {5306, TRK, nullptr, nullptr},
-  {5307, TRK, nullptr, nullptr},
-  {5308, TRK, nullptr, nullptr},
-  {5309, TRK, nullptr, nullptr},
-  {5320, TRK, nullptr, nullptr},
+  {5301, TRK, FadeTrack::Alloc, nullptr},
+  {5302, TRK, PositionTrack::Alloc, nullptr},
+  {5303, TRK, ScaleTrack::Alloc, nullptr},
+  {5304, TRK, RotationTrack::Alloc, nullptr},
+  {5305, TRK, AlignToSplineTrack::Alloc, nullptr},
+  {5306, TRK, KinematicTrack::Alloc, nullptr},
+  {5307, TRK, AlignToPathTrack::Alloc, nullptr},
+  {5308, TRK, TargetTrack::Alloc, nullptr},
+  {5309, TRK, TextureTrack::Alloc, nullptr},
+  {5320, TRK, ParameterTrack::Alloc, nullptr},
   {5324, TRK, DescTrack::Alloc, nullptr},
-  {5325, TRK, nullptr, nullptr},
-  {5311, TRK, nullptr, nullptr},
-  {5312, TRK, nullptr, nullptr},
-  {5310, TRK, nullptr, nullptr},
-  {5315, TRK, nullptr, nullptr},
-  {5314, TRK, nullptr, nullptr},
-  {5316, TRK, nullptr, nullptr},
-  {5317, TRK, nullptr, nullptr},
-  {5321, TRK, nullptr, nullptr},
-  {5326, TRK, nullptr, nullptr},
-  {5327, TRK, nullptr, nullptr},
-  {5313, TRK, nullptr, nullptr},
+  {5325, TRK, DataTrack::Alloc, nullptr},
+  {5311, TRK, PulsateTrack::Alloc, nullptr},
+  {5312, TRK, VibrateTrack::Alloc, nullptr},
+  {5310, TRK, MorphTrack::Alloc, nullptr},
+  {5315, TRK, MarkerTrack::Alloc, nullptr},
+  {5314, TRK, PlaTrack::Alloc, nullptr},
+  {5316, TRK, FolderTrack::Alloc, nullptr},
+  {5317, TRK, SoundTrack::Alloc, nullptr},
+  {5321, TRK, PluginTrack::Alloc, nullptr},
+  {5326, TRK, HierarchyMorphTrack::Alloc, nullptr},
+  {5327, TRK, BlendTrack::Alloc, nullptr},
+  {5313, TRK, PluginTrack::Alloc, nullptr},
   // Sequence classes; the plug-in sequence 5413 shares the allocator of 5421.
-  {5401, SEQ, nullptr, nullptr},
-  {5402, SEQ, nullptr, nullptr},
-  {5403, SEQ, nullptr, nullptr},
-  {5404, SEQ, nullptr, nullptr},
-  {5405, SEQ, nullptr, nullptr},
-  {5406, SEQ, nullptr, nullptr},
-  {5407, SEQ, nullptr, nullptr},
-  {5408, SEQ, nullptr, nullptr},
-  {5409, SEQ, nullptr, nullptr},
-  {5420, SEQ, nullptr, nullptr},
+  {5401, SEQ, FadeSequence::Alloc, nullptr},
+  {5402, SEQ, PositionSequence::Alloc, nullptr},
+  {5403, SEQ, ScaleSequence::Alloc, nullptr},
+  {5404, SEQ, RotationSequence::Alloc, nullptr},
+  {5405, SEQ, AlignToSplineSequence::Alloc, nullptr},
+  {5406, SEQ, KinematicSequence::Alloc, nullptr},
+  {5407, SEQ, AlignToPathSequence::Alloc, nullptr},
+  {5408, SEQ, TargetSequence::Alloc, nullptr},
+  {5409, SEQ, TextureSequence::Alloc, nullptr},
+  {5420, SEQ, ParameterSequence::Alloc, nullptr},
   {5424, SEQ, DescSequence::Alloc, nullptr},
-  {5425, SEQ, nullptr, nullptr},
-  {5411, SEQ, nullptr, nullptr},
-  {5412, SEQ, nullptr, nullptr},
-  {5410, SEQ, nullptr, nullptr},
-  {5415, SEQ, nullptr, nullptr},
-  {5414, SEQ, nullptr, nullptr},
-  {5416, SEQ, nullptr, nullptr},
-  {5417, SEQ, nullptr, nullptr},
-  {5421, SEQ, nullptr, nullptr},
-  {5426, SEQ, nullptr, nullptr},
-  {5427, SEQ, nullptr, nullptr},
-  {5413, SEQ, nullptr, nullptr},
+  {5425, SEQ, DataSequence::Alloc, nullptr},
+  {5411, SEQ, PulsateSequence::Alloc, nullptr},
+  {5412, SEQ, VibrateSequence::Alloc, nullptr},
+  {5410, SEQ, MorphSequence::Alloc, nullptr},
+  {5415, SEQ, MarkerSequence::Alloc, nullptr},
+  {5414, SEQ, PlaSequence::Alloc, nullptr},
+  {5416, SEQ, FolderSequence::Alloc, nullptr},
+  {5417, SEQ, SoundSequence::Alloc, nullptr},
+  {5421, SEQ, PluginSequence::Alloc, nullptr},
+  {5426, SEQ, HierarchyMorphSequence::Alloc, nullptr},
+  {5427, SEQ, BlendSequence::Alloc, nullptr},
+  {5413, SEQ, PluginSequence::Alloc, nullptr},
   // Key classes; the time key 5519 shares the allocator of kind 5219, the plug-in key 5513 that of 5521.
-  {5519, KEY, nullptr, nullptr},
-  {5501, KEY, nullptr, nullptr},
-  {5502, KEY, nullptr, nullptr},
-  {5503, KEY, nullptr, nullptr},
-  {5504, KEY, nullptr, nullptr},
-  {5505, KEY, nullptr, nullptr},
-  {5506, KEY, nullptr, nullptr},
-  {5507, KEY, nullptr, nullptr},
-  {5508, KEY, nullptr, nullptr},
-  {5509, KEY, nullptr, nullptr},
-  {5520, KEY, nullptr, nullptr},
+  {5519, KEY, TimeKey::Alloc, nullptr},
+  {5501, KEY, FadeKey::Alloc, nullptr},
+  {5502, KEY, PositionKey::Alloc, nullptr},
+  {5503, KEY, ScaleKey::Alloc, nullptr},
+  {5504, KEY, RotationKey::Alloc, nullptr},
+  {5505, KEY, AlignToSplineKey::Alloc, nullptr},
+  {5506, KEY, KinematicKey::Alloc, nullptr},
+  {5507, KEY, AlignToPathKey::Alloc, nullptr},
+  {5508, KEY, TargetKey::Alloc, nullptr},
+  {5509, KEY, TextureKey::Alloc, nullptr},
+  {5520, KEY, ParameterKey::Alloc, nullptr},
   {5524, KEY, DescKey::Alloc, nullptr},
-  {5525, KEY, nullptr, nullptr},
-  {5511, KEY, nullptr, nullptr},
-  {5512, KEY, nullptr, nullptr},
-  {5510, KEY, nullptr, nullptr},
-  {5515, KEY, nullptr, nullptr},
-  {5514, KEY, nullptr, nullptr},
-  {5516, KEY, nullptr, nullptr},
-  {5517, KEY, nullptr, nullptr},
-  {5521, KEY, nullptr, nullptr},
-  {5526, KEY, nullptr, nullptr},
-  {5513, KEY, nullptr, nullptr},
+  {5525, KEY, DataKey::Alloc, nullptr},
+  {5511, KEY, PulsateKey::Alloc, nullptr},
+  {5512, KEY, VibrateKey::Alloc, nullptr},
+  {5510, KEY, MorphKey::Alloc, nullptr},
+  {5515, KEY, MarkerKey::Alloc, nullptr},
+  {5514, KEY, PlaKey::Alloc, nullptr},
+  {5516, KEY, FolderKey::Alloc, nullptr},
+  {5517, KEY, SoundKey::Alloc, nullptr},
+  {5521, KEY, PluginKey::Alloc, nullptr},
+  {5526, KEY, HierarchyMorphKey::Alloc, nullptr},
+  {5513, KEY, PluginKey::Alloc, nullptr},
   // List elements.
   {110300, LIST, AllocRecentFileEntry, nullptr}, // v6_lastlist, the recent-file entry
   {110305, LIST, BaseDraw::Alloc, nullptr},             // v6_basedraw

@@ -1,8 +1,9 @@
-// The camera and null objects.
+// The camera, null and particle objects.
 #include <new>
 
 #include "objects/camera_object.h"
 #include "objects/null_object.h"
+#include "objects/particle_object.h"
 
 ListNode* NullObject::Alloc() { return new (std::nothrow) NullObject; }
 
@@ -16,3 +17,11 @@ CameraObject::CameraObject()
 }
 
 ListNode* CameraObject::Alloc() { return new (std::nothrow) CameraObject; }
+
+void ParticleObject::ParticleStep(const BaseTime& time, const PoolList* modifiers)
+{
+  (void)modifiers;
+  stepTime_ = time;
+}
+
+ListNode* ParticleObject::Alloc() { return new (std::nothrow) ParticleObject; }

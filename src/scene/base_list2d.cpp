@@ -312,10 +312,18 @@ bool BaseList2D::GetDescription(Description* description, int32 flags)
   }
   if ((flags & DESCFLAGS_DESC_LOADED) == 0) {
     DescriptionSet* set = GetProgramDescriptionSet();
-    DescriptionResource* found = set != nullptr ? set->FindDescriptionById(GetType()) : nullptr;
+    // Tracks, sequences and keys share their kind numbers: their descriptions go by class id, and
+    // their families' base descriptions by family type.
+    const int32 family = GetBaseType();
+    const bool animation =
+      family == NODE_TYPE_TRACK || family == NODE_TYPE_SEQUENCE || family == NODE_TYPE_KEY;
+    DescriptionResource* found =
+      set != nullptr ? set->FindDescriptionById(animation ? GetDiskType() : GetType()) : nullptr;
     if (found == nullptr && set != nullptr) {
       // The base description of the node's family.
-      if (IsInstanceOf(DESCRIPTION_OBJECT_BASE))
+      if (animation)
+        found = set->FindDescriptionById(family);
+      else if (IsInstanceOf(DESCRIPTION_OBJECT_BASE))
         found = set->FindDescriptionById(DESCRIPTION_OBJECT_BASE);
       else if (IsInstanceOf(DESCRIPTION_TAG_BASE))
         found = set->FindDescriptionById(DESCRIPTION_TAG_BASE);

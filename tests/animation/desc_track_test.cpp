@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "animation_test_support.h"
+#include "parameter_track_support.h"
 #include "description/KEvalue.h"
 #include "description/Obase.h"
 #include "foundation/container_data.h"
@@ -19,8 +19,8 @@
 
 namespace {
 
-using animation_test::AddSequence;
-using animation_test::KeySpec;
+using parameter_track_test::AddSequence;
+using parameter_track_test::KeySpec;
 using scene_test::AtDepth;
 using scene_test::Tokenize;
 

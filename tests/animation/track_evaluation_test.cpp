@@ -5,16 +5,16 @@
 #include <cmath>
 #include <limits>
 
-#include "animation_test_support.h"
+#include "parameter_track_support.h"
 #include "objects/null_object.h"
 #include "scene/base_document.h"
 #include "scene/scene_test_support.h"
 
 namespace {
 
-using animation_test::AddSequence;
-using animation_test::KeySpec;
-using animation_test::RecordingTrack;
+using parameter_track_test::AddSequence;
+using parameter_track_test::KeySpec;
+using parameter_track_test::RecordingTrack;
 
 class TrackEvaluation : public testing::Test
 {

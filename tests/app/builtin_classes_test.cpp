@@ -148,19 +148,12 @@ TEST_F(BuiltinClassesTest, PluginElementsGetTheirDataOrAreRefused)
 // Track, sequence and key kinds share their ids: another type asks that type alone.
 TEST_F(BuiltinClassesTest, KindsAreMadeByTheirOwnType)
 {
-  NodePlugin track, sequence, key;
-  track.id = sequence.id = key.id = 5201;
-  track.allocElement = []() -> ListNode* { return new Kind(1); };
-  sequence.allocElement = []() -> ListNode* { return new Kind(2); };
-  key.allocElement = []() -> ListNode* { return new Kind(3); };
-  Register(REGISTRYTYPE_TRACK, &track);
-  Register(REGISTRYTYPE_SEQUENCE, &sequence);
-  Register(REGISTRYTYPE_KEY, &key);
   const std::pair<BaseList2D*, int32> made[] = {
-    {NewTrackById(5201), 1}, {NewSequenceById(5201), 2}, {NewKeyById(5201), 3}};
-  for (const auto& [element, type] : made) {
+    {NewTrackById(5201), 5322}, {NewSequenceById(5201), 5422}, {NewKeyById(5201), 5522}};
+  for (const auto& [element, family] : made) {
     ASSERT_NE(element, nullptr);
-    EXPECT_EQ(element->GetType(), type);
+    EXPECT_EQ(element->GetType(), 5201);
+    EXPECT_EQ(element->GetBaseType(), family);
     delete element;
   }
 }

@@ -1,0 +1,6 @@
+// Parameters of every key.
+enum
+{
+  ID_KEYPROPERTIES = 998,
+  KEY_TIME = 901,
+};

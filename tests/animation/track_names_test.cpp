@@ -1,0 +1,105 @@
+// The kinds on the resources the program ships: default track names, names of parameter and time
+// tracks, and the descriptions of tracks, sequences and keys (by class id, else by family).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "animation/track_kinds.h"
+#include "foundation/container_data.h"
+#include "foundation/custom_data_type.h"
+#include "foundation/ge_registry.h"
+#include "gui/gadgets/basic_types.h"
+#include "plugin/graph_view_host.h"
+#include "plugin/plugin_entry.h"
+#include "resource/description.h"
+#include "resource/description_resource.h"
+#include "resource/shipped_resource_fixture.h"
+#include "scene/base_object.h"
+#include "scene/node_alloc.h"
+
+namespace {
+
+class TrackNamesTest : public ShippedResourceTest
+{
+protected:
+  void SetUp() override
+  {
+    ShippedResourceTest::SetUp();
+    ASSERT_EQ(started_, 1);
+    ASSERT_TRUE(RegisterBasicTypes());
+    ASSERT_EQ(DescriptionModuleStart(), 1);
+  }
+  void TearDown() override
+  {
+    FreeBasicTypes();
+    FreeCustomGuiPlugins();
+    FreeGraphViewRegistrations();
+    ShippedResourceTest::TearDown();
+    FreeCustomDataTypes();
+  }
+};
+
+std::string Text(const String& s) { return s.GetCStringCopy(); }
+
+} // namespace
+
+TEST_F(TrackNamesTest, TracksAreNamedByKindParameterOrTime)
+{
+  const std::pair<int32, const char*> names[] = {
+    {5202, "Position"}, {5206, "Kinematics"}, {5217, "Sound"}, {5225, "??? Value"}, {5227, "Motion Blend"}};
+  // A parameter kind in no element has no description to name it.
+  for (const auto& [kind, name] : names) {
+    BaseList2D* track = NewTrackById(kind);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(Text(track->GetName()), name) << kind;
+    delete track;
+  }
+
+  // A parameter track (the data kind addresses its parameter by id) takes its parameter's name.
+  BaseList2D* object = NewObjectById(5140);
+  ASSERT_NE(object, nullptr);
+  auto* track = static_cast<BaseTrack*>(NewTrackById(ANIM_DATA));
+  object->InsertTrackLast(track);
+  track->SetParameterId(object, ParameterId(ParameterIdLevel(903)));
+  EXPECT_EQ(track->GetParameterId().GetLevel(0).dtype, DA_VECTOR) << "completed from the description";
+  EXPECT_EQ(Text(track->GetName()), "Position");
+  EXPECT_EQ(Text(track->GetOwnName()), "Position");
+  track->SetName(String("Mine"));
+  track->SetParameterId(object, ParameterId(ParameterIdLevel(123456)));
+  EXPECT_EQ(Text(track->GetName()), "??? Mine") << "an undescribed parameter";
+  track->SetParameterId(object, ParameterId(ParameterIdLevel(TIMETRACK_ID)));
+  EXPECT_EQ(Text(track->GetName()), "Time") << "a time track whatever its own name";
+  EXPECT_EQ(Text(track->GetOwnName()), "Mine");
+
+  // Sequences and keys without a name of their own show their track's.
+  auto* sequence = static_cast<BaseSequence*>(NewSequenceById(ANIM_DATA));
+  track->InsertSequence(sequence, false, false);
+  EXPECT_EQ(Text(sequence->GetName()), "Time");
+  delete object;
+}
+
+TEST_F(TrackNamesTest, DescriptionsGoByClassIdThenFamily)
+{
+  const struct
+  {
+    int32 registryType, id;
+    int32 parameter, dataType; // a parameter the description must have
+  } cases[] = {
+    {REGISTRYTYPE_KEY, 5201, 901, DA_TIME},
+    {REGISTRYTYPE_SEQUENCE, 5202, 908, DA_REAL},
+    {REGISTRYTYPE_SEQUENCE, 5202, 907, DA_ALIASLINK},
+    {REGISTRYTYPE_TRACK, 5202, 900, DA_STRING}, // no track description: the named element's
+  };
+  for (const auto& c : cases) {
+    BaseList2D* element = NewElementById(c.id, c.registryType);
+    ASSERT_NE(element, nullptr);
+    Description description;
+    ASSERT_TRUE(element->GetDescription(&description, 0)) << c.id;
+    BaseContainer scratch;
+    const BaseContainer* parameter =
+      description.GetParameter(ParameterId(ParameterIdLevel(c.parameter)), &scratch, nullptr);
+    ASSERT_NE(parameter, nullptr) << c.id << " " << c.parameter;
+    EXPECT_EQ(parameter->GetId(), c.dataType) << c.parameter;
+    delete element;
+  }
+}
