@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "animation/desc_track.h"
-#include "resource/described_resource_fixture.h"
+#include "resource/shipped_description_fixture.h"
 
 namespace parameter_track_test {
 
 // Tests that need the element descriptions, so that tracks complete their parameter ids.
-using DescribedTest = DescribedResourceTest;
+using DescribedTest = ShippedDescriptionTest;
 
 struct KeySpec
 {

@@ -6,38 +6,15 @@
 
 #include "animation/track_kinds.h"
 #include "foundation/container_data.h"
-#include "foundation/custom_data_type.h"
 #include "foundation/ge_registry.h"
-#include "gui/gadgets/basic_types.h"
-#include "plugin/graph_view_host.h"
-#include "plugin/plugin_entry.h"
 #include "resource/description.h"
-#include "resource/description_resource.h"
-#include "resource/shipped_resource_fixture.h"
+#include "resource/shipped_description_fixture.h"
 #include "scene/base_object.h"
 #include "scene/node_alloc.h"
 
 namespace {
 
-class TrackNamesTest : public ShippedResourceTest
-{
-protected:
-  void SetUp() override
-  {
-    ShippedResourceTest::SetUp();
-    ASSERT_EQ(started_, 1);
-    ASSERT_TRUE(RegisterBasicTypes());
-    ASSERT_EQ(DescriptionModuleStart(), 1);
-  }
-  void TearDown() override
-  {
-    FreeBasicTypes();
-    FreeCustomGuiPlugins();
-    FreeGraphViewRegistrations();
-    ShippedResourceTest::TearDown();
-    FreeCustomDataTypes();
-  }
-};
+using TrackNamesTest = ShippedDescriptionTest;
 
 std::string Text(const String& s) { return s.GetCStringCopy(); }
 

@@ -13,9 +13,9 @@
 #include "objects/null_object.h"
 #include "plugin/graph_view_host.h"
 #include "plugin/plugin_entry.h"
-#include "resource/described_resource_fixture.h"
 #include "resource/description.h"
 #include "resource/description_resource.h"
+#include "resource/shipped_description_fixture.h"
 #include "scene/builtin_tags.h"
 #include "scene/object_parameters.h"
 #include "scene_test_support.h"
@@ -254,7 +254,8 @@ TEST_F(ObjectParameterTest, GlobalPlacementGoesThroughTheParent)
 }
 
 // The clamped setter over the shipped description.
-using ObaseTest = DescribedResourceTest;
+class ObaseTest : public ShippedDescriptionTest
+{};
 
 TEST_F(ObaseTest, TheDescriptionHoldsTheParametersWithTheirTypes)
 {

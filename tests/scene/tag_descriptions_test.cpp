@@ -10,23 +10,23 @@
 #include "gui/gadgets/basic_types.h"
 #include "plugin/graph_view_host.h"
 #include "plugin/plugin_entry.h"
-#include "resource/described_resource_fixture.h"
 #include "resource/description.h"
 #include "resource/description_resource.h"
 #include "resource/ge_load_string.h"
 #include "resource/parameter_id.h"
+#include "resource/shipped_description_fixture.h"
 #include "scene/node_alloc.h"
 #include "scene/texture_tag.h"
 
 namespace {
 
-class TagDescriptionTest : public DescribedResourceTest
+class TagDescriptionTest : public ShippedDescriptionTest
 {
 protected:
   void TearDown() override
   {
     GetTextureTagHooks() = TextureTagHooks();
-    DescribedResourceTest::TearDown();
+    ShippedDescriptionTest::TearDown();
   }
 };
 

@@ -1,6 +1,5 @@
-// The fixture of the tests that need the shipped descriptions read with the program's parameter types:
-// the shipped resource tree, the basic parameter types and the description module started; the start-up
-// band registers the scene's classes.
+// The fixture of the tests of shipped descriptions: the shipped resource tree started as the program
+// does, with the program's parameter types and its own descriptions registered.
 #pragma once
 
 #include "foundation/custom_data_type.h"
@@ -10,11 +9,12 @@
 #include "resource/description_resource.h"
 #include "resource/shipped_resource_fixture.h"
 
-class DescribedResourceTest : public ShippedResourceTest
+class ShippedDescriptionTest : public ShippedResourceTest
 {
 protected:
   void SetUp() override
   {
+    // The start-up band registers the scene's classes here.
     ShippedResourceTest::SetUp();
     ASSERT_EQ(started_, 1);
     ASSERT_TRUE(RegisterBasicTypes());
