@@ -5,11 +5,11 @@
 
 #include <cstring>
 
-#include "parameter_track_support.h"
 #include "description/KEvalue.h"
 #include "description/Obase.h"
 #include "foundation/container_data.h"
 #include "objects/null_object.h"
+#include "parameter_track_support.h"
 #include "resource/description.h"
 #include "scene/base_document.h"
 #include "scene/base_tag.h"
@@ -327,6 +327,54 @@ TEST_F(DescTrackTest, RemapScalesTangentTimes)
   EXPECT_EQ(key.GetData().leftTime, -1.0f);
   EXPECT_EQ(key.GetData().rightTime, 0.5f);
   EXPECT_TRUE(BaseTime::IsEQ(key.GetTime(), BaseTime(7, 1)));
+}
+
+} // namespace
+
+namespace {
+
+using DescribedKeys = parameter_track_test::DescribedTest;
+
+TEST_F(DescribedKeys, KeyDescriptionTakesTheTrackUnitAndHidesALockedLeftSide)
+{
+  NullObject object;
+  auto* track = static_cast<DescTrack*>(DescTrack::Alloc());
+  object.InsertTrackLast(track);
+  ParameterId positionX(ParameterIdLevel(OBASE_POSITION, DA_VECTOR));
+  positionX.PushLevel(ParameterIdLevel(1000, DA_REAL));
+  track->SetParameterId(&object, positionX);
+  DescSequence* sequence = AddSequence(track, 0, 1, 0, {{0.5, 1.0f}});
+  auto* key = static_cast<DescKey*>(sequence->GetFirstKey());
+
+  Description description;
+  ASSERT_TRUE(key->GetDescription(&description, 0));
+  BaseContainer scratch;
+  const BaseContainer* value =
+    description.GetParameter(ParameterId(ParameterIdLevel(KEVALUE_VALUE, DA_REAL)), &scratch, nullptr);
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->GetInt(ELEM_UNIT), DESCUNIT_METER);
+  const BaseContainer* left = description.GetParameter(Id(KEVALUE_LEFT_MODE), &scratch, nullptr);
+  ASSERT_NE(left, nullptr);
+  EXPECT_EQ(left->GetInt(ELEM_HIDDEN), 0);
+
+  DescKeyData d = key->GetData();
+  d.locked = 1;
+  key->SetData(d);
+  Description locked;
+  ASSERT_TRUE(key->GetDescription(&locked, 0));
+  for (int32 id :
+       {KEVALUE_LEFT_CLAMP, KEVALUE_LEFT_MODE, KEVALUE_LEFT_VALUE, KEVALUE_LEFT_TIME, KEVALUE_LEFT_WEIGHT}) {
+    const BaseContainer* entry = locked.GetParameter(Id(id), &scratch, nullptr);
+    ASSERT_NE(entry, nullptr) << id;
+    EXPECT_EQ(entry->GetInt(ELEM_HIDDEN), 1) << id;
+  }
+
+  // A time track's keys are percentages with a step of 1 %.
+  Real step = 0.0f;
+  track->SetParameterId(&object, ParameterId(ParameterIdLevel(TIMETRACK_ID)));
+  EXPECT_EQ(GetTrackUnit(track, &step), DESCUNIT_PERCENT);
+  EXPECT_EQ(step, 0.01f);
+  EXPECT_EQ(GetTrackUnit(nullptr, &step), DESCUNIT_REAL);
 }
 
 } // namespace

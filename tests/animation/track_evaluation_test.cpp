@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "parameter_track_support.h"
 #include "objects/null_object.h"
+#include "parameter_track_support.h"
 #include "scene/base_document.h"
 #include "scene/scene_test_support.h"
 
