@@ -4,33 +4,16 @@
 // SetParameterChecked within 10x.
 #include <benchmark/benchmark.h>
 
+#include "bench_object_description.h"
+
 #include "foundation/container_data.h"
-#include "gui/gadgets/basic_types.h"
 #include "objects/null_object.h"
-#include "resource/command_resource.h"
-#include "resource/description_resource.h"
 #include "resource/parameter_id.h"
-#include "resource/string_table.h"
 #include "scene/object_parameters.h"
 
 namespace {
 
-class ShippedResource : public GeResource
-{
-public:
-  Filename GetResourceFolder() override { return Filename(HALVANE_SOURCE_DIR "/resource/res"); }
-  Filename GetStringsFolder() override { return Filename(HALVANE_SOURCE_DIR "/resource/strings_us"); }
-};
-
-bool Setup()
-{
-  static ShippedResource resource;
-  static const bool ready = RegisterBasicTypes() && CommandResourceCreateSets() &&
-                            RegisterDescription(110050, String("Obaselist"), &resource) &&
-                            RegisterDescription(NODE_TYPE_OBJECT, String("Obase"), &resource) &&
-                            GetProgramDescriptionSet()->FindDescriptionById(NODE_TYPE_OBJECT) != nullptr;
-  return ready;
-}
+bool Setup() { return SetupObjectDescription(); }
 
 const ParameterId& PositionY()
 {

@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "animation/desc_track.h"
 #include "animation/marker_key.h"
 #include "animation/track_kinds.h"
 #include "app/file_kinds.h"
@@ -141,7 +142,7 @@ const BuiltinClass TABLE[] = {
   {5208, TRK, TargetTrack::Alloc, nullptr}, // anim_target
   {5209, TRK, TextureTrack::Alloc, nullptr}, // anim_texture
   {5220, TRK, ParameterTrack::Alloc, nullptr}, // anim_parameter
-  {5224, TRK, nullptr, nullptr},
+  {5224, TRK, DescTrack::Alloc, nullptr}, // parameter tracks
   {5225, TRK, DataTrack::Alloc, nullptr},
   {5211, TRK, PulsateTrack::Alloc, nullptr}, // anim_pulsate
   {5212, TRK, VibrateTrack::Alloc, nullptr}, // anim_vibrate
@@ -164,7 +165,7 @@ const BuiltinClass TABLE[] = {
   {5208, SEQ, TargetSequence::Alloc, nullptr},
   {5209, SEQ, TextureSequence::Alloc, nullptr},
   {5220, SEQ, ParameterSequence::Alloc, nullptr},
-  {5224, SEQ, nullptr, nullptr},
+  {5224, SEQ, DescSequence::Alloc, nullptr}, // parameter tracks
   {5225, SEQ, DataSequence::Alloc, nullptr},
   {5211, SEQ, PulsateSequence::Alloc, nullptr},
   {5212, SEQ, VibrateSequence::Alloc, nullptr},
@@ -187,7 +188,7 @@ const BuiltinClass TABLE[] = {
   {5208, KEY, TargetKey::Alloc, nullptr},
   {5209, KEY, TextureKey::Alloc, nullptr},
   {5220, KEY, ParameterKey::Alloc, nullptr},
-  {5224, KEY, nullptr, nullptr},
+  {5224, KEY, DescKey::Alloc, nullptr}, // parameter tracks
   {5225, KEY, DataKey::Alloc, nullptr},
   {5211, KEY, PulsateKey::Alloc, nullptr},
   {5212, KEY, VibrateKey::Alloc, nullptr},
@@ -210,7 +211,7 @@ const BuiltinClass TABLE[] = {
   {5308, TRK, TargetTrack::Alloc, nullptr},
   {5309, TRK, TextureTrack::Alloc, nullptr},
   {5320, TRK, ParameterTrack::Alloc, nullptr},
-  {5324, TRK, nullptr, nullptr},
+  {5324, TRK, DescTrack::Alloc, nullptr},
   {5325, TRK, DataTrack::Alloc, nullptr},
   {5311, TRK, PulsateTrack::Alloc, nullptr},
   {5312, TRK, VibrateTrack::Alloc, nullptr},
@@ -234,7 +235,7 @@ const BuiltinClass TABLE[] = {
   {5408, SEQ, TargetSequence::Alloc, nullptr},
   {5409, SEQ, TextureSequence::Alloc, nullptr},
   {5420, SEQ, ParameterSequence::Alloc, nullptr},
-  {5424, SEQ, nullptr, nullptr},
+  {5424, SEQ, DescSequence::Alloc, nullptr},
   {5425, SEQ, DataSequence::Alloc, nullptr},
   {5411, SEQ, PulsateSequence::Alloc, nullptr},
   {5412, SEQ, VibrateSequence::Alloc, nullptr},
@@ -259,7 +260,7 @@ const BuiltinClass TABLE[] = {
   {5508, KEY, TargetKey::Alloc, nullptr},
   {5509, KEY, TextureKey::Alloc, nullptr},
   {5520, KEY, ParameterKey::Alloc, nullptr},
-  {5524, KEY, nullptr, nullptr},
+  {5524, KEY, DescKey::Alloc, nullptr},
   {5525, KEY, DataKey::Alloc, nullptr},
   {5511, KEY, PulsateKey::Alloc, nullptr},
   {5512, KEY, VibrateKey::Alloc, nullptr},
