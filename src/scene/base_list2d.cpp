@@ -301,15 +301,22 @@ bool BaseList2D::GetDescription(Description* description, int32 flags)
     if (data->GetDescription(this, description, flags)) flags |= DESCFLAGS_DESC_LOADED;
   }
   if ((flags & DESCFLAGS_DESC_LOADED) == 0) {
-    DescriptionSet* set = GetProgramDescriptionSet();
-    DescriptionResource* found = set != nullptr ? set->FindDescriptionById(GetType()) : nullptr;
-    if (found == nullptr && set != nullptr) {
-      // The base description of the node's family.
-      if (IsInstanceOf(DESCRIPTION_OBJECT_BASE))
-        found = set->FindDescriptionById(DESCRIPTION_OBJECT_BASE);
-      else if (IsInstanceOf(DESCRIPTION_TAG_BASE))
-        found = set->FindDescriptionById(DESCRIPTION_TAG_BASE);
-      if (found == nullptr) found = set->FindDescriptionById(NODE_TYPE_BASELIST2D);
+    // Tracks ask for the description of the same few types every frame: the search is remembered.
+    const int32 type = GetType();
+    DescriptionResource* found = nullptr;
+    uint32 stamp = 0;
+    if (!FindRememberedDescription(type, &found, &stamp)) {
+      DescriptionSet* set = GetProgramDescriptionSet();
+      found = set != nullptr ? set->FindDescriptionById(type) : nullptr;
+      if (found == nullptr && set != nullptr) {
+        // The base description of the node's family.
+        if (IsInstanceOf(DESCRIPTION_OBJECT_BASE))
+          found = set->FindDescriptionById(DESCRIPTION_OBJECT_BASE);
+        else if (IsInstanceOf(DESCRIPTION_TAG_BASE))
+          found = set->FindDescriptionById(DESCRIPTION_TAG_BASE);
+        if (found == nullptr) found = set->FindDescriptionById(NODE_TYPE_BASELIST2D);
+      }
+      RememberDescription(type, found, stamp);
     }
     if (found == nullptr) return false;
     description->SetResource(found, false);
