@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <pthread.h>
 
 #include "foundation/ge_debug_sink.h"
@@ -18,9 +19,16 @@ std::atomic<GeMemoryHook> g_textureFlush{nullptr};
 std::atomic<GeMemoryHook> g_outOfMemory{nullptr};
 std::atomic<GeSysRequest> g_request{nullptr};
 
+// calloc takes large blocks as fresh pages that the system has cleared already, so that a big image
+// costs no pass over its memory before it is filled. A test's request promises nothing: its block is
+// cleared here.
 void* Request(int64 count)
 {
-  if (GeSysRequest request = g_request.load(std::memory_order_acquire)) return request(count);
+  if (GeSysRequest request = g_request.load(std::memory_order_acquire)) {
+    void* block = request(count);
+    if (block) std::memset(block, 0, std::size_t(count));
+    return block;
+  }
   return std::calloc(1, std::size_t(count));
 }
 

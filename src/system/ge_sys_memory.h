@@ -25,6 +25,7 @@ using GeMemoryHook = void (*)();
 void GeSetTextureFlushHook(GeMemoryHook hook);
 void GeSetOutOfMemoryAlertHook(GeMemoryHook hook);
 
-// For tests: replaces the system request (calloc) so that failures can be provoked; null restores it.
+// For tests: replaces the system request (calloc) so that failures can be provoked or requests counted;
+// null restores it. The replacement need not clear its blocks: GeSysAlloc does that for it.
 using GeSysRequest = void* (*)(int64 count);
 void GeSetSysRequestForTest(GeSysRequest request);
