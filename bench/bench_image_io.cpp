@@ -2,9 +2,8 @@
 // colour picture (smooth gradients with fine noise):
 // - JPEG load against djpeg of the same file to PPM, JPEG save against cjpeg of the same pixels with the
 //   same settings (quality 95, baseline, floating-point DCT); goal within 1.2x each;
-// - 24-bit TIFF load, uncompressed and PackBits, against ImageMagick converting the same file to raw
-//   RGB, and TIFF save (PackBits, the writer's only form) against ImageMagick converting raw RGB to the
-//   same kind of file; goal within 1.0x.
+// - 24-bit TIFF load and save, uncompressed and PackBits, against ImageMagick converting the same file to
+//   raw RGB and raw RGB to the same kind of file; goal within 1.0x.
 // The peers' times are their whole runs, start-up and file writing included. A pair whose tool is not
 // installed is skipped.
 #include <benchmark/benchmark.h>
@@ -17,6 +16,7 @@
 #include "bench_tools.h"
 #include "bitmap/base_bitmap.h"
 #include "bitmap/image_filter.h"
+#include "foundation/base_container.h"
 #include "foundation/ge_filename.h"
 
 namespace {
@@ -88,7 +88,7 @@ void Load(benchmark::State& state, const std::string& path)
   state.SetItemsProcessed(int64(state.iterations()) * SIDE * SIDE);
 }
 
-void Save(benchmark::State& state, int32 format, const char* leaf)
+void Save(benchmark::State& state, int32 format, const char* leaf, BaseContainer* settings = nullptr)
 {
   Files& files = GetFiles();
   if (!files.ok) {
@@ -97,7 +97,7 @@ void Save(benchmark::State& state, int32 format, const char* leaf)
   }
   const std::string path = BenchFolder("image-io").Path(leaf);
   for (auto _ : state)
-    if (files.picture.Save(Filename(path.c_str()), format, nullptr, 0) != 1)
+    if (files.picture.Save(Filename(path.c_str()), format, settings, 0) != 1)
       state.SkipWithError("save failed");
   state.SetItemsProcessed(int64(state.iterations()) * SIDE * SIDE);
 }
@@ -157,6 +157,19 @@ void BM_ImageMagickTiffSavePackBits(benchmark::State& state)
        {"-size", "8192x8192", "-depth", "8", "rgb:" + GetFiles().raw, "-compress", "RLE", Out("magick.tif")});
 }
 
+void BM_TiffSaveRaw(benchmark::State& state)
+{
+  BaseContainer settings;
+  settings.SetInt(BITMAPSETTING_TIFFCOMPRESSION, 1);
+  Save(state, FILTER_TIF, "save-raw.tif", &settings);
+}
+void BM_ImageMagickTiffSaveRaw(benchmark::State& state)
+{
+  Peer(state, FindImageMagick(),
+       {"-size", "8192x8192", "-depth", "8", "rgb:" + GetFiles().raw, "-compress", "none",
+        Out("magick-raw.tif")});
+}
+
 #define PAIR(ours, theirs)                                                                                   \
   BENCHMARK(ours)->Iterations(3)->Unit(benchmark::kMillisecond);                                             \
   BENCHMARK(theirs)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond)
@@ -165,6 +178,7 @@ PAIR(BM_JpegLoad, BM_DjpegLoad);
 PAIR(BM_JpegSave, BM_CjpegSave);
 PAIR(BM_TiffLoadRaw, BM_ImageMagickTiffLoadRaw);
 PAIR(BM_TiffLoadPackBits, BM_ImageMagickTiffLoadPackBits);
+PAIR(BM_TiffSaveRaw, BM_ImageMagickTiffSaveRaw);
 PAIR(BM_TiffSavePackBits, BM_ImageMagickTiffSavePackBits);
 
 } // namespace

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int32 JPEG_BUFFER_SIZE = 4096;
+constexpr int32 JPEG_BUFFER_SIZE = 65536; // few calls into the file per picture
 constexpr int32 JPEG_DEFAULT_QUALITY = 95;
 
 // The standard error manager with a fatal exit that jumps back; warnings and messages are dropped.

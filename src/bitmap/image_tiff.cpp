@@ -1,8 +1,8 @@
 // TIFF images: the reader takes the first directory's strips, uncompressed or PackBits, in grey, palette
-// and RGB(A) of 8 or 16 bits; the writer writes PackBits strips of one row each, 24-bit, 32-bit with
-// alpha or 8-bit grey, 16 bits per sample for painting bitmaps, and a painting texture's layered file in
-// a private tag beside the flattened picture. Every offset and count of a file being read is checked
-// against the file.
+// and RGB(A) of 8 or 16 bits; the writer writes strips of one row each (PackBits unless the settings ask
+// for none), 24-bit, 32-bit with alpha or 8-bit grey, 16 bits per sample for painting bitmaps, and a
+// painting texture's layered file in a private tag beside the flattened picture. Every offset and count
+// of a file being read is checked against the file.
 #include <cstring>
 #include <memory>
 #include <new>
@@ -281,6 +281,22 @@ int32 ReadTiff(const Filename& name, BaseBitmap* bmp)
           bmp->SetLine(y, dst, 8);
           break;
         default: {
+          // Plain 8-bit rows, the common case, go without the general sample walk: RGB as it stands.
+          if (bitsPerSample == 8 && pred == 1 && spp == 3) {
+            bmp->SetLine(y, src, 24);
+            break;
+          }
+          if (bitsPerSample == 8 && pred == 1 && spp == 4) {
+            for (int64 x = 0; x < w; ++x) {
+              dst[3 * x] = src[4 * x];
+              dst[3 * x + 1] = src[4 * x + 1];
+              dst[3 * x + 2] = src[4 * x + 2];
+              alphaRow[x] = src[4 * x + 3];
+            }
+            bmp->SetLine(y, dst, 24);
+            bmp->SetChannelLine(y, alphaRow.get(), channel);
+            break;
+          }
           const int64 sampleBytes = bitsPerSample / 8;
           const int64 pixelBytes = spp * sampleBytes;
           const int64 pick = sampleBytes == 2 ? high : 0;
@@ -352,7 +368,7 @@ void FillStrip(BaseBitmap* bmp, int32 y, int32 w, int32 samples, bool wide, int3
 } // namespace
 
 int32 WriteTiff(const Filename& name, BaseBitmap* bmp, int32 flags, int32 dpi, const void* painting,
-                int32 paintingSize)
+                int32 paintingSize, bool raw)
 {
   const int32 w = bmp ? bmp->GetWidth() : 0;
   const int32 h = bmp ? bmp->GetHeight() : 0;
@@ -373,7 +389,7 @@ int32 WriteTiff(const Filename& name, BaseBitmap* bmp, int32 flags, int32 dpi, c
   auto strip = TryAllocArray<uchar>(stripBytes);
   auto alphaRow = TryAllocArray<uchar>(w);
   auto wideRow = TryAllocArray<uchar>(wide ? stripBytes : 1);
-  auto packed = TryAllocArray<uchar>(PackBitsBound(stripBytes));
+  auto packed = TryAllocArray<uchar>(raw ? 1 : PackBitsBound(stripBytes));
   if (!offsets || !counts || !rgb || !strip || !alphaRow || !wideRow || !packed) return IMAGE_RESULT_MEMORY;
 
   BaseFile file;
@@ -385,10 +401,10 @@ int32 WriteTiff(const Filename& name, BaseBitmap* bmp, int32 flags, int32 dpi, c
   int64 offset = 8;
   for (int32 y = 0; y < h; ++y) {
     FillStrip(bmp, y, w, samples, wide, primary, rgb.get(), alphaRow.get(), wideRow.get(), strip.get());
-    const int32 n = PackBitsEncode(strip.get(), int32(stripBytes), packed.get());
+    const int32 n = raw ? int32(stripBytes) : PackBitsEncode(strip.get(), int32(stripBytes), packed.get());
     offsets[y] = uint32(offset);
     counts[y] = uint32(n);
-    file.WriteBytes(packed.get(), n);
+    file.WriteBytes(raw ? strip.get() : packed.get(), n);
     offset += n;
     if (offset > 0xFFFFFFF0ll) {
       file.SetError(FILEERROR_WRITE); // past what 32-bit offsets reach: the old file stays
@@ -426,7 +442,7 @@ int32 WriteTiff(const Filename& name, BaseBitmap* bmp, int32 flags, int32 dpi, c
   PutEntry(file, 256, 4, 1, uint32(w));
   PutEntry(file, 257, 4, 1, uint32(h));
   PutEntry(file, 258, 3, uint32(samples), samples > 1 ? uint32(bitsAt) : uint32(bitsPerSample));
-  PutEntry(file, 259, 3, 1, TIFF_COMPRESSION_PACKBITS);
+  PutEntry(file, 259, 3, 1, raw ? TIFF_COMPRESSION_NONE : TIFF_COMPRESSION_PACKBITS);
   PutEntry(file, 262, 3, 1, grey ? 1 : 2);
   PutEntry(file, 266, 3, 1, 1);
   PutEntry(file, 273, 4, uint32(h), h > 1 ? uint32(offsetsAt) : offsets[0]);
@@ -467,6 +483,12 @@ int32 SettingsDpi(const BaseContainer* settings)
   return settings ? settings->GetInt(BITMAPSETTING_DPI, 72) : 72;
 }
 
+bool SettingsRaw(const BaseContainer* settings)
+{
+  return settings &&
+         settings->GetInt(BITMAPSETTING_TIFFCOMPRESSION, TIFF_COMPRESSION_PACKBITS) == TIFF_COMPRESSION_NONE;
+}
+
 class TiffLoader : public BitmapLoader
 {
 public:
@@ -502,7 +524,7 @@ public:
           return SaveTiffWithPaintingFile(name, settings, flags, texture);
       }
     }
-    return WriteTiff(name, bitmap, flags, SettingsDpi(settings), nullptr, 0);
+    return WriteTiff(name, bitmap, flags, SettingsDpi(settings), nullptr, 0, SettingsRaw(settings));
   }
   Bool GetCapabilities(BaseContainer* renderSettings, BaseContainer* out) override
   {
@@ -548,7 +570,8 @@ int32 SaveTiffWithPaintingFile(const Filename& name, const BaseContainer* settin
   }
   const int32 format = texture->GetFormat();
   if (format == 2 || format == 3) flags |= SAVEBIT_GREY;
-  const int32 result = WriteTiff(name, &picture, flags, SettingsDpi(settings), buffer.data, buffer.size);
+  const int32 result =
+    WriteTiff(name, &picture, flags, SettingsDpi(settings), buffer.data, buffer.size, SettingsRaw(settings));
   buffer.Free();
   return result;
 }

@@ -292,9 +292,13 @@ void* AllocLocked(std::size_t size, int32 line, const char* file)
   }
   BlockHeader* block = TakeBlockLocked(size);
   if (!block) return nullptr;
-  block->tag = block->owner ? PlainTag(block->owner->classIndex) : TAG_PLAIN;
   void* data = block + 1;
-  std::memset(data, 0, size);
+  if (block->owner) {
+    block->tag = PlainTag(block->owner->classIndex);
+    std::memset(data, 0, size);
+  } else {
+    block->tag = TAG_PLAIN; // a large block: the system has cleared it
+  }
   return data;
 }
 

@@ -1,6 +1,7 @@
 // Description elements, loaded descriptions, the description set and the registrations of names.
 #include "resource/description_resource.h"
 
+#include <atomic>
 #include <new>
 
 #include "foundation/ge_registry.h"
@@ -21,7 +22,53 @@ DescriptionRegistration* RegistrationOf(RegistryEntry* entry)
   return entry != nullptr ? static_cast<DescriptionRegistration*>(entry->GetData()) : nullptr;
 }
 
+// Counts the changes of the descriptions and their registrations; a remembered answer holds only while
+// the count is the one it was found under. Even values only: 0 marks an empty slot of the cache.
+std::atomic<uint32> g_descriptionGeneration{2};
+
+void ForgetRememberedDescriptions() { g_descriptionGeneration.fetch_add(2, std::memory_order_acq_rel); }
+
+// A direct-mapped table per thread: a program has a few hundred element types, and the few that a frame
+// sets parameters of stay in their slots.
+struct RememberedDescription
+{
+  int32 type = 0;
+  uint32 generation = 0;
+  DescriptionResource* found = nullptr;
+};
+constexpr uint32 REMEMBERED_SLOTS = 64;
+thread_local RememberedDescription t_remembered[REMEMBERED_SLOTS];
+
+RememberedDescription& SlotOf(int32 type)
+{
+  // Type ids run in blocks of neighbours: a multiplicative hash spreads them over the slots.
+  return t_remembered[(uint32(type) * 0x9E3779B1u) >> 26];
+}
+static_assert(REMEMBERED_SLOTS == 1u << (32 - 26));
+
 } // namespace
+
+bool FindRememberedDescription(int32 type, DescriptionResource** found, uint32* stamp)
+{
+  const uint32 generation = g_descriptionGeneration.load(std::memory_order_acquire);
+  const RememberedDescription& slot = SlotOf(type);
+  if (generation != 0 && slot.generation == generation && slot.type == type) {
+    *found = slot.found;
+    return true;
+  }
+  *stamp = generation;
+  return false;
+}
+
+void RememberDescription(int32 type, DescriptionResource* found, uint32 stamp)
+{
+  // A change during the search makes the answer one of the old state: the slot keeps nothing then.
+  if (stamp == 0 || g_descriptionGeneration.load(std::memory_order_acquire) != stamp) return;
+  RememberedDescription& slot = SlotOf(type);
+  slot.type = type;
+  slot.generation = stamp;
+  slot.found = found;
+}
 
 bool DescriptionElement::CopyData(Atom* destination, int32 flags, AliasTable* translator)
 {
@@ -80,6 +127,8 @@ void DescriptionResource::CopyTo(CResourceObject* destination) const
   root_.CopyChildrenTo(&target->root_, 0, nullptr);
 }
 
+DescriptionSet::DescriptionSet() : CResource(CRESOURCE_DESCRIPTIONS) { ForgetRememberedDescriptions(); }
+
 DescriptionSet::~DescriptionSet()
 {
   Flush();
@@ -92,6 +141,19 @@ DescriptionSet::~DescriptionSet()
     delete registration;
   }
   g_lastRegistration = nullptr;
+  ForgetRememberedDescriptions();
+}
+
+void DescriptionSet::Flush()
+{
+  CResource::Flush();
+  ForgetRememberedDescriptions();
+}
+
+void DescriptionSet::Changed()
+{
+  CResource::Changed();
+  ForgetRememberedDescriptions();
 }
 
 CResourceObject* DescriptionSet::FindByName(const String& name)
@@ -154,5 +216,6 @@ bool RegisterDescription(int32 id, const String& name, GeResource* resource)
   else
     g_registrations = registration;
   g_lastRegistration = registration;
+  ForgetRememberedDescriptions();
   return true;
 }

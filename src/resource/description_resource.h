@@ -178,9 +178,13 @@ private:
 class DescriptionSet : public CResource
 {
 public:
-  DescriptionSet() : CResource(CRESOURCE_DESCRIPTIONS) {}
+  DescriptionSet();
   // Also deletes the record of every description registration.
   ~DescriptionSet() override;
+
+  // Adding, taking out or deleting descriptions forgets what the description cache remembers.
+  void Flush() override;
+  void Changed() override;
 
   CResourceObject* FindByName(const String& name) override;
   CResourceObject* FindById(int32 id) override;
@@ -202,6 +206,15 @@ DescriptionSet* GetProgramDescriptionSet();
 bool RegisterDescription(int32 id, const String& name, GeResource* resource);
 // The registration of an id, or null.
 DescriptionRegistration* FindDescriptionRegistration(int32 id);
+
+// The description cache: which description the elements of one type use, so that code setting parameters
+// every frame does not search for it each time. Each thread remembers its own answers, so neither side
+// takes a lock; every answer is forgotten when a description is registered, loaded or freed.
+// The remembered description of type in found (null when the type has none) and true; false when nothing
+// is remembered, and then stamp marks the state that RememberDescription stores the searched answer for
+// (taken before the search, so that an answer found across a change is never kept).
+bool FindRememberedDescription(int32 type, DescriptionResource** found, uint32* stamp);
+void RememberDescription(int32 type, DescriptionResource* found, uint32 stamp);
 
 // The module's start: registers the built-in descriptions, then the DESCID data type; 1 when the data
 // type was registered.

@@ -311,23 +311,30 @@ bool BaseList2D::GetDescription(Description* description, int32 flags)
     if (data->GetDescription(this, description, flags)) flags |= DESCFLAGS_DESC_LOADED;
   }
   if ((flags & DESCFLAGS_DESC_LOADED) == 0) {
-    DescriptionSet* set = GetProgramDescriptionSet();
+    // Descriptions are asked for the same few types over and over: the search is remembered.
     // Tracks, sequences and keys share their kind numbers: their descriptions go by class id, and
-    // their families' base descriptions by family type.
+    // their families' base descriptions by family type; they are remembered under the negated class id.
     const int32 family = GetBaseType();
     const bool animation =
       family == NODE_TYPE_TRACK || family == NODE_TYPE_SEQUENCE || family == NODE_TYPE_KEY;
-    DescriptionResource* found =
-      set != nullptr ? set->FindDescriptionById(animation ? GetDiskType() : GetType()) : nullptr;
-    if (found == nullptr && set != nullptr) {
-      // The base description of the node's family.
-      if (animation)
-        found = set->FindDescriptionById(family);
-      else if (IsInstanceOf(DESCRIPTION_OBJECT_BASE))
-        found = set->FindDescriptionById(DESCRIPTION_OBJECT_BASE);
-      else if (IsInstanceOf(DESCRIPTION_TAG_BASE))
-        found = set->FindDescriptionById(DESCRIPTION_TAG_BASE);
-      if (found == nullptr) found = set->FindDescriptionById(NODE_TYPE_BASELIST2D);
+    const int32 type = animation ? GetDiskType() : GetType();
+    const int32 key = animation ? -type : type;
+    DescriptionResource* found = nullptr;
+    uint32 stamp = 0;
+    if (!FindRememberedDescription(key, &found, &stamp)) {
+      DescriptionSet* set = GetProgramDescriptionSet();
+      found = set != nullptr ? set->FindDescriptionById(type) : nullptr;
+      if (found == nullptr && set != nullptr) {
+        // The base description of the node's family.
+        if (animation)
+          found = set->FindDescriptionById(family);
+        else if (IsInstanceOf(DESCRIPTION_OBJECT_BASE))
+          found = set->FindDescriptionById(DESCRIPTION_OBJECT_BASE);
+        else if (IsInstanceOf(DESCRIPTION_TAG_BASE))
+          found = set->FindDescriptionById(DESCRIPTION_TAG_BASE);
+        if (found == nullptr) found = set->FindDescriptionById(NODE_TYPE_BASELIST2D);
+      }
+      RememberDescription(key, found, stamp);
     }
     if (found == nullptr) return false;
     description->SetResource(found, false);

@@ -1,12 +1,13 @@
-// The system layer's part of memory management: whole blocks from the system heap, the one lock that
+// The system layer's part of memory management: whole blocks from the system, the one lock that
 // guards the allocator, and the hooks through which later subsystems free memory when the heap runs
 // out and tell the user about it.
 #pragma once
 
 #include "foundation/ge_types.h"
 
-// A zero-filled block of count bytes from the system heap, or null (count of 0 or less answers null).
-// The count is 64-bit so that large blocks beyond 2 GB can be served.
+// A zero-filled block of count bytes from the system, or null (count of 0 or less answers null). The
+// count is 64-bit so that large blocks beyond 2 GB can be served; blocks of 2 MB and more are mappings
+// of their own in huge pages where the system has them.
 void* GeSysAlloc(int64 count);
 // Returns a block of GeSysAlloc; null is ignored.
 void GeSysFree(void* block);
@@ -25,6 +26,7 @@ using GeMemoryHook = void (*)();
 void GeSetTextureFlushHook(GeMemoryHook hook);
 void GeSetOutOfMemoryAlertHook(GeMemoryHook hook);
 
-// For tests: replaces the system request (calloc) so that failures can be provoked; null restores it.
+// For tests: replaces the system request (calloc) so that failures can be provoked or requests counted;
+// null restores it. The replacement need not clear its blocks: GeSysAlloc does that for it.
 using GeSysRequest = void* (*)(int64 count);
 void GeSetSysRequestForTest(GeSysRequest request);

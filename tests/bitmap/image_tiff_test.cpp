@@ -104,20 +104,38 @@ TEST_F(ImageTest, TiffRoundTrips)
   struct Case
   {
     int32 w, h, flags;
-    bool alpha;
+    bool alpha, raw;
   };
-  const Case cases[] = {{1, 1, 0, false},
-                        {3, 2, 0, false},
-                        {300, 5, 0, false},
-                        {300, 5, SAVEBIT_ALPHA, true},
-                        {17, 9, SAVEBIT_GREY, false},
-                        {5, 3, 0, true}};
+  const Case cases[] = {{1, 1, 0, false, false},
+                        {3, 2, 0, false, false},
+                        {300, 5, 0, false, false},
+                        {300, 5, SAVEBIT_ALPHA, true, false},
+                        {17, 9, SAVEBIT_GREY, false, false},
+                        {5, 3, 0, true, false},
+                        {1, 1, 0, false, true},
+                        {300, 5, 0, false, true},
+                        {300, 5, SAVEBIT_ALPHA, true, true},
+                        {17, 9, SAVEBIT_GREY, false, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " flags " << c.flags);
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " flags " << c.flags << (c.raw ? " raw" : ""));
     BaseBitmap bmp;
     Paint(bmp, c.w, c.h, c.alpha);
     const std::string path = TempPath("round.tif");
-    ASSERT_EQ(bmp.Save(Filename(path.c_str()), FILTER_TIF, nullptr, c.flags), 1);
+    BaseContainer settings;
+    if (c.raw) settings.SetInt(BITMAPSETTING_TIFFCOMPRESSION, 1);
+    ASSERT_EQ(bmp.Save(Filename(path.c_str()), FILTER_TIF, &settings, c.flags), 1);
+    if (c.raw) {
+      // Uncompressed strips of one row each: the strips fill the file from offset 8.
+      const int32 samples = (c.flags & SAVEBIT_GREY) ? 1 : (c.flags & SAVEBIT_ALPHA) ? 4 : 3;
+      const int64 strips = int64(c.w) * c.h * samples;
+      const Bytes f = ReadFile(path);
+      const uint32 dir = Le32(f, 4);
+      EXPECT_EQ(dir, uint32(8 + strips + (strips & 1)));
+      for (uint32 i = 0; i < Le16(f, dir); ++i)
+        if (Le16(f, dir + 2 + 12 * i) == 259) {
+          EXPECT_EQ(Le16(f, dir + 2 + 12 * i + 8), 1u);
+        }
+    }
     BaseBitmap back;
     ASSERT_EQ(back.Load(Filename(path.c_str())), 1);
     ASSERT_EQ(back.GetWidth(), c.w);
@@ -396,12 +414,14 @@ TEST_F(ImageTest, TiffinfoReadsOurFilesCleanly)
     int32 w, h, flags, dpi;
     bool alpha;
     const char* expect;
+    int32 compression = 32773;
   };
   const Case cases[] = {
     {"24 bits", 5, 4, 0, 0, false, "Resolution: 72, 72 pixels/inch"},
     {"alpha", 3, 2, SAVEBIT_ALPHA, 300, true, "Extra Samples: 1<unassoc-alpha>"},
     {"grey", 4, 3, SAVEBIT_GREY, 72, false, "min-is-black"},
     {"1 x 1", 1, 1, 0, 72, false, "Image Width: 1 Image Length: 1"},
+    {"uncompressed", 5, 3, SAVEBIT_ALPHA, 72, true, "Compression Scheme: None", 1},
   };
   const std::string path = TempPath("info.tif"), out = TempPath("info.txt");
   for (const Case& c : cases) {
@@ -410,6 +430,7 @@ TEST_F(ImageTest, TiffinfoReadsOurFilesCleanly)
     Paint(bmp, c.w, c.h, c.alpha);
     BaseContainer settings;
     settings.SetInt(BITMAPSETTING_DPI, c.dpi);
+    settings.SetInt(BITMAPSETTING_TIFFCOMPRESSION, c.compression);
     ASSERT_EQ(bmp.Save(Filename(path.c_str()), FILTER_TIF, &settings, c.flags), 1);
     ASSERT_EQ(std::system(("tiffinfo -D '" + path + "' > '" + out + "' 2>&1").c_str()), 0);
     const Bytes text = ReadFile(out);

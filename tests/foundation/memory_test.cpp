@@ -16,6 +16,7 @@
 
 #include "foundation/ge_debug_sink.h"
 #include "system/ge_debug_console.h"
+#include "system/ge_sys_memory.h"
 
 namespace {
 
@@ -94,6 +95,34 @@ TEST(MemoryAlloc, BlocksAreClearedAndAlignedAlsoWhenReused)
       EXPECT_EQ(block, nullptr);
     }
   }
+}
+
+// A test's system request that hands out dirty memory and counts what it is asked for.
+int g_dirtyRequests = 0;
+void* DirtyRequest(int64 count)
+{
+  ++g_dirtyRequests;
+  void* block = std::malloc(std::size_t(count));
+  if (block) std::memset(block, 0xAB, std::size_t(count));
+  return block;
+}
+
+TEST(MemoryAlloc, LargeBlocksAreClearedWhenTheSystemRequestPromisesNothing)
+{
+  // Large blocks skip the clearing that class blocks get: the system request's block must be clear.
+  g_dirtyRequests = 0;
+  GeSetSysRequestForTest(DirtyRequest);
+  for (int32 size : {89808, 1 << 20}) {
+    auto* block = static_cast<uchar*>(GeAlloc(size));
+    ASSERT_NE(block, nullptr) << size;
+    EXPECT_EQ(OwnerOf(block), nullptr) << size;
+    int32 dirty = 0;
+    for (int32 i = 0; i < size; ++i) dirty += block[i] != 0;
+    EXPECT_EQ(dirty, 0) << size;
+    GeFree(block);
+  }
+  GeSetSysRequestForTest(nullptr);
+  EXPECT_GE(g_dirtyRequests, 2); // each large block was asked of the request
 }
 
 TEST(MemoryAlloc, FillAndCopyIgnoreNullAndEmpty)

@@ -222,6 +222,28 @@ TEST_F(ParameterTest, NodesWithoutADescriptionGetTheirFamilysBase)
   EXPECT_EQ(given.GetResource(), nullptr) << "a description already filled is not loaded again";
 }
 
+TEST_F(ParameterTest, RepeatedLookupsFollowTheDescriptionsAsTheyChange)
+{
+  // Each lookup runs twice: the second is answered by the cache and must agree with the first.
+  ObjectLike object;
+  auto lookup = [&object]() -> DescriptionResource* {
+    Description first, second;
+    const bool found = object.GetDescription(&first, 0);
+    EXPECT_EQ(object.GetDescription(&second, 0), found);
+    EXPECT_EQ(second.GetResource(), first.GetResource());
+    return found ? first.GetResource() : nullptr;
+  };
+  EXPECT_EQ(lookup(), nullptr);
+  DescriptionResource* named = AddDescription(NODE_TYPE_BASELIST2D);
+  EXPECT_EQ(lookup(), named);
+  DescriptionResource* objects = AddDescription(DESCRIPTION_OBJECT_BASE);
+  EXPECT_EQ(lookup(), objects);
+  DescriptionResource* own = AddDescription(object.GetType());
+  EXPECT_EQ(lookup(), own);
+  GetProgramDescriptionSet()->Flush();
+  EXPECT_EQ(lookup(), nullptr) << "freed descriptions are never answered";
+}
+
 TEST_F(ParameterTest, UserParametersJoinTheDescription)
 {
   Item item;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -67,6 +69,31 @@ TEST_F(SysMemoryTest, RetriesAfterFlushAndAlertsOnlyWhenTheSecondRequestFails)
     EXPECT_EQ(g_flushes, row.flushes) << row.failFirst;
     EXPECT_EQ(g_alerts, row.alerts) << row.failFirst;
     EXPECT_EQ(GeGetSysAllocFailures() - failuresBefore, row.failures) << row.failFirst;
+    GeSysFree(block);
+  }
+}
+
+TEST(SysMemoryBlocks, BigBlocksAreClearWholeAlsoBeyondWhatTheMappingListHolds)
+{
+  // More big blocks than the list of mappings takes: the rest come from the heap, and each kind frees
+  // its own way.
+  constexpr int64 size = (int64(2) << 20) + 1;
+  std::vector<uchar*> blocks;
+  for (int i = 0; i < 1100; ++i) {
+    auto* block = static_cast<uchar*>(GeSysAlloc(size));
+    ASSERT_NE(block, nullptr) << i;
+    ASSERT_EQ(block[0] | block[size / 2] | block[size - 1], 0) << i;
+    block[0] = block[size / 2] = block[size - 1] = 0xFF;
+    blocks.push_back(block);
+  }
+  for (uchar* block : blocks) GeSysFree(block);
+  for (int round = 0; round < 3; ++round) {
+    auto* block = static_cast<uchar*>(GeSysAlloc(size));
+    ASSERT_NE(block, nullptr);
+    int64 dirty = 0;
+    for (int64 i = 0; i < size; ++i) dirty += block[i] != 0;
+    EXPECT_EQ(dirty, 0) << round;
+    std::memset(block, 0xFF, std::size_t(size));
     GeSysFree(block);
   }
 }
