@@ -20,6 +20,7 @@ class ContainerData;
 class EmuWindow;
 class GeWinWindow;
 class ProjectionBuffer;
+struct GBufferState;
 struct CPolygon;
 
 using Bool = int32;
@@ -268,6 +269,8 @@ public:
   void* paintWord1 = nullptr; // the painting object whose stamp marks projected pixels
   int32 paintWord2 = 0;
   BaseBitmap* owner = nullptr;
+  // The render data a render to RLA or RPF collects for this picture (painting bitmaps only); not owned.
+  GBufferState* gbuffer = nullptr;
   DrawPortViewState* viewState = nullptr;
   int32 serial = 0;
 

@@ -40,6 +40,7 @@ enum : int32
   BITMAPSETTING_JPEGQUALITY = 10021,
   BITMAPSETTING_DPI = 10022,
   BITMAPSETTING_JPEGGREY = 10023,
+  BITMAPSETTING_GBUFFERCHANNELS = 10024, // render-data channel bits of RLA and RPF; missing: all
   // The TIFF saver's compression as the file states it: 1 writes the strips uncompressed; any other value
   // (and none) PackBits.
   BITMAPSETTING_TIFFCOMPRESSION = 10099,

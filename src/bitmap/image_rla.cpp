@@ -1,16 +1,18 @@
 // RLA and RPF image files: run-length scanlines of colour and mattes, bottom row first, found through a
 // table of scanline offsets. The loaders (chosen by the file's suffix) read colour and up to ten mattes and
 // skip everything else; the savers write 8- or 16-bit colour and the bitmap's alpha channels as mattes.
-// The per-pixel render data that files written after a render carry comes with the renderer; until then
-// the program field says that none follows.
+// After a render the savers also write the render data that the renderer hung on its output bitmap.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "bitmap/base_bitmap.h"
+#include "bitmap/gbuffer_state.h"
 #include "bitmap/image_file_data.h"
 #include "bitmap/image_filter.h"
 #include "bitmap/image_rla.h"
+#include "bitmap/paint_bitmap.h"
 #include "foundation/base_container.h"
 #include "foundation/ge_base_file.h"
 #include "foundation/ge_filename.h"
@@ -20,10 +22,18 @@ namespace {
 constexpr int64 RLA_HEADER_SIZE = 740;
 constexpr int64 RLA_PROGRAM_AT = 400;
 constexpr int64 RLA_PROGRAM_SIZE = 64;
-constexpr int64 RLA_RENDER_INFO_SIZE = 244;
+constexpr int64 RLA_RENDER_INFO_SIZE = GBUFFER_RENDER_INFO_SIZE;
 constexpr int32 RLA_MAX_SIDE = 16000;
 constexpr int32 RLA_MAX_MATTES = 10;
 constexpr char RLA_GBUFFER_LETTERS[] = "ZEOUNRCBIGTVWM";
+
+constexpr RlaOptionBox RLA_OPTION_BOXES[] = {{16148, 0x1},  {16149, 0x4},  {16150, 0x8},
+                                             {16151, 0x10}, {16152, 0x20}, {16153, 0x40}};
+constexpr RlaOptionBox RPF_OPTION_BOXES[] = {{16154, 0x1},   {16155, 0x4},    {16156, 0x8},   {16157, 0x10},
+                                             {16158, 0x20},  {16159, 0x40},   {16160, 0x100}, {16161, 0x200},
+                                             {16162, 0x400}, {16163, 0x1000}, {16164, 0x2000}};
+
+RlaOptionsDialogRunner g_optionsDialog = nullptr;
 
 int32 Be16s(const uchar* p) { return int16(ImageBe16(p)); }
 
@@ -156,19 +166,24 @@ int32 WriteRla(const Filename& name, BaseBitmap* bmp, int32 flags, int32 fileTyp
   // The readers take no more than this; wider rows would also pass what a record's count can hold.
   if (w <= 0 || h <= 0 || w > RLA_MAX_SIDE || h > RLA_MAX_SIDE) return IMAGE_RESULT_UNSUPPORTED;
   const bool wide = (flags & SAVEBIT_16BIT) != 0;
+  const bool paintRows = wide && PaintBaseBitmap::IsPaintBitmap(bmp);
   const int32 bits = wide ? 16 : 8;
   int32 mattes[RLA_MAX_MATTES] = {};
   int32 matteCount = 0;
   if (bmp->GetChannelCount() > 0 && (flags & SAVEBIT_ALPHA))
     while (matteCount < RLA_MAX_MATTES && (mattes[matteCount] = bmp->GetChannelNumber(matteCount)) != 0)
       ++matteCount;
+  // Render data of another size than the picture cannot belong to its rows.
+  const GBufferState* gbuffer = PaintBaseBitmap::GetGBufferState(bmp);
+  if (gbuffer && (gbuffer->width != w || gbuffer->height != h)) gbuffer = nullptr;
 
   const int64 blockCapacity = ((w * 280) >> 8) * 6;
   auto offsets = TryAllocArray<uint32>(h);
   auto rgb = TryAllocArray<uchar>(3 * w);
+  auto values = TryAllocArray<uint16>(3 * w);
   auto plane = TryAllocArray<uchar>(2 * w);
   auto block = TryAllocArray<uchar>(blockCapacity);
-  if (!offsets || !rgb || !plane || !block) return IMAGE_RESULT_MEMORY;
+  if (!offsets || !rgb || !values || !plane || !block) return IMAGE_RESULT_MEMORY;
 
   uchar header[RLA_HEADER_SIZE] = {};
   for (int32 window = 0; window < 2; ++window) {
@@ -189,7 +204,10 @@ int32 WriteRla(const Filename& name, BaseBitmap* bmp, int32 flags, int32 fileTyp
   header[140] = 0x00;
   header[141] = 0x00;
   Put16(header, 142, 12340);
-  PutText(header, RLA_PROGRAM_AT, RLA_PROGRAM_SIZE, RlaProgramText(0, false, false, false).c_str());
+  const uint32 channels = gbuffer ? gbuffer->channelBits : 0;
+  const bool names = gbuffer && gbuffer->nameTable && gbuffer->nameTableSize > 0;
+  PutText(header, RLA_PROGRAM_AT, RLA_PROGRAM_SIZE,
+          RlaProgramText(channels, channels != 0, gbuffer != nullptr, names).c_str());
   PutText(header, 572, 8, "1,33333");
   PutText(header, 580, 32, "rgb");
   Put16(header, 658, bits);
@@ -202,12 +220,23 @@ int32 WriteRla(const Filename& name, BaseBitmap* bmp, int32 flags, int32 fileTyp
   file.WriteBytes(header, int32(RLA_HEADER_SIZE));
   for (int64 k = 0; k < h; ++k) file.WriteULong(0);
   int64 position = RLA_HEADER_SIZE + 4 * h;
-  // One record: the high bytes, with 16 bits the low bytes (zero from an 8-bit row) in the same block.
-  auto record = [&](const uchar* values, int64 step) {
-    int64 n = RlaEncodePlane(block.get(), blockCapacity, values, step, w);
+  if (gbuffer) {
+    file.WriteBytes(gbuffer->renderInfo, GBUFFER_RENDER_INFO_SIZE);
+    position += GBUFFER_RENDER_INFO_SIZE;
+    if (names) {
+      file.WriteBytes(gbuffer->nameTable.get(), gbuffer->nameTableSize);
+      position += gbuffer->nameTableSize;
+    }
+  }
+  // One record of 16-bit values step apart: the high bytes, with 16 bits the low bytes in the same block.
+  auto record = [&](const uint16* source, int64 step) {
+    for (int64 x = 0; x < w; ++x) {
+      plane[x] = uchar(source[x * step] >> 8);
+      plane[w + x] = uchar(source[x * step]);
+    }
+    int64 n = RlaEncodePlane(block.get(), blockCapacity, plane.get(), 1, w);
     if (n >= 0 && wide) {
-      std::memset(plane.get(), 0, size_t(w));
-      const int64 low = RlaEncodePlane(block.get() + n, blockCapacity - n, plane.get(), 1, w);
+      const int64 low = RlaEncodePlane(block.get() + n, blockCapacity - n, plane.get() + w, 1, w);
       n = low < 0 ? -1 : n + low;
     }
     if (n < 0) return false;
@@ -216,22 +245,36 @@ int32 WriteRla(const Filename& name, BaseBitmap* bmp, int32 flags, int32 fileTyp
     position += 2 + n;
     return true;
   };
+  auto fail = [&]() {
+    file.SetError(FILEERROR_WRITE);
+    return IMAGE_RESULT_DISK;
+  };
   for (int64 k = 0; k < h; ++k) {
     const int32 y = int32(h - 1 - k);
     offsets[k] = uint32(position);
-    bmp->GetLine(y, rgb.get());
-    for (int32 c = 0; c < 3; ++c)
-      if (!record(rgb.get() + c, 3)) {
-        file.SetError(FILEERROR_WRITE);
-        return IMAGE_RESULT_DISK;
-      }
-    for (int32 m = 0; m < matteCount; ++m) {
-      bmp->GetChannelLine(y, plane.get() + w, mattes[m]);
-      if (!record(plane.get() + w, 1)) {
-        file.SetError(FILEERROR_WRITE);
-        return IMAGE_RESULT_DISK;
-      }
+    if (!paintRows ||
+        !PaintBaseBitmap::GetPixelLine(bmp, 0, y, int32(w), values.get(), 6, PAINT_PIXELS_RGB16, 0)) {
+      bmp->GetLine(y, rgb.get());
+      for (int64 i = 0; i < 3 * w; ++i) values[i] = uint16(rgb[i] << 8);
     }
+    for (int32 c = 0; c < 3; ++c)
+      if (!record(values.get() + c, 3)) return fail();
+    for (int32 m = 0; m < matteCount; ++m) {
+      BaseBitmap* alpha = bmp->GetChannel(mattes[m]);
+      if (!wide || !PaintBaseBitmap::IsPaintBitmap(alpha) ||
+          !PaintBaseBitmap::GetPixelLine(alpha, 0, y, int32(w), values.get(), 2, PAINT_PIXELS_GREY16, 0)) {
+        bmp->GetChannelLine(y, rgb.get(), mattes[m]);
+        for (int64 x = 0; x < w; ++x) values[x] = uint16(rgb[x] << 8);
+      }
+      if (!record(values.get(), 1)) return fail();
+    }
+    int32 size = 0;
+    if (const uchar* rowBlock = gbuffer ? gbuffer->RowBlock(y, &size) : nullptr) {
+      file.WriteBytes(rowBlock, size);
+      position += size;
+    }
+    // Offsets are 32-bit: render data past them cannot be found again.
+    if (position > 0xFFFFFFFFll) return fail();
   }
   file.Seek(int32(RLA_HEADER_SIZE), GE_SEEK_START);
   for (int64 k = 0; k < h; ++k) file.WriteULong(offsets[k]);
@@ -276,14 +319,31 @@ private:
 class RlaSaver : public BitmapSaver
 {
 public:
-  RlaSaver(const char* suffix, const char* name, uint32 fileType)
-      : BitmapSaver(suffix, name, true), fileType_(fileType)
+  RlaSaver(const char* suffix, const char* name, uint32 fileType, int32 saverId)
+      : BitmapSaver(suffix, name, true), fileType_(fileType), saverId_(saverId)
   {
     optionFlag = 1;
   }
   int32 Save(const Filename& name, BaseBitmap* bitmap, BaseContainer*, int32 flags) override
   {
     return WriteRla(name, bitmap, flags, int32(fileType_));
+  }
+  // The render-data channels to write, confirmed in the format's dialog, go back under 10024.
+  Bool EditSettings(int32, BaseContainer* settings) override
+  {
+    int32 dialog = 0, count = 0;
+    const RlaOptionBox* boxes = RlaOptionBoxes(saverId_, &dialog, &count);
+    if (!settings || !boxes || !g_optionsDialog) return 0;
+    const uint32 bits = uint32(settings->GetInt(BITMAPSETTING_GBUFFERCHANNELS, int32(GBUFFER_CHANNELS_ALL))) &
+                        GBUFFER_CHANNELS_ALL;
+    bool checked[16] = {};
+    for (int32 i = 0; i < count; ++i) checked[i] = (bits & boxes[i].bit) != 0;
+    if (!g_optionsDialog(dialog, boxes, count, checked)) return 0;
+    uint32 chosen = 0;
+    for (int32 i = 0; i < count; ++i)
+      if (checked[i]) chosen |= boxes[i].bit;
+    settings->SetInt(BITMAPSETTING_GBUFFERCHANNELS, int32(chosen));
+    return 1;
   }
   // The render settings offer the render-data options of this format.
   Bool GetCapabilities(BaseContainer* renderSettings, BaseContainer* out) override
@@ -296,16 +356,34 @@ public:
 
 private:
   uint32 fileType_;
+  int32 saverId_;
 };
 
 RlaLoader g_rlaLoader("rla", FILTER_RLA);
 RlaLoader g_rpfLoader("rpf", FILTER_RPF);
-RlaSaver g_rlaSaver("rla", "RLA", GeFourCC("RLA "));
-RlaSaver g_rpfSaver("rpf", "RPF", GeFourCC("RPF "));
+RlaSaver g_rlaSaver("rla", "RLA", GeFourCC("RLA "), FILTER_RLA);
+RlaSaver g_rpfSaver("rpf", "RPF", GeFourCC("RPF "), FILTER_RPF);
 
 } // namespace
 
 bool RlaCheckHeader(const uchar* head, int32 count) { return RlaHeaderLooksRight(head, count); }
+
+const RlaOptionBox* RlaOptionBoxes(int32 format, int32* dialog, int32* count)
+{
+  if (format == FILTER_RLA) {
+    *dialog = 16146;
+    *count = int32(std::size(RLA_OPTION_BOXES));
+    return RLA_OPTION_BOXES;
+  }
+  if (format == FILTER_RPF) {
+    *dialog = 16147;
+    *count = int32(std::size(RPF_OPTION_BOXES));
+    return RPF_OPTION_BOXES;
+  }
+  return nullptr;
+}
+
+void SetRlaOptionsDialogRunner(RlaOptionsDialogRunner runner) { g_optionsDialog = runner; }
 
 std::string RlaProgramText(uint32 channels, bool layers, bool renderInfo, bool objectNames)
 {

@@ -27,6 +27,18 @@ bool PaintBaseBitmap::GetPixelLine(BaseBitmap* bitmap, int32 x, int32 y, int32 c
   return g_services->GetPixelLine(bitmap, x, y, count, buffer, bytesPerPixel, format, flag);
 }
 
+bool PaintBaseBitmap::SetGBufferState(BaseBitmap* bitmap, GBufferState* state)
+{
+  if (!IsPaintBitmap(bitmap)) return false;
+  bitmap->GetImage()->gbuffer = state;
+  return true;
+}
+
+GBufferState* PaintBaseBitmap::GetGBufferState(BaseBitmap* bitmap)
+{
+  return IsPaintBitmap(bitmap) ? bitmap->GetImage()->gbuffer : nullptr;
+}
+
 TLtexture* GetOwnerTexture(PaintNode* node)
 {
   // A chain that loops back on itself ends the walk instead of hanging it.

@@ -6,6 +6,7 @@
 #include "foundation/ge_types.h"
 
 class BaseBitmap;
+struct GBufferState;
 class HyperFile;
 
 constexpr int32 PAINT_TYPE_TEXTURE = 502; // TLtexture
@@ -76,6 +77,11 @@ public:
   static PaintNode* GetNode(BaseBitmap* bitmap);
   static bool GetPixelLine(BaseBitmap* bitmap, int32 x, int32 y, int32 count, void* buffer,
                            int32 bytesPerPixel, int32 format, int32 flag);
+  // The render data hung on a painting bitmap (null removes it); false for any other bitmap. The
+  // bitmap does not own the state.
+  static bool SetGBufferState(BaseBitmap* bitmap, GBufferState* state);
+  // The render data of a painting bitmap; null when it has none or is no painting bitmap.
+  static GBufferState* GetGBufferState(BaseBitmap* bitmap);
 };
 
 // The first texture among the node and the nodes above it; null when none.

@@ -30,7 +30,9 @@ TEST_F(ShippedResourceTest, StringsAndSymbols)
   EXPECT_STREQ(GeGetOutOfMemoryText(), "There is not enough memory to complete the operation.");
   // The choosers' titles and filter lists, and the questions of the command module.
   EXPECT_EQ(GeLoadString(11418).GetUtf8(), "All files,*");
-  for (int32 id : {11413, 11414, 11415, 11641, 11642, 11643, 13843, 13847})
+  // The colour scheme's failed gadget images.
+  EXPECT_EQ(ResourceFindSymbol(String("IDS_SCHEME_FOCUS_IMAGE_FAILED")), 16685);
+  for (int32 id : {11413, 11414, 11415, 11641, 11642, 11643, 13843, 13847, 16683, 16684, 16685})
     EXPECT_NE(GeLoadString(id).GetUtf8(), "StrNotFound") << id;
   // Every file error text the file layer shows is there.
   for (int32 id = 11968; id <= 11974; id++)
