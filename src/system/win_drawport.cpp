@@ -247,7 +247,7 @@ bool VectorSpansAvailable() { return __builtin_cpu_supports("avx2"); }
 #pragma GCC push_options
 #pragma GCC target("avx2")
 template <bool TEXTURED, bool WRAP, bool OPAQUE>
-void WalkVector32(const TriangleSetup& t, const VectorTarget& out, const VectorTexture* tex)
+[[gnu::flatten]] void WalkVector32(const TriangleSetup& t, const VectorTarget& out, const VectorTexture* tex)
 {
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   constexpr int32 N = TEXTURED ? 7 : 5;
@@ -327,20 +327,10 @@ void WalkVector32(const TriangleSetup& t, const VectorTarget& out, const VectorT
       for (int32 k = 1; k < N; ++k) value[k] = _mm256_add_epi32(value[k], step[k]);
     }
   };
-  // The walk of DrawPortWalkTriangle, written out so that it is compiled for the vectors too.
-  for (const TriangleSetup::Half& h : t.half) {
-    if (h.first > h.last) continue;
-    int32 a[N];
-    const int64 down = int64(h.first) - t.y0;
-    for (int32 k = 0; k < N; ++k) a[k] = int32(uint32(t.top[k]) + uint32(uint64(down * t.perRow[k])));
-    int32 shortX = h.shortX;
-    for (int32 y = h.first;; ++y) {
-      span(y, a, shortX);
-      if (y == h.last) break;
-      for (int32 k = 0; k < N; ++k) a[k] = int32(uint32(a[k]) + uint32(t.perRow[k]));
-      shortX = int32(uint32(shortX) + uint32(h.shortStep));
-    }
-  }
+  // The shared walk is compiled without the vectors: flattened into this function, it takes them on and
+  // its calls of span are inlined as well.
+  DrawPortWalkTriangle<N>(t,
+                          [&](int32 y, const int32* a, const int32*, int32 shortX) { span(y, a, shortX); });
 }
 #pragma GCC pop_options
 #else
