@@ -397,8 +397,8 @@ bool DescTrack::CopyData(Atom* destination, int32 flags, AliasTable* translator)
 
 bool DescTrack::Message(int32 id, void* data)
 {
-  if (id == MSG_FILE_CONVERTED && data != nullptr) {
-    const int32 word = static_cast<const FileConvertedData*>(data)->version;
+  if (id == MSG_DOCUMENT_LOADED && data != nullptr) {
+    const int32 word = static_cast<const DocumentLoadedData*>(data)->version;
     if (word >= DESCTRACK_COLOR_RESET_FIRST && word <= DESCTRACK_COLOR_RESET_LAST)
       color_ = DefaultColor(GetParameterId());
   }

@@ -222,12 +222,12 @@ TEST_F(DescTrackTest, TrackChunkCopyAndColourReset)
   ParameterId y(ParameterIdLevel(OBASE_POSITION, DA_VECTOR));
   y.PushLevel(ParameterIdLevel(1001, DA_REAL));
   EXPECT_EQ(DescTrack::DefaultColor(y).y, 0.5f);
-  FileConvertedData data;
+  DocumentLoadedData data;
   data.version = 8004;
-  track.Message(MSG_FILE_CONVERTED, &data);
+  track.Message(MSG_DOCUMENT_LOADED, &data);
   EXPECT_EQ(track.GetCurveColor().x, 0.1f);
   data.version = 8003;
-  track.Message(MSG_FILE_CONVERTED, &data);
+  track.Message(MSG_DOCUMENT_LOADED, &data);
   EXPECT_EQ(track.GetCurveColor().x, 0.5f);
   EXPECT_EQ(track.GetCurveColor().z, 0.5f);
 }

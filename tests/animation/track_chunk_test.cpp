@@ -34,14 +34,14 @@ int32 ReadListBytes(const std::vector<uchar>& bytes, GeListHead* list, int32 ver
   HyperFile hf;
   EXPECT_TRUE(hf.Open(scene_test::IDENT, name, HYPERFILE_READ));
   hf.SetFileVersion(version);
-  LoadContext context;
+  SceneLoadContext context;
   context.Attach(&hf);
   uchar type = 0;
   int32 id = 0, level = 0;
   if (hf.ReadValueType(&type) && type == HYPERFILE_CHUNK_START && hf.ReadChunkStart(&id, &level))
     list->Read(&hf, id, level);
   if (hf.GetError() == HYPERFILE_ERROR_NONE) context.Finish();
-  LoadContext::Detach(&hf);
+  SceneLoadContext::Detach(&hf);
   const int32 error = hf.GetError();
   hf.Close();
   return error;

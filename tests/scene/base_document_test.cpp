@@ -233,7 +233,7 @@ TEST_F(DocumentTest, HooksOfPluginsThatAreNotInstalledAreDropped)
   constexpr int32 HOOK_GONE = 900303;
   NodePlugin gone;
   gone.id = HOOK_GONE;
-  gone.allocData = []() -> NodeData* { return new NodeData; };
+  gone.allocData = []() -> PluginDataBase* { return new PluginDataBase; };
   ASSERT_TRUE(RegisterNodePlugin(REGISTRYTYPE_SCENEHOOK, &gone));
   BaseDocument doc;
   ASSERT_NE(FindSceneHook(&doc, HOOK_GONE), nullptr);
