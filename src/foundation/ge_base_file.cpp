@@ -113,10 +113,10 @@ bool BaseFile::Open(const Filename& name, int32 mode, int32 dialog, int32 order,
       SetError(FILEERROR_OPEN);
       return false;
     }
-    cache_size_ = BASEFILE_CACHE_SIZE;
+    cache_size_ = mode == GE_READ ? BASEFILE_READ_CACHE_SIZE : BASEFILE_CACHE_SIZE;
     if (mode == GE_READ) {
       length_ = file_->Length();
-      if (length_ >= 0 && length_ < BASEFILE_CACHE_SIZE) cache_size_ = int32(length_) + 2;
+      if (length_ >= 0 && length_ < BASEFILE_READ_CACHE_SIZE) cache_size_ = int32(length_) + 2;
     }
     cache_ = new (std::nothrow) uchar[size_t(cache_size_)];
     if (!cache_) {
@@ -300,21 +300,22 @@ int32 BaseFile::TransferIn(uchar* buffer, int32 n)
     if (got >= 0) file_position_ = at + got;
     return got;
   };
-  if (n > cache_size_) {
-    cache_start_ = -1;
-    cache_fill_ = 0;
-    const int64 got = transfer(position_, buffer, n);
-    if (got < 0) return -1;
-    position_ += got;
-    return int32(got);
-  }
-  // Bytes still in the cache move to its start; the rest of the cache is filled from the file.
+  // Bytes still in the cache are served first.
   int32 kept = 0;
   const int64 offset = position_ - cache_start_;
-  if (cache_start_ >= 0 && offset >= 0 && offset < cache_fill_) {
-    kept = int32(cache_fill_ - offset);
-    std::memmove(cache_, cache_ + offset, size_t(kept));
+  if (cache_start_ >= 0 && offset >= 0 && offset < cache_fill_) kept = int32(cache_fill_ - offset);
+  if (n >= cache_size_) {
+    // A read the cache could not hold whole goes straight into the caller's bytes.
+    if (kept > 0) std::memcpy(buffer, cache_ + offset, size_t(kept));
+    cache_start_ = -1;
+    cache_fill_ = 0;
+    const int64 got = transfer(position_ + kept, buffer + kept, n - kept);
+    if (got < 0) return -1;
+    position_ += kept + got;
+    return int32(kept + got);
   }
+  // Otherwise they move to the cache's start and the rest of the cache is filled from the file.
+  if (kept > 0) std::memmove(cache_, cache_ + offset, size_t(kept));
   cache_start_ = position_;
   cache_fill_ = kept;
   const int64 got = transfer(position_ + kept, cache_ + kept, cache_size_ - kept);

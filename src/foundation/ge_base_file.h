@@ -1,7 +1,7 @@
 // BaseFile: the program's file of bytes. It opens a Filename for reading, writing or appending, keeps a
-// 16 KB cache in front of the operating system's file, reads and writes bytes and typed values in
-// either byte order, and keeps the first error that occurs. A memory Filename makes the same object
-// read from or write into a block of memory.
+// cache in front of the operating system's file (256 KB reading, 16 KB writing), reads and writes bytes
+// and typed values in either byte order, and keeps the first error that occurs. A memory Filename makes
+// the same object read from or write into a block of memory.
 //
 // Errors: the first error of a file is stored, closes the file and, with a dialog mode, is shown to the
 // user with the file's path. Saving never destroys what was there: a file opened for writing is
@@ -62,8 +62,12 @@ enum : int32
   GE_SEEK_CURRENT = 2,
 };
 
-// The cache in front of a disk file; a shorter file opened for reading gets its length + 2.
+// The cache in front of a disk file being written or appended to.
 constexpr int32 BASEFILE_CACHE_SIZE = 16384;
+// The cache in front of a disk file being read; a shorter file gets its length + 2. Reading is where
+// the program waits on files, and the operating system serves a few large transfers far faster than
+// many small ones; a read at least this long goes past the cache straight into the caller's bytes.
+constexpr int32 BASEFILE_READ_CACHE_SIZE = 262144;
 // The first block of a memory target; it doubles as the data grows.
 constexpr int32 BASEFILE_MEMORY_START_CAPACITY = 5000;
 
@@ -117,7 +121,7 @@ public:
   bool WriteLReal(LReal value) { return WriteValue(value); }
 
   // Runs of typed values, as the readers of arrays and images want them: the bytes move in as few
-  // transfers as the cache allows (a run longer than the cache goes straight into the values) and the
+  // transfers as the cache allows (a run as long as the cache goes straight into the values) and the
   // byte order is turned over the whole run. Reads answer the bytes read; a run that cannot be read
   // whole is the file's error, answers 0 and leaves the values 0. A negative count is a misuse.
   int32 ReadWords(int16* values, int32 count) { return ReadRun(values, count); }

@@ -187,7 +187,7 @@ TEST_F(BaseFileTest, PositionsAndSeeksBetweenInlineValues)
 // same bytes as single values, in both orders, with non-finite reals as 0.0.
 TEST_F(BaseFileTest, RunsOfValuesMatchSingleValues)
 {
-  std::vector<int32> longs(3 * BASEFILE_CACHE_SIZE / 4 + 5);
+  std::vector<int32> longs(3 * BASEFILE_READ_CACHE_SIZE / 4 + 5);
   for (size_t i = 0; i < longs.size(); ++i) longs[i] = int32(i * 2654435761u);
   const Real reals[] = {1.5f, std::numeric_limits<Real>::quiet_NaN(), -2.0f,
                         std::numeric_limits<Real>::infinity()};
@@ -308,27 +308,88 @@ TEST_F(BaseFileTest, ShortReadsAndTryReads)
 
 TEST_F(BaseFileTest, ReadsLargeFilesAcrossTheCacheAndSeeks)
 {
-  std::string content(100000, '\0');
+  constexpr size_t CACHE = BASEFILE_READ_CACHE_SIZE;
+  std::string content(6 * CACHE + 1000, '\0');
   for (size_t i = 0; i < content.size(); ++i) content[i] = char(i * 7 + i / 256);
   Make("large", content);
   BaseFile file;
   ASSERT_TRUE(file.Open(Name("large"), GE_READ, FILE_NODIALOG));
   std::string read(content.size(), '\0');
-  // Small pieces, one piece larger than the cache, then small pieces again.
+  // Small pieces across the cache's end, a piece of which part is cached and the rest longer than
+  // the cache, one exactly the cache's size with nothing cached, then small pieces again.
   size_t at = 0;
-  for (; at < 20000; at += 3) ASSERT_EQ(file.ReadBytes(&read[at], 3), 3);
-  ASSERT_EQ(file.ReadBytes(&read[at], 40000), 40000);
-  at += 40000;
+  for (; at < CACHE + 5000; at += 3) ASSERT_EQ(file.ReadBytes(&read[at], 3), 3);
+  ASSERT_EQ(file.ReadBytes(&read[at], int32(CACHE + 40000)), int32(CACHE + 40000));
+  at += CACHE + 40000;
+  ASSERT_EQ(file.ReadBytes(&read[at], int32(CACHE)), int32(CACHE));
+  at += CACHE;
+  for (size_t end = at + 10000; at < end; at += 5) ASSERT_EQ(file.ReadBytes(&read[at], 5), 5);
   ASSERT_EQ(file.ReadBytes(&read[at], int32(content.size() - at)), int32(content.size() - at));
   EXPECT_EQ(read, content);
   EXPECT_EQ(file.GetPosition(), int32(content.size()));
-  // Back into the file and relative seeks.
-  ASSERT_TRUE(file.Seek(50000, GE_SEEK_START));
-  ASSERT_TRUE(file.Seek(-10, GE_SEEK_CURRENT));
-  char piece[20];
-  ASSERT_EQ(file.ReadBytes(piece, 20), 20);
-  EXPECT_EQ(std::string(piece, 20), content.substr(49990, 20));
+  // Seeks inside the cached window, back before it, and forward past it; each read is what the bytes
+  // say and ends where it should.
+  struct Case
+  {
+    int32 position;
+    int32 mode;
+    size_t expected;
+  };
+  const Case cases[] = {
+    {50000, GE_SEEK_START, 50000},
+    {-10, GE_SEEK_CURRENT, 50014},                       // inside the window the last read left
+    {int32(CACHE) - 2, GE_SEEK_START, CACHE - 2},        // the piece crosses the window's end
+    {int32(4 * CACHE), GE_SEEK_CURRENT, 5 * CACHE + 22}, // far past the window
+    {int32(CACHE) + 7, GE_SEEK_START, CACHE + 7},        // back before it
+    {int32(content.size()) - 20, GE_SEEK_START, content.size() - 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    ASSERT_TRUE(file.Seek(c.position, c.mode));
+    EXPECT_EQ(file.GetPosition(), int32(c.expected));
+    char piece[20];
+    ASSERT_EQ(file.ReadBytes(piece, 20), 20);
+    EXPECT_EQ(std::string(piece, 20), content.substr(c.expected, 20));
+    int32 value = 0;
+    if (c.expected + 24 <= content.size()) {
+      ASSERT_EQ(file.ReadLong(&value), 4);
+      EXPECT_EQ(uint32(value), uint32(uchar(content[c.expected + 20])) << 24 |
+                                 uint32(uchar(content[c.expected + 21])) << 16 |
+                                 uint32(uchar(content[c.expected + 22])) << 8 |
+                                 uchar(content[c.expected + 23]));
+    }
+  }
   EXPECT_TRUE(file.Close());
+}
+
+// A read longer than the cache that runs into the file's end: part from the cache, the rest from the
+// file, the short count answered and the bytes in place; without try_only it is the error.
+TEST_F(BaseFileTest, ALongReadPastTheEndIsShort)
+{
+  constexpr int32 CACHE = BASEFILE_READ_CACHE_SIZE;
+  std::string content(size_t(2 * CACHE + 100), '\0');
+  for (size_t i = 0; i < content.size(); ++i) content[i] = char(i * 13 + i / 509);
+  Make("long", content);
+  for (bool try_only : {true, false}) {
+    SCOPED_TRACE(try_only);
+    BaseFile file;
+    ASSERT_TRUE(file.Open(Name("long"), GE_READ, FILE_NODIALOG));
+    ASSERT_TRUE(file.Seek(CACHE / 2, GE_SEEK_START));
+    char head[10];
+    ASSERT_EQ(file.ReadBytes(head, 10), 10);
+    std::string rest(size_t(2 * CACHE), '\0');
+    const int32 left = int32(content.size()) - CACHE / 2 - 10;
+    if (try_only) {
+      ASSERT_EQ(file.TryReadBytes(rest.data(), int32(rest.size())), left);
+      EXPECT_EQ(rest.substr(0, size_t(left)), content.substr(size_t(CACHE / 2 + 10)));
+      EXPECT_EQ(file.GetPosition(), int32(content.size()));
+      EXPECT_EQ(file.GetError(), FILEERROR_NONE);
+      EXPECT_TRUE(file.Close());
+    } else {
+      EXPECT_EQ(file.ReadBytes(rest.data(), int32(rest.size())), 0);
+      EXPECT_EQ(file.GetError(), FILEERROR_READ);
+    }
+  }
 }
 
 TEST_F(BaseFileTest, WritesLargeFilesThroughTheCacheAndSeeks)
@@ -369,12 +430,12 @@ void ExpectReadAcrossTheCacheEnd(BaseFile& file, const std::string& content, int
 {
   SCOPED_TRACE(testing::Message() << sizeof(T) << "-byte value, " << before << " bytes in the cache, order "
                                   << order);
-  // One byte read from the start fills the cache with the file's first BASEFILE_CACHE_SIZE bytes; the
+  // One byte read from the start fills the cache with the file's first BASEFILE_READ_CACHE_SIZE bytes; the
   // seek stays inside them.
   uchar first = 0;
   ASSERT_TRUE(file.Seek(0, GE_SEEK_START));
   ASSERT_EQ(file.ReadBytes(&first, 1), 1);
-  const size_t at = size_t(BASEFILE_CACHE_SIZE - before);
+  const size_t at = size_t(BASEFILE_READ_CACHE_SIZE - before);
   ASSERT_TRUE(file.Seek(int32(at), GE_SEEK_START));
   T value{};
   ASSERT_EQ(read(&value), int32(sizeof(T)));
@@ -386,7 +447,7 @@ void ExpectReadAcrossTheCacheEnd(BaseFile& file, const std::string& content, int
 
 TEST_F(BaseFileTest, TypedReadsCrossTheCacheEndAtEveryOffset)
 {
-  std::string content(3 * BASEFILE_CACHE_SIZE, '\0');
+  std::string content(3 * BASEFILE_READ_CACHE_SIZE, '\0');
   for (size_t i = 0; i < content.size(); ++i) content[i] = char(i * 37 + i / 251);
   Make("values", content);
   for (int32 order : {GE_MOTOROLA, GE_INTEL}) {
