@@ -9,6 +9,7 @@
 #include "geometry/cpolygon.h"
 #include "geometry/point_object.h"
 #include "material/base_material.h"
+#include "objects/particle_object.h"
 #include "scene/base_document.h"
 #include "scene/base_tag.h"
 #include "scene/render_data.h"
@@ -29,7 +30,6 @@ constexpr int32 DOCUMENT_PREVIEW_MAX = 10008;
 
 constexpr int32 MATERIAL_ALPHA_SWITCH = 1027;
 
-constexpr int32 NODE_TYPE_PARTICLEEMITTER = 5109;
 constexpr int32 NODE_TYPE_PARTICLETAG = 5630;
 constexpr int32 NODE_TYPE_MATERIALWRAPPER = 5705;
 
@@ -143,7 +143,7 @@ void FlagParticleEmitters(BaseDocument* doc)
 {
   const ListNode* top = doc->GetObjectList();
   for (BaseObject* object = doc->GetFirstObject(); object != nullptr; object = NextInWalk(object, top))
-    if (object->IsInstanceOf(NODE_TYPE_PARTICLEEMITTER) && object->GetTag(NODE_TYPE_PARTICLETAG) == nullptr) {
+    if (object->IsInstanceOf(NODE_TYPE_PARTICLEOBJECT) && object->GetTag(NODE_TYPE_PARTICLETAG) == nullptr) {
       doc->SetParticleFlag(true);
       return;
     }

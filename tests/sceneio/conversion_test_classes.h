@@ -1,6 +1,6 @@
 // Stand-ins of classes that the conversion of older documents looks for but that no subsystem provides
-// yet: a particle emitter and its particle tag, the material wrapper of old files, and image savers
-// under the movie-saver ids. Kept in one place so that the real classes can replace them.
+// yet: the particle tag, the material wrapper of old files, and image savers under the movie-saver ids.
+// Kept in one place so that the real classes can replace them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,16 +15,8 @@
 
 namespace conversion_test {
 
-constexpr int32 TYPE_PARTICLEEMITTER = 5109;
 constexpr int32 TYPE_PARTICLETAG = 5630;
 constexpr int32 TYPE_MATERIALWRAPPER = 5705;
-
-class ParticleEmitter : public BaseObject
-{
-public:
-  int32 GetType() const override { return TYPE_PARTICLEEMITTER; }
-  bool IsInstanceOf(int32 type) const override { return type == GetType() || BaseObject::IsInstanceOf(type); }
-};
 
 class ParticleTag : public BaseTag
 {

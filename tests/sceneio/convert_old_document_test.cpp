@@ -12,11 +12,13 @@
 #include "material/base_material.h"
 #include "objects/camera_object.h"
 #include "objects/null_object.h"
+#include "objects/particle_object.h"
 #include "scene/base_document.h"
 #include "scene/render_data.h"
 #include "scene/scene_test_support.h"
 #include "scene/texture_tag.h"
 #include "sceneio/conversion_test_classes.h"
+
 #include "sceneio/convert_old_document.h"
 #include "view/base_draw.h"
 
@@ -372,11 +374,11 @@ TEST_F(ConvertOldDocumentTest, Below6400AlphaOfTheColourAndTransparencyTextureIs
 TEST_F(ConvertOldDocumentTest, AnEmitterWithoutParticleTagSetsTheParticleFlag)
 {
   BaseObject* group = AddObject(static_cast<BaseObject*>(NullObject::Alloc()));
-  auto* tagged = AddObject(new ParticleEmitter, group);
+  auto* tagged = AddObject(new ParticleObject, group);
   tagged->InsertTag(new ParticleTag);
   ConvertOldDocument(doc.get(), 8205);
   EXPECT_FALSE(doc->GetParticleFlag()) << "every emitter has its tag";
-  AddObject(new ParticleEmitter, tagged);
+  AddObject(new ParticleObject, tagged);
   ConvertOldDocument(doc.get(), 8205);
   EXPECT_TRUE(doc->GetParticleFlag()) << "a nested emitter without tag";
 }
