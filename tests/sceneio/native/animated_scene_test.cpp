@@ -2,10 +2,12 @@
 // load back equal, place the object the same at every frame, and save again to the same bytes.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "animation/animator.h"
 #include "animation/desc_track.h"
+#include "animation/parameter_track_support.h"
 #include "foundation/base_time.h"
 #include "foundation/custom_data_type.h"
 #include "gui/gadgets/basic_types.h"
@@ -24,13 +26,6 @@ using namespace sceneio_test;
 
 namespace {
 
-struct KeySpec
-{
-  double time;
-  Real value;
-  int32 rightMode;
-};
-
 ParameterId Component(int32 vector, int32 component)
 {
   ParameterId id(ParameterIdLevel(vector, DA_VECTOR));
@@ -39,30 +34,12 @@ ParameterId Component(int32 vector, int32 component)
 }
 
 void AddTrack(BaseObject* object, const ParameterId& id, double t1, double t2, double t3,
-              const std::vector<KeySpec>& keys)
+              std::initializer_list<parameter_track_test::KeySpec> keys)
 {
   auto* track = static_cast<DescTrack*>(DescTrack::Alloc());
   object->InsertTrackLast(track);
   track->SetParameterId(object, id);
-  auto* sequence = static_cast<DescSequence*>(DescSequence::Alloc());
-  BaseTime t;
-  t.SetSecond(Real(t1));
-  sequence->SetT1(t);
-  t.SetSecond(Real(t2));
-  sequence->SetT2(t);
-  t.SetSecond(Real(t3));
-  sequence->SetT3(t);
-  for (const KeySpec& spec : keys) {
-    auto* key = static_cast<DescKey*>(DescKey::Alloc());
-    t.SetSecond(Real(spec.time));
-    key->SetTime(t);
-    DescKeyData data;
-    data.value = spec.value;
-    data.rightMode = spec.rightMode;
-    key->SetData(data);
-    ASSERT_TRUE(sequence->InsertKey(key, false));
-  }
-  ASSERT_TRUE(track->InsertSequence(sequence, false, false));
+  parameter_track_test::AddSequence(track, t1, t2, t3, keys);
 }
 
 // The object's position at each frame of [0, frames].
@@ -107,9 +84,11 @@ TEST_F(AnimatedSceneTest, TracksSequencesAndKeysLoadBackAndPlaceTheSame)
   document.InsertObjectLast(object);
   // Automatic, linear and step segments, and a loop extension on the second sequence.
   AddTrack(object, Component(OBASE_POSITION, 1000), 0, 2, 0,
-           {{0, 0.0f, CURVE_MODE_AUTO}, {1, 10.0f, CURVE_MODE_LINEAR}, {2, -5.0f, CURVE_MODE_AUTO}});
+           {{0, 0.0f, CURVE_MODE_NEIGHBOUR, CURVE_MODE_AUTO},
+            {1, 10.0f, CURVE_MODE_NEIGHBOUR, CURVE_MODE_LINEAR},
+            {2, -5.0f}});
   AddTrack(object, Component(OBASE_POSITION, 1001), 0.5, 1.5, 2.0,
-           {{0.5, 1.0f, CURVE_MODE_STEP}, {1.0, 3.0f, CURVE_MODE_AUTO}, {1.5, 2.0f, CURVE_MODE_AUTO}});
+           {{0.5, 1.0f, CURVE_MODE_NEIGHBOUR, CURVE_MODE_STEP}, {1.0, 3.0f}, {1.5, 2.0f}});
 
   const std::vector<uchar> first = Save(&document, "animated.hlv");
   EXPECT_EQ(scene_test::CheckSceneFile(first), "");
