@@ -194,6 +194,7 @@ bool DescriptionResource::Load(DescriptionSet* set, DescriptionRegistration* ent
   // Made before the set shares it: from then on the description is only read. Without memory for
   // it, lookups walk the tree.
   description->BuildIndex();
+  description->MarkShared();
   if (!set->AddObject(description)) {
     // Reported like a faulty file, and not a success: the set does not hold the description.
     parser.ReportSyntaxError();

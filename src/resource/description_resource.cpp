@@ -2,6 +2,7 @@
 #include "resource/description_resource.h"
 
 #include <atomic>
+#include <cstdint>
 #include <new>
 
 #include "foundation/ge_registry.h"
@@ -46,6 +47,23 @@ RememberedDescription& SlotOf(int32 type)
 }
 static_assert(REMEMBERED_SLOTS == 1u << (32 - 26));
 
+struct RememberedLimits
+{
+  const DescriptionResource* description = nullptr;
+  ParameterIdLevel parameter;
+  uint32 generation = 0;
+  VectorLimits limits;
+};
+thread_local RememberedLimits t_limits[REMEMBERED_SLOTS];
+
+RememberedLimits& SlotOf(const DescriptionResource* description, const ParameterIdLevel& parameter)
+{
+  // The few vector parameters of a description are neighbours; the description's address spreads
+  // the descriptions apart.
+  const auto address = uint32(reinterpret_cast<uintptr_t>(description) >> 4);
+  return t_limits[((address ^ uint32(parameter.id)) * 0x9E3779B1u) >> 26];
+}
+
 } // namespace
 
 bool FindRememberedDescription(int32 type, DescriptionResource** found, uint32* stamp)
@@ -68,6 +86,30 @@ void RememberDescription(int32 type, DescriptionResource* found, uint32 stamp)
   slot.type = type;
   slot.generation = stamp;
   slot.found = found;
+}
+
+const VectorLimits* FindRememberedLimits(const DescriptionResource* description,
+                                         const ParameterIdLevel& parameter, uint32* stamp)
+{
+  const uint32 generation = g_descriptionGeneration.load(std::memory_order_acquire);
+  const RememberedLimits& slot = SlotOf(description, parameter);
+  if (generation != 0 && slot.generation == generation && slot.description == description &&
+      slot.parameter.id == parameter.id && slot.parameter.dtype == parameter.dtype &&
+      slot.parameter.creator == parameter.creator)
+    return &slot.limits;
+  *stamp = generation;
+  return nullptr;
+}
+
+void RememberLimits(const DescriptionResource* description, const ParameterIdLevel& parameter,
+                    const VectorLimits& limits, uint32 stamp)
+{
+  if (stamp == 0 || g_descriptionGeneration.load(std::memory_order_acquire) != stamp) return;
+  RememberedLimits& slot = SlotOf(description, parameter);
+  slot.description = description;
+  slot.parameter = parameter;
+  slot.generation = stamp;
+  slot.limits = limits;
 }
 
 bool DescriptionElement::CopyData(Atom* destination, int32 flags, AliasTable* translator)

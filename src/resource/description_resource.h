@@ -9,6 +9,7 @@
 #include "foundation/base_container.h"
 #include "foundation/ge_string.h"
 #include "foundation/ge_types.h"
+#include "foundation/ge_vector.h"
 #include "foundation/list_node.h"
 #include "resource/commands.h"
 #include "resource/parameter_id.h"
@@ -167,9 +168,15 @@ public:
   bool BuildIndex();
   void DropIndex();
 
+  // True for a description held by the set: it is only read from then on, so what is learnt from it
+  // holds until the descriptions change.
+  bool IsShared() const { return shared_; }
+  void MarkShared() { shared_ = true; }
+
 private:
   DescriptionElement root_;
   DescriptionIndex* index_ = nullptr; // owned
+  bool shared_ = false;
   CResource strings_;
   SymbolTable symbols_;
 };
@@ -215,6 +222,25 @@ DescriptionRegistration* FindDescriptionRegistration(int32 id);
 // (taken before the search, so that an answer found across a change is never kept).
 bool FindRememberedDescription(int32 type, DescriptionResource** found, uint32* stamp);
 void RememberDescription(int32 type, DescriptionResource* found, uint32 stamp);
+
+// What a clamped setter needs of one vector parameter of a shared description, so that setting one
+// component every frame does not search the description and read its settings each time.
+struct VectorLimits
+{
+  // The parameter's type (the id of its settings); 0 when the description has no such parameter.
+  int32 kind = 0;
+  bool hasMin = false;
+  bool hasMax = false;
+  Vector min;
+  Vector max;
+};
+// Remembered per thread like the descriptions, and forgotten with them. The remembered limits (valid
+// until this thread remembers other limits), or null with stamp set as FindRememberedDescription sets
+// it; RememberLimits keeps nothing found across a change.
+const VectorLimits* FindRememberedLimits(const DescriptionResource* description,
+                                         const ParameterIdLevel& parameter, uint32* stamp);
+void RememberLimits(const DescriptionResource* description, const ParameterIdLevel& parameter,
+                    const VectorLimits& limits, uint32 stamp);
 
 // The module's start: registers the built-in descriptions, then the DESCID data type; 1 when the data
 // type was registered.

@@ -55,15 +55,27 @@ Real Clamp(Real value, const BaseContainer& description, bool hasMin, bool hasMa
   return value;
 }
 
+// The limits of a vector parameter's settings, as one component of it is clamped by.
+VectorLimits VectorLimitsOf(const BaseContainer* settings)
+{
+  VectorLimits limits;
+  if (settings == nullptr) return limits;
+  limits.kind = settings->GetId();
+  const ContainerData* low = settings->GetData(ELEM_MIN);
+  limits.hasMin = low->GetType() == DA_VECTOR;
+  if (limits.hasMin) limits.min = low->GetVector();
+  const ContainerData* high = settings->GetData(ELEM_MAX);
+  limits.hasMax = high->GetType() == DA_VECTOR;
+  if (limits.hasMax) limits.max = high->GetVector();
+  return limits;
+}
+
 // Component n (0 to 2) of a vector parameter's limits applied to one of its components.
-Real ClampComponent(const BaseContainer& description, Real value, int32 n)
+Real ClampComponent(const VectorLimits& limits, Real value, int32 n)
 {
   const auto component = [n](const Vector& v) { return n == 0 ? v.x : n == 1 ? v.y : v.z; };
-  const ContainerData* low = description.GetData(ELEM_MIN);
-  if (low->GetType() == DA_VECTOR && value < component(low->GetVector())) value = component(low->GetVector());
-  const ContainerData* high = description.GetData(ELEM_MAX);
-  if (high->GetType() == DA_VECTOR && value > component(high->GetVector()))
-    value = component(high->GetVector());
+  if (limits.hasMin && value < component(limits.min)) value = component(limits.min);
+  if (limits.hasMax && value > component(limits.max)) value = component(limits.max);
   return value;
 }
 
@@ -386,7 +398,9 @@ bool BaseList2D::SetParameterChecked(const ParameterId& id, const ContainerData&
     return true;
   if ((flags & PARAMFLAG_UNCHECKED) != 0) return SetParameter(id, value, flags);
 
-  ContainerData checked(value);
+  // The value read takes the checked one: of the same type it is copied in place, without a new payload.
+  ContainerData& checked = current;
+  checked = value;
   Description description;
   if (GetDescription(&description, 0) && !CheckByDescription(description, id, checked)) return false;
   return SetParameter(id, checked, flags);
@@ -400,12 +414,23 @@ bool BaseList2D::CheckByDescription(Description& description, const ParameterId&
   const int32 part = id.GetLevel(1).id;
   if (id.GetCount() == 2 && part >= VECTOR_PART_FIRST && part <= VECTOR_PART_LAST &&
       value.GetType() == DA_REAL) {
-    thread_local ParameterId whole;
-    thread_local BaseContainer unused;
-    if (!whole.SetLastLevel(id.GetLevel(0))) return true;
-    const BaseContainer* vector = description.GetParameter(whole, &unused, nullptr);
-    if (vector != nullptr && (vector->GetId() == DA_VECTOR || vector->GetId() == DTYPE_VECTOR_OLD)) {
-      value = ContainerData(ClampComponent(*vector, value.GetReal(), part - VECTOR_PART_FIRST));
+    // A description of the set never changes while it is shared: its limits are remembered.
+    const DescriptionResource* resource = description.GetResource();
+    const bool shared = resource != nullptr && resource->IsShared() && description.GetScope() == nullptr;
+    const ParameterIdLevel& parameter = id.GetLevel(0);
+    uint32 stamp = 0;
+    const VectorLimits* remembered = shared ? FindRememberedLimits(resource, parameter, &stamp) : nullptr;
+    VectorLimits searched;
+    if (remembered == nullptr) {
+      thread_local ParameterId whole;
+      thread_local BaseContainer unused;
+      if (!whole.SetLastLevel(parameter)) return true;
+      searched = VectorLimitsOf(description.GetParameter(whole, &unused, nullptr));
+      if (shared) RememberLimits(resource, parameter, searched, stamp);
+      remembered = &searched;
+    }
+    if (remembered->kind == DA_VECTOR || remembered->kind == DTYPE_VECTOR_OLD) {
+      value.InitReal(ClampComponent(*remembered, value.GetReal(), part - VECTOR_PART_FIRST));
       return true;
     }
   }

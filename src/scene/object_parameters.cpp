@@ -58,7 +58,7 @@ void Answer(ContainerData& value, const Vector& v, int32 part)
     value = ContainerData(v);
   else {
     Vector copy = v;
-    value = ContainerData(Component(copy, part));
+    value.InitReal(Component(copy, part));
   }
 }
 

@@ -321,4 +321,50 @@ TEST_F(ObaseTest, TheCheckedSetterKeepsToTheCycles)
   EXPECT_EQ(object.GetPos(), Vector(0, -1.0e6f, 0));
 }
 
+// A description of the null object's own type, limiting the position to (0, 0, 0) .. max, held by the
+// set as a loaded one is.
+DescriptionResource* AddPositionLimits(const Vector* max)
+{
+  auto* resource = new DescriptionResource;
+  resource->SetId(NullObject().GetType());
+  resource->SetName(String("Onull limits"));
+  if (max != nullptr) {
+    auto* position = new DescriptionElement;
+    position->GetId() = ParameterId(ParameterIdLevel(OBASE_POSITION, DA_VECTOR, 0));
+    position->GetSettings().SetId(DA_VECTOR);
+    position->GetSettings().SetVector(ELEM_MIN, Vector(0, 0, 0));
+    position->GetSettings().SetVector(ELEM_MAX, *max);
+    position->InsertUnderLast(resource->GetRoot());
+  }
+  resource->MarkShared();
+  EXPECT_TRUE(GetProgramDescriptionSet()->AddObject(resource));
+  return resource;
+}
+
+TEST_F(ObaseTest, RememberedComponentLimitsFollowTheDescriptions)
+{
+  NullObject object;
+  auto setY = [&object](Real y) {
+    EXPECT_TRUE(object.SetParameterChecked(Id(OBASE_POSITION, VECTOR_Y), ContainerData(y), 0));
+    return object.GetPos().y;
+  };
+  const Vector first(1, 2, 3);
+  AddPositionLimits(&first);
+  EXPECT_EQ(setY(5.0f), 2.0f);
+  EXPECT_EQ(setY(-1.0f), 0.0f) << "the remembered limits, minimum side";
+  EXPECT_EQ(setY(1.5f), 1.5f);
+  EXPECT_TRUE(object.SetParameterChecked(Id(OBASE_POSITION, VECTOR_Z), ContainerData(9.0f), 0));
+  EXPECT_EQ(object.GetPos().z, 3.0f) << "each component takes its own limit";
+
+  // A changed set of descriptions: the limits are learnt again, even from a description that took the
+  // place of the freed one.
+  GetProgramDescriptionSet()->Flush();
+  const Vector second(1, 4, 3);
+  AddPositionLimits(&second);
+  EXPECT_EQ(setY(5.0f), 4.0f);
+  GetProgramDescriptionSet()->Flush();
+  AddPositionLimits(nullptr);
+  EXPECT_EQ(setY(5.0f), 5.0f) << "a description without the parameter limits nothing";
+}
+
 } // namespace
