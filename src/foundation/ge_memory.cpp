@@ -41,7 +41,9 @@ constexpr int32 TaggedClass(uint64 tag) { return int32(tag >> 32) - 1; }
 
 } // namespace
 
-// A chunk of one class: the header, then n blocks of the class size.
+// A chunk of one class: the header, then n blocks of the class size. Blocks are carved from the front
+// as they are first wanted (carvedBytes of them so far), so that a fresh chunk is not walked, and its
+// memory not touched, before a block of it is used; freed blocks go to the list at firstFree.
 struct alignas(16) HeapChunk
 {
   HeapChunk* previous;
@@ -50,6 +52,9 @@ struct alignas(16) HeapChunk
   int32 classIndex;
   int32 totalBytes;
   int32 freeBytes;
+  int32 carvedBytes;
+
+  bool HasFree() const { return firstFree != nullptr || carvedBytes < totalBytes; }
 };
 static_assert(sizeof(HeapChunk) % 16 == 0);
 
@@ -454,10 +459,10 @@ void* SizeClassHeap::Alloc(int32 size)
   ClassRecord& record = classes[cls];
   const int32 blockSize = CLASS_SIZES[cls];
   HeapChunk* chunk = record.current;
-  if (!chunk || !chunk->firstFree) {
+  if (!chunk || !chunk->HasFree()) {
     chunk = nullptr;
     for (HeapChunk* c = record.first; c; c = c->next)
-      if (c->firstFree) {
+      if (c->HasFree()) {
         chunk = c;
         break;
       }
@@ -467,15 +472,8 @@ void* SizeClassHeap::Alloc(int32 size)
       if (!chunk) return nullptr;
       chunk->classIndex = cls;
       chunk->totalBytes = chunk->freeBytes = count * blockSize;
-      auto* base = reinterpret_cast<uchar*>(chunk + 1);
-      for (int32 i = 0; i < count; ++i) {
-        auto* block = reinterpret_cast<BlockHeader*>(base + std::size_t(i) * std::size_t(blockSize));
-        block->owner = chunk;
-        block->nextFree =
-          i + 1 < count ? reinterpret_cast<BlockHeader*>(base + std::size_t(i + 1) * std::size_t(blockSize))
-                        : nullptr;
-      }
-      chunk->firstFree = reinterpret_cast<BlockHeader*>(base);
+      chunk->carvedBytes = 0;
+      chunk->firstFree = nullptr;
       chunk->previous = nullptr;
       chunk->next = record.first;
       if (record.first) record.first->previous = chunk;
@@ -484,7 +482,13 @@ void* SizeClassHeap::Alloc(int32 size)
     record.current = chunk;
   }
   BlockHeader* block = chunk->firstFree;
-  chunk->firstFree = block->nextFree;
+  if (block) {
+    chunk->firstFree = block->nextFree;
+  } else {
+    block = reinterpret_cast<BlockHeader*>(reinterpret_cast<uchar*>(chunk + 1) + chunk->carvedBytes);
+    block->owner = chunk;
+    chunk->carvedBytes += blockSize;
+  }
   chunk->freeBytes -= blockSize;
   return block;
 }
@@ -504,7 +508,7 @@ void SizeClassHeap::FreeBlock(void* address)
   if (chunk->freeBytes == chunk->totalBytes && !Debug()) {
     HeapChunk* other = nullptr;
     for (HeapChunk* c = record.first; c; c = c->next)
-      if (c != chunk && c->firstFree) {
+      if (c != chunk && c->HasFree()) {
         other = c;
         break;
       }

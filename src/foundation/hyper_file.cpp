@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -1117,18 +1118,48 @@ bool HyperFile::ReadArrayHead(int32 type, int32 recordSize, int32 extra, uchar* 
   return true;
 }
 
+namespace {
+
+// The storage behind the readers that answer a new array: the array is handed over only when the read
+// succeeds, and freed otherwise.
+template <typename T>
+class NewArrayStorage final : public HyperArrayStorage
+{
+public:
+  explicit NewArrayStorage(int32 perRecord) : perRecord_(perRecord) {}
+
+  void* Reserve(int32 count) override
+  {
+    count_ = count;
+    if (count > 0) array_.reset(new (std::nothrow) T[size_t(count) * size_t(perRecord_)]);
+    return array_.get();
+  }
+
+  bool Hand(bool ok, T** out, int32* outCount)
+  {
+    *out = ok ? array_.release() : nullptr;
+    *outCount = ok ? count_ : 0;
+    return ok;
+  }
+
+private:
+  std::unique_ptr<T[]> array_;
+  int32 count_ = 0;
+  int32 perRecord_;
+};
+
+// A real's bits as GetReal decodes them: a value that is not finite reads as 0.
+inline uint32 FiniteRealBits(uint32 bits) { return (bits & 0x7f800000u) == 0x7f800000u ? 0u : bits; }
+inline uint32 SameBits(uint32 bits) { return bits; }
+
+} // namespace
+
 template <typename T, typename Decode>
-bool HyperFile::ReadArrayBody(int32 count, int32 recordSize, int32 perRecord, T** out, int32* outCount,
+bool HyperFile::ReadArrayBody(int32 count, int32 recordSize, int32 perRecord, HyperArrayStorage* storage,
                               Decode decode)
 {
-  *out = nullptr;
-  *outCount = 0;
-  if (count == 0) {
-    StepReadProgress();
-    return true;
-  }
-  T* records = new (std::nothrow) T[size_t(count) * size_t(perRecord)];
-  if (!records) {
+  auto* records = static_cast<T*>(storage->Reserve(count));
+  if (count > 0 && records == nullptr) {
     error_ = ERROR_OUT_OF_MEMORY;
     return false;
   }
@@ -1136,15 +1167,30 @@ bool HyperFile::ReadArrayBody(int32 count, int32 recordSize, int32 perRecord, T*
   int32 perBatch = int32(sizeof batch) / recordSize;
   for (int32 start = 0; start < count; start += perBatch) {
     int32 end = count - start < perBatch ? count : start + perBatch;
-    if (!ReadRaw(batch, (end - start) * recordSize)) {
-      delete[] records;
-      return false;
-    }
+    if (!ReadRaw(batch, (end - start) * recordSize)) return false;
     for (int32 i = start; i < end; ++i)
       decode(batch + (i - start) * recordSize, records + size_t(i) * size_t(perRecord));
   }
-  *out = records;
-  *outCount = count;
+  StepReadProgress();
+  return true;
+}
+
+template <typename Decode>
+bool HyperFile::ReadWordArrayBody(int32 count, int32 recordSize, HyperArrayStorage* storage, Decode decode)
+{
+  auto* bytes = static_cast<uchar*>(storage->Reserve(count));
+  if (count > 0 && bytes == nullptr) {
+    error_ = ERROR_OUT_OF_MEMORY;
+    return false;
+  }
+  // The records are the file's words in the file's order: read them in place, then turn each word
+  // into the machine's order where it lies.
+  const int32 size = count * recordSize;
+  if (!ReadRaw(bytes, size)) return false;
+  for (int32 at = 0; at < size; at += 4) {
+    const uint32 word = decode(GetLong(bytes + at));
+    std::memcpy(bytes + at, &word, 4);
+  }
   StepReadProgress();
   return true;
 }
@@ -1153,17 +1199,31 @@ bool HyperFile::ReadFloatArray(Real** values, int32* count)
 {
   int32 n = 0;
   if (!ReadArrayHead(HYPERFILE_REALARRAY, 4, 0, nullptr, &n)) return false;
-  return ReadArrayBody(n, 4, 1, values, count, [](const uchar* in, Real* out) { *out = GetReal(in); });
+  NewArrayStorage<Real> storage(1);
+  return storage.Hand(ReadWordArrayBody(n, 4, &storage, FiniteRealBits), values, count);
 }
 
 bool HyperFile::ReadVectorArray(Vector** values, int32* count)
 {
+  NewArrayStorage<Vector> storage(1);
+  return storage.Hand(ReadVectorArrayInto(&storage), values, count);
+}
+
+bool HyperFile::ReadVectorArrayInto(HyperArrayStorage* storage)
+{
+  static_assert(sizeof(Vector) == 12, "a vector is its three reals");
   int32 n = 0;
   if (!ReadArrayHead(HYPERFILE_VECTORARRAY, 12, 0, nullptr, &n)) return false;
-  return ReadArrayBody(n, 12, 1, values, count, [](const uchar* in, Vector* out) { *out = GetVectorAt(in); });
+  return ReadWordArrayBody(n, 12, storage, FiniteRealBits);
 }
 
 bool HyperFile::ReadPolygonArray(int32** records, int32* count)
+{
+  NewArrayStorage<int32> storage(4);
+  return storage.Hand(ReadPolygonArrayInto(&storage), records, count);
+}
+
+bool HyperFile::ReadPolygonArrayInto(HyperArrayStorage* storage)
 {
   int32 bytes = 0;
   uchar flag[4];
@@ -1184,21 +1244,14 @@ bool HyperFile::ReadPolygonArray(int32** records, int32* count)
   }
   bool ok;
   if (shortIndices)
-    ok = ReadArrayBody(n, 8, 4, records, count, [](const uchar* in, int32* out) {
+    ok = ReadArrayBody<int32>(n, 8, 4, storage, [](const uchar* in, int32* out) {
       for (int32 k = 0; k < 4; ++k) out[k] = int32(GetWord(in + 2 * k));
     });
   else
-    ok = ReadArrayBody(n, 16, 4, records, count, [](const uchar* in, int32* out) {
-      for (int32 k = 0; k < 4; ++k) out[k] = int32(GetLong(in + 4 * k));
-    });
+    ok = ReadWordArrayBody(n, 16, storage, SameBits);
   if (ok && rest > 0) {
     uchar scratch[16];
-    if (!ReadRaw(scratch, rest)) {
-      delete[] * records;
-      *records = nullptr;
-      *count = 0;
-      return false;
-    }
+    if (!ReadRaw(scratch, rest)) return false;
   }
   return ok;
 }
@@ -1207,20 +1260,26 @@ bool HyperFile::ReadUWordArray(uint16** values, int32* count)
 {
   int32 n = 0;
   if (!ReadArrayHead(HYPERFILE_UWORDARRAY, 2, 0, nullptr, &n)) return false;
-  return ReadArrayBody(n, 2, 1, values, count, [](const uchar* in, uint16* out) { *out = GetWord(in); });
+  NewArrayStorage<uint16> storage(1);
+  return storage.Hand(
+    ReadArrayBody<uint16>(n, 2, 1, &storage, [](const uchar* in, uint16* out) { *out = GetWord(in); }),
+    values, count);
 }
 
 bool HyperFile::ReadVectorTripleArray(VectorTripleRecord** records, int32* count)
 {
   int32 n = 0;
   if (!ReadArrayHead(HYPERFILE_VECTORTRIPLEARRAY, 44, 0, nullptr, &n)) return false;
-  return ReadArrayBody(n, 44, 1, records, count, [](const uchar* in, VectorTripleRecord* out) {
-    out->a = GetVectorAt(in);
-    out->c = GetVectorAt(in + 12);
-    out->b = GetVectorAt(in + 24);
-    out->value = GetReal(in + 36);
-    out->index = int32(GetLong(in + 40));
-  });
+  NewArrayStorage<VectorTripleRecord> storage(1);
+  const bool ok =
+    ReadArrayBody<VectorTripleRecord>(n, 44, 1, &storage, [](const uchar* in, VectorTripleRecord* out) {
+      out->a = GetVectorAt(in);
+      out->c = GetVectorAt(in + 12);
+      out->b = GetVectorAt(in + 24);
+      out->value = GetReal(in + 36);
+      out->index = int32(GetLong(in + 40));
+    });
+  return storage.Hand(ok, records, count);
 }
 
 // Containers

@@ -92,6 +92,18 @@ struct VectorTripleRecord
 
 // A plug-in module that was missing while reading.
 struct HyperFileMissingModule;
+
+// Storage an array reader decodes into: asked once, with the record count (also 0), before the first
+// record is read, for room the reader then fills entirely. For a count above 0, null means memory ran
+// out. Whatever the reader answers, the storage keeps what it handed out.
+class HyperArrayStorage
+{
+public:
+  virtual void* Reserve(int32 count) = 0;
+
+protected:
+  ~HyperArrayStorage() = default;
+};
 int32 GetMissingModuleId(const HyperFileMissingModule* record);
 const String& GetMissingModuleName(const HyperFileMissingModule* record);
 const HyperFileMissingModule* GetNextMissingModule(const HyperFileMissingModule* record);
@@ -186,6 +198,9 @@ public:
   virtual bool ReadPolygonArray(int32** records, int32* count); // 4 LONG per record
   virtual bool ReadUWordArray(uint16** values, int32* count);
   virtual bool ReadVectorTripleArray(VectorTripleRecord** records, int32* count);
+  // The same arrays decoded straight into the caller's storage, without a copy in between.
+  bool ReadVectorArrayInto(HyperArrayStorage* storage);
+  bool ReadPolygonArrayInto(HyperArrayStorage* storage);
 
   // Makes the file start at an offset of a larger file (set before Open).
   void SetEmbedded(int32 offset, int32 length)
@@ -236,7 +251,11 @@ protected:
   bool ReadBlockBytes(int32 count, void** data, int32* size);
   bool ReadArrayHead(int32 type, int32 recordSize, int32 extra, uchar* extraBytes, int32* count);
   template <typename T, typename Decode>
-  bool ReadArrayBody(int32 count, int32 recordSize, int32 perRecord, T** out, int32* outCount, Decode decode);
+  bool ReadArrayBody(int32 count, int32 recordSize, int32 perRecord, HyperArrayStorage* storage,
+                     Decode decode);
+  // An array of 32-bit words, read in one piece into the storage and decoded there.
+  template <typename Decode>
+  bool ReadWordArrayBody(int32 count, int32 recordSize, HyperArrayStorage* storage, Decode decode);
 
 private:
   int32 error_ = 0;

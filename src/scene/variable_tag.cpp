@@ -87,6 +87,20 @@ bool VariableTag::SetElements(const void* values, int32 count)
   return true;
 }
 
+std::unique_ptr<uchar[]> VariableTag::NewElementBlock(int32 count) const
+{
+  if (count <= 0 || elementSize_ <= 0) return nullptr;
+  // Not cleared: every byte is about to be written.
+  return std::unique_ptr<uchar[]>(new (std::nothrow) uchar[size_t(count) * size_t(elementSize_)]);
+}
+
+void VariableTag::AdoptElements(std::unique_ptr<uchar[]> block, int32 count)
+{
+  delete[] data_;
+  data_ = block.release();
+  count_ = data_ != nullptr ? count : 0;
+}
+
 bool VariableTag::CopyData(BaseTag* destination, AliasTable* translator)
 {
   auto* target = dynamic_cast<VariableTag*>(destination);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "foundation/container_data.h"
 #include "geometry/point_object.h"
@@ -180,20 +181,52 @@ TEST_F(TagTest, VariableTagFollowsCountChanges)
   EXPECT_TRUE(bare.SetData(&none));
 }
 
+namespace {
+// Reads an element file, less its last cut bytes, into tag; answers the file's error.
+int32 ReadPointsInto(const std::vector<uchar>& bytes, int32 cut, PointTag* tag)
+{
+  Filename name;
+  name.SetMemoryRead(bytes.data(), int32(bytes.size()) - cut);
+  HyperFile hf;
+  if (!hf.Open(IDENT, name, HYPERFILE_READ)) return -1;
+  tag->ReadObject(&hf, true);
+  return hf.GetError();
+}
+} // namespace
+
 TEST_F(TagTest, PointTagRoundTrip)
 {
   PointTag tag;
   ASSERT_TRUE(tag.Resize(2));
   static_cast<Vector*>(tag.GetDataAddress())[1] = Vector(4, 5, 6);
-  const std::vector<uchar> bytes = WriteElement(&tag);
-  Filename name;
-  name.SetMemoryRead(bytes.data(), int32(bytes.size()));
-  HyperFile hf;
-  ASSERT_TRUE(hf.Open(IDENT, name, HYPERFILE_READ));
   PointTag back;
-  ASSERT_TRUE(back.ReadObject(&hf, true));
+  ASSERT_EQ(ReadPointsInto(WriteElement(&tag), 0, &back), 0);
   ASSERT_EQ(back.GetDataCount(), 2);
   EXPECT_EQ(static_cast<Vector*>(back.GetDataAddress())[1], Vector(4, 5, 6));
+}
+
+// The elements are read straight into the tag's new storage: coordinates that are not finite read as 0,
+// and a file cut inside the array leaves the elements the tag had.
+TEST_F(TagTest, PointTagReadsIntoFreshStorage)
+{
+  PointTag tag;
+  ASSERT_TRUE(tag.Resize(100));
+  auto* points = static_cast<Vector*>(tag.GetDataAddress());
+  for (int32 i = 0; i < 100; ++i) points[i] = Vector(Real(i), 1, 2);
+  points[7] = Vector(std::numeric_limits<Real>::quiet_NaN(), 3, std::numeric_limits<Real>::infinity());
+  const std::vector<uchar> bytes = WriteElement(&tag);
+  PointTag back;
+  ASSERT_EQ(ReadPointsInto(bytes, 0, &back), 0);
+  ASSERT_EQ(back.GetDataCount(), 100);
+  EXPECT_EQ(static_cast<Vector*>(back.GetDataAddress())[7], Vector(0, 3, 0));
+  EXPECT_EQ(static_cast<Vector*>(back.GetDataAddress())[99], Vector(99, 1, 2));
+
+  PointTag kept;
+  ASSERT_TRUE(kept.Resize(3));
+  static_cast<Vector*>(kept.GetDataAddress())[2] = Vector(7, 8, 9);
+  EXPECT_NE(ReadPointsInto(bytes, 600, &kept), 0);
+  ASSERT_EQ(kept.GetDataCount(), 3);
+  EXPECT_EQ(static_cast<Vector*>(kept.GetDataAddress())[2], Vector(7, 8, 9));
 }
 
 namespace {
