@@ -378,8 +378,8 @@ void BaseFile::UpdateFastPaths()
   window_ = nullptr;
   window_start_ = 0;
   window_size_ = 0;
-  read_next_ = read_end_ = nullptr;
-  write_next_ = write_end_ = nullptr;
+  read_next_ = read_end_ = read_swapped_end_ = read_native_end_ = nullptr;
+  write_next_ = write_end_ = write_swapped_end_ = write_native_end_ = nullptr;
   if (!open_) return;
   if (mode_ == GE_READ) {
     if (memory_) {
@@ -398,12 +398,14 @@ void BaseFile::UpdateFastPaths()
       read_next_ = window_ + offset;
       read_end_ = window_ + window_size_;
     }
+    UpdateOrderEnds();
   } else if (!memory_ && cache_ != nullptr) {
     const int64 room = cache_size_ - cache_fill_;
     const int64 reachable = BASEFILE_MAX_POSITION - position_;
     const int64 least = room < reachable ? room : reachable;
     write_next_ = cache_ + cache_fill_;
     write_end_ = write_next_ + (least > 0 ? least : 0);
+    UpdateOrderEnds();
   }
 }
 
@@ -523,13 +525,12 @@ int32 BaseFile::GetLength()
 }
 
 template <typename T>
-int32 BaseFile::ReadValueSlow(T* value)
+BaseFile::SlowRead<T> BaseFile::ReadValueSlow()
 {
   uchar bytes[sizeof(T)] = {};
   const int32 got = ReadBytes(bytes, int32(sizeof(T)));
   if (got != int32(sizeof(T))) std::memset(bytes, 0, sizeof bytes);
-  *value = FromFile<T>(bytes);
-  return got;
+  return {FromFile<T>(bytes), got};
 }
 
 template <typename T>
@@ -624,14 +625,14 @@ template bool BaseFile::WriteRun(const int16*, int32);
 template bool BaseFile::WriteRun(const int32*, int32);
 template bool BaseFile::WriteRun(const Real*, int32);
 template bool BaseFile::WriteRun(const LReal*, int32);
-template int32 BaseFile::ReadValueSlow(int8*);
-template int32 BaseFile::ReadValueSlow(uint8*);
-template int32 BaseFile::ReadValueSlow(int16*);
-template int32 BaseFile::ReadValueSlow(uint16*);
-template int32 BaseFile::ReadValueSlow(int32*);
-template int32 BaseFile::ReadValueSlow(uint32*);
-template int32 BaseFile::ReadValueSlow(Real*);
-template int32 BaseFile::ReadValueSlow(LReal*);
+template BaseFile::SlowRead<int8> BaseFile::ReadValueSlow();
+template BaseFile::SlowRead<uint8> BaseFile::ReadValueSlow();
+template BaseFile::SlowRead<int16> BaseFile::ReadValueSlow();
+template BaseFile::SlowRead<uint16> BaseFile::ReadValueSlow();
+template BaseFile::SlowRead<int32> BaseFile::ReadValueSlow();
+template BaseFile::SlowRead<uint32> BaseFile::ReadValueSlow();
+template BaseFile::SlowRead<Real> BaseFile::ReadValueSlow();
+template BaseFile::SlowRead<LReal> BaseFile::ReadValueSlow();
 template bool BaseFile::WriteValueSlow(int8);
 template bool BaseFile::WriteValueSlow(uint8);
 template bool BaseFile::WriteValueSlow(int16);

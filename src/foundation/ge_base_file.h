@@ -12,6 +12,7 @@
 // debug sink, is not stored and does not close the file.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -85,7 +86,11 @@ public:
   // True when the file was closed without an error, and when it was never opened; false when an
   // error has ended it.
   virtual bool Close();
-  virtual void SetOrder(int32 order) { order_ = order; }
+  virtual void SetOrder(int32 order)
+  {
+    order_ = order;
+    UpdateOrderEnds();
+  }
   // Bytes read, 0 on an error or a misuse. Fewer than n set FILEERROR_READ unless try_only is set.
   virtual int32 ReadBytes(void* buffer, int32 n, bool try_only = false);
   virtual bool WriteBytes(const void* buffer, int32 n);
@@ -163,6 +168,19 @@ private:
   // left in the write cache, as cursors set from the position; both empty whenever the general path
   // must decide.
   void UpdateFastPaths();
+  // Points the end of the byte order in use at the end of the read window (or of the write cache's
+  // room) and the other one at its start, never past the cursor (both null while the cursor is
+  // unset), so that the inline paths need no test of the order.
+  void UpdateOrderEnds()
+  {
+    const bool swapped = order_ == GE_MOTOROLA;
+    const uchar* no_read = read_end_ != nullptr ? window_ : nullptr;
+    read_swapped_end_ = swapped ? read_end_ : no_read;
+    read_native_end_ = swapped ? no_read : read_end_;
+    uchar* no_write = write_end_ != nullptr ? cache_ : nullptr;
+    write_swapped_end_ = swapped ? write_end_ : no_write;
+    write_native_end_ = swapped ? no_write : write_end_;
+  }
   // While a cursor is set it is the truth of the position (and, writing, of the cache fill): the inline
   // paths move only the cursor, so that a loop of values can hold it in a register. Every general path
   // settles first.
@@ -180,35 +198,75 @@ private:
   bool SeekSettled(int32 position, int32 mode);
   // A value of the file's byte order from its bytes, and the bytes of a value.
   template <typename T>
-  T FromFile(const uchar* bytes) const;
+  T FromFile(const uchar* bytes) const
+  {
+    return order_ == GE_MOTOROLA ? Decode<T, true>(bytes) : Decode<T, false>(bytes);
+  }
+  template <typename T, bool SWAP>
+  static T Decode(const uchar* bytes);
   template <typename T>
-  void ToFile(T value, uchar* bytes) const;
+  void ToFile(T value, uchar* bytes) const
+  {
+    if (order_ == GE_MOTOROLA)
+      Encode<T, true>(value, bytes);
+    else
+      Encode<T, false>(value, bytes);
+  }
+  template <typename T, bool SWAP>
+  static void Encode(T value, uchar* bytes);
+  // The slow path hands the value back in registers with the count, so that the caller's value need
+  // not live in memory for it; it is cold and out of line, so the inline path stays a few instructions.
+  template <typename T>
+  struct SlowRead
+  {
+    T value;
+    int32 got;
+  };
   template <typename T>
   int32 ReadValue(T* value)
   {
+    // One compare per value: the file's byte order picks which of the two ends is the window's.
     const uchar* bytes = read_next_;
-    if (read_end_ - bytes < int64(sizeof(T))) return ReadValueSlow(value);
-    read_next_ = bytes + sizeof(T);
-    *value = FromFile<T>(bytes);
-    return int32(sizeof(T));
+    const uintptr_t next = uintptr_t(bytes) + sizeof(T);
+    if (next <= uintptr_t(read_swapped_end_)) [[likely]] {
+      read_next_ = bytes + sizeof(T);
+      *value = Decode<T, true>(bytes);
+      return int32(sizeof(T));
+    }
+    if (next <= uintptr_t(read_native_end_)) {
+      read_next_ = bytes + sizeof(T);
+      *value = Decode<T, false>(bytes);
+      return int32(sizeof(T));
+    }
+    const SlowRead<T> read = ReadValueSlow<T>();
+    *value = read.value;
+    return read.got;
   }
   template <typename T>
   bool WriteValue(T value)
   {
     uchar* bytes = write_next_;
-    if (write_end_ - bytes < int64(sizeof(T))) return WriteValueSlow(value);
-    write_next_ = bytes + sizeof(T);
-    ToFile(value, bytes);
-    return true;
+    const uintptr_t next = uintptr_t(bytes) + sizeof(T);
+    if (next <= uintptr_t(write_swapped_end_)) [[likely]] {
+      write_next_ = bytes + sizeof(T);
+      Encode<T, true>(value, bytes);
+      return true;
+    }
+    if (next <= uintptr_t(write_native_end_)) {
+      write_next_ = bytes + sizeof(T);
+      Encode<T, false>(value, bytes);
+      return true;
+    }
+    return WriteValueSlow(value);
   }
   template <typename T>
-  int32 ReadValueSlow(T* value);
+  [[gnu::cold, gnu::noinline]] SlowRead<T> ReadValueSlow();
   template <typename T>
   int32 ReadRun(T* values, int32 count);
   template <typename T>
   bool WriteRun(const T* values, int32 count);
   template <typename T>
-  bool WriteValueSlow(T value);
+  [[gnu::cold, gnu::noinline]] bool WriteValueSlow(T value);
 
   SystemFile* file_ = nullptr; // the disk file while open on disk
   Filename name_;              // the file opened last
@@ -235,8 +293,14 @@ private:
   int64 window_size_ = 0;
   const uchar* read_next_ = nullptr; // reading: the cursor in the window and the window's end
   const uchar* read_end_ = nullptr;
+  // The window's end for the inline typed reads of the byte order in use, and the window's start (never
+  // past the cursor) for the other order; see UpdateOrderEnds.
+  const uchar* read_swapped_end_ = nullptr;
+  const uchar* read_native_end_ = nullptr;
   uchar* write_next_ = nullptr; // writing a disk file: the cursor in the cache and the end of its room
   uchar* write_end_ = nullptr;
+  uchar* write_swapped_end_ = nullptr; // as the read ends, over the write cache's room
+  uchar* write_native_end_ = nullptr;
   int64 open_time_ = 0; // milliseconds
 };
 
@@ -256,12 +320,12 @@ inline Bits BaseFileSwap(Bits bits)
   if constexpr (sizeof(Bits) == 8) return __builtin_bswap64(bits);
 }
 
-template <typename T>
-inline T BaseFile::FromFile(const uchar* bytes) const
+template <typename T, bool SWAP>
+inline T BaseFile::Decode(const uchar* bytes)
 {
   BaseFileBits<sizeof(T)> bits;
   std::memcpy(&bits, bytes, sizeof bits);
-  if (order_ == GE_MOTOROLA) bits = BaseFileSwap(bits);
+  if constexpr (SWAP) bits = BaseFileSwap(bits);
   T value;
   std::memcpy(&value, &bits, sizeof value);
   if constexpr (std::is_floating_point_v<T>)
@@ -269,13 +333,13 @@ inline T BaseFile::FromFile(const uchar* bytes) const
   return value;
 }
 
-template <typename T>
-inline void BaseFile::ToFile(T value, uchar* bytes) const
+template <typename T, bool SWAP>
+inline void BaseFile::Encode(T value, uchar* bytes)
 {
   if constexpr (std::is_floating_point_v<T>)
     if (!__builtin_isfinite(value)) value = T(0);
   BaseFileBits<sizeof(T)> bits;
   std::memcpy(&bits, &value, sizeof bits);
-  if (order_ == GE_MOTOROLA) bits = BaseFileSwap(bits);
+  if constexpr (SWAP) bits = BaseFileSwap(bits);
   std::memcpy(bytes, &bits, sizeof bits);
 }

@@ -183,6 +183,47 @@ TEST_F(BaseFileTest, PositionsAndSeeksBetweenInlineValues)
   }
 }
 
+// The byte order may change between values while the inline paths are in the middle of the cache or
+// the memory; each value takes the order in force when it is read or written.
+TEST_F(BaseFileTest, OrderChangesBetweenInlineValues)
+{
+  {
+    BaseFile file;
+    ASSERT_TRUE(file.Open(Name("orders"), GE_WRITE, FILE_NODIALOG, GE_MOTOROLA));
+    EXPECT_TRUE(file.WriteLong(0x01020304));
+    file.SetOrder(GE_INTEL);
+    EXPECT_TRUE(file.WriteLong(0x08070605));
+    EXPECT_TRUE(file.WriteWord(0x0A09));
+    file.SetOrder(GE_MOTOROLA);
+    EXPECT_TRUE(file.WriteWord(0x0B0C));
+    EXPECT_EQ(file.GetPosition(), 12);
+    EXPECT_TRUE(file.Close());
+  }
+  const std::string bytes = Content("orders");
+  EXPECT_EQ(bytes, std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C", 12));
+  Filename source;
+  ASSERT_TRUE(source.SetMemoryRead(bytes.data(), int32(bytes.size())));
+  for (const Filename& name : {Name("orders"), source}) {
+    SCOPED_TRACE(name.GetMemoryMode());
+    BaseFile file;
+    ASSERT_TRUE(file.Open(name, GE_READ, FILE_NODIALOG, GE_INTEL));
+    uint32 value = 0;
+    file.SetOrder(GE_MOTOROLA); // before the first read, with the cursor not yet set
+    EXPECT_EQ(file.ReadULong(&value), 4);
+    EXPECT_EQ(value, 0x01020304u);
+    file.SetOrder(GE_INTEL);
+    EXPECT_EQ(file.ReadULong(&value), 4);
+    EXPECT_EQ(value, 0x08070605u);
+    file.SetOrder(GE_MOTOROLA);
+    EXPECT_EQ(file.ReadULong(&value), 4);
+    EXPECT_EQ(value, 0x090A0B0Cu);
+    EXPECT_EQ(file.GetPosition(), 12);
+    file.SetOrder(GE_INTEL);
+    EXPECT_EQ(file.ReadULong(&value), 0) << "past the end in either order";
+    EXPECT_EQ(file.GetError(), FILEERROR_READ);
+  }
+}
+
 // Runs of values on disk (longer than the cache, starting off the cache's grid) and in memory: the
 // same bytes as single values, in both orders, with non-finite reals as 0.0.
 TEST_F(BaseFileTest, RunsOfValuesMatchSingleValues)
