@@ -20,7 +20,7 @@
 namespace {
 
 using parameter_track_test::AddSequence;
-using parameter_track_test::KeySpec;
+using parameter_track_test::KeyValues;
 using scene_test::AtDepth;
 using scene_test::Tokenize;
 

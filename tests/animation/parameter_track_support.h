@@ -17,7 +17,7 @@ namespace parameter_track_test {
 // Tests that need the element descriptions, so that tracks complete their parameter ids.
 using DescribedTest = ShippedDescriptionTest;
 
-struct KeySpec
+struct KeyValues
 {
   double time;
   Real value;
@@ -28,7 +28,7 @@ struct KeySpec
 // A sequence [t1, t2] with the loop extension t3 holding the keys (seconds on the 1/1000 s grid),
 // inserted into the track when one is given.
 inline DescSequence* AddSequence(BaseTrack* track, double t1, double t2, double t3,
-                                 std::initializer_list<KeySpec> keys)
+                                 std::initializer_list<KeyValues> keys)
 {
   auto* sequence = static_cast<DescSequence*>(DescSequence::Alloc());
   BaseTime t;
@@ -38,14 +38,14 @@ inline DescSequence* AddSequence(BaseTrack* track, double t1, double t2, double 
   sequence->SetT2(t);
   t.SetSecond(Real(t3));
   sequence->SetT3(t);
-  for (const KeySpec& spec : keys) {
+  for (const KeyValues& wanted : keys) {
     auto* key = static_cast<DescKey*>(DescKey::Alloc());
-    t.SetSecond(Real(spec.time));
+    t.SetSecond(Real(wanted.time));
     key->SetTime(t);
     DescKeyData data;
-    data.value = spec.value;
-    data.leftMode = spec.leftMode;
-    data.rightMode = spec.rightMode;
+    data.value = wanted.value;
+    data.leftMode = wanted.leftMode;
+    data.rightMode = wanted.rightMode;
     key->SetData(data);
     EXPECT_TRUE(sequence->InsertKey(key, false));
   }

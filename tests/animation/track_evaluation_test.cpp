@@ -13,7 +13,7 @@
 namespace {
 
 using parameter_track_test::AddSequence;
-using parameter_track_test::KeySpec;
+using parameter_track_test::KeyValues;
 using parameter_track_test::RecordingTrack;
 
 class TrackEvaluation : public testing::Test

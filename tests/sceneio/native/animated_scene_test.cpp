@@ -34,7 +34,7 @@ ParameterId Component(int32 vector, int32 component)
 }
 
 void AddTrack(BaseObject* object, const ParameterId& id, double t1, double t2, double t3,
-              std::initializer_list<parameter_track_test::KeySpec> keys)
+              std::initializer_list<parameter_track_test::KeyValues> keys)
 {
   auto* track = static_cast<DescTrack*>(DescTrack::Alloc());
   object->InsertTrackLast(track);
