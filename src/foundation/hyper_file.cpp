@@ -1197,10 +1197,15 @@ bool HyperFile::ReadWordArrayBody(int32 count, int32 recordSize, HyperArrayStora
 
 bool HyperFile::ReadFloatArray(Real** values, int32* count)
 {
+  NewArrayStorage<Real> storage(1);
+  return storage.Hand(ReadFloatArrayInto(&storage), values, count);
+}
+
+bool HyperFile::ReadFloatArrayInto(HyperArrayStorage* storage)
+{
   int32 n = 0;
   if (!ReadArrayHead(HYPERFILE_REALARRAY, 4, 0, nullptr, &n)) return false;
-  NewArrayStorage<Real> storage(1);
-  return storage.Hand(ReadWordArrayBody(n, 4, &storage, FiniteRealBits), values, count);
+  return ReadWordArrayBody(n, 4, storage, FiniteRealBits);
 }
 
 bool HyperFile::ReadVectorArray(Vector** values, int32* count)

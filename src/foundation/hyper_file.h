@@ -199,8 +199,9 @@ public:
   virtual bool ReadUWordArray(uint16** values, int32* count);
   virtual bool ReadVectorTripleArray(VectorTripleRecord** records, int32* count);
   // The same arrays decoded straight into the caller's storage, without a copy in between.
-  bool ReadVectorArrayInto(HyperArrayStorage* storage);
-  bool ReadPolygonArrayInto(HyperArrayStorage* storage);
+  virtual bool ReadFloatArrayInto(HyperArrayStorage* storage);
+  virtual bool ReadVectorArrayInto(HyperArrayStorage* storage);
+  virtual bool ReadPolygonArrayInto(HyperArrayStorage* storage);
 
   // Makes the file start at an offset of a larger file (set before Open).
   void SetEmbedded(int32 offset, int32 length)

@@ -2,40 +2,11 @@
 #include "geometry/point_object.h"
 
 #include <new>
-#include <utility>
 
 #include "foundation/hyper_file.h"
 #include "geometry/cpolygon.h"
 
 namespace {
-
-// An array value read straight into a block that becomes the tag's elements only once every element is
-// in, so that a failed read keeps the old ones.
-class ElementReader final : public HyperArrayStorage
-{
-public:
-  explicit ElementReader(VariableTag* tag) : tag_(tag) {}
-
-  void* Reserve(int32 count) override
-  {
-    count_ = count;
-    block_ = tag_->NewElementBlock(count);
-    return block_.get();
-  }
-
-  // The read's result; after a good read the block is the tag's. (A block memory could not hold has
-  // already failed the read with the file's out-of-memory error.)
-  bool Finish(bool ok)
-  {
-    if (ok) tag_->AdoptElements(std::move(block_), count_);
-    return ok;
-  }
-
-private:
-  VariableTag* tag_;
-  std::unique_ptr<uchar[]> block_;
-  int32 count_ = 0;
-};
 
 bool FollowCount(VariableTag* tag, int32 message, int32 id, void* data)
 {
@@ -62,8 +33,7 @@ bool PointTag::Read(HyperFile* file, int32 id, int32 level)
   if (BaseTag::Read(file, id, level)) return true;
   if (id != NODE_TYPE_POINTTAG) return false;
   if (level >= 0) {
-    ElementReader reader(this);
-    if (!reader.Finish(file->ReadVectorArrayInto(&reader))) return true;
+    if (!ReadElements(file, &HyperFile::ReadVectorArrayInto)) return true;
   }
   file->SkipToEndChunk();
   return true;
@@ -87,8 +57,7 @@ bool PolygonTag::Read(HyperFile* file, int32 id, int32 level)
   if (BaseTag::Read(file, id, level)) return true;
   if (id != NODE_TYPE_POLYGONTAG) return false;
   if (level >= 0) {
-    ElementReader reader(this);
-    if (!reader.Finish(file->ReadPolygonArrayInto(&reader))) return true;
+    if (!ReadElements(file, &HyperFile::ReadPolygonArrayInto)) return true;
   }
   file->SkipToEndChunk();
   return true;

@@ -2,9 +2,11 @@
 #include "scene/variable_tag.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "foundation/ge_debug_sink.h"
+#include "foundation/hyper_file.h"
 
 namespace {
 uchar* AllocElements(int32 count, int32 size)
@@ -12,6 +14,27 @@ uchar* AllocElements(int32 count, int32 size)
   if (count <= 0 || size <= 0) return nullptr;
   return new (std::nothrow) uchar[size_t(count) * size_t(size)]();
 }
+
+// An array value read straight into a block, not cleared since every byte is about to be written.
+class ElementBlock final : public HyperArrayStorage
+{
+public:
+  explicit ElementBlock(int32 elementSize) : elementSize_(elementSize) {}
+
+  void* Reserve(int32 count) override
+  {
+    count_ = count;
+    if (count > 0 && elementSize_ > 0)
+      block_.reset(new (std::nothrow) uchar[size_t(count) * size_t(elementSize_)]);
+    return block_.get();
+  }
+
+  std::unique_ptr<uchar[]> block_;
+  int32 count_ = 0;
+
+private:
+  int32 elementSize_;
+};
 } // namespace
 
 VariableTag::~VariableTag()
@@ -87,18 +110,16 @@ bool VariableTag::SetElements(const void* values, int32 count)
   return true;
 }
 
-std::unique_ptr<uchar[]> VariableTag::NewElementBlock(int32 count) const
+bool VariableTag::ReadElements(HyperFile* file, ArrayRead read)
 {
-  if (count <= 0 || elementSize_ <= 0) return nullptr;
-  // Not cleared: every byte is about to be written.
-  return std::unique_ptr<uchar[]>(new (std::nothrow) uchar[size_t(count) * size_t(elementSize_)]);
-}
-
-void VariableTag::AdoptElements(std::unique_ptr<uchar[]> block, int32 count)
-{
+  if (elementSize_ == 0) return false;
+  // The block becomes the elements only once every element is in.
+  ElementBlock elements(elementSize_);
+  if (!(file->*read)(&elements)) return false;
   delete[] data_;
-  data_ = block.release();
-  count_ = data_ != nullptr ? count : 0;
+  data_ = elements.block_.release();
+  count_ = data_ != nullptr ? elements.count_ : 0;
+  return true;
 }
 
 bool VariableTag::CopyData(BaseTag* destination, AliasTable* translator)

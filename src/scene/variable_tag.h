@@ -3,9 +3,10 @@
 // by a table of new indices) and copies it between tags.
 #pragma once
 
-#include <memory>
-
 #include "scene/base_tag.h"
+
+class HyperArrayStorage;
+class HyperFile;
 
 class VariableTag : public BaseTag
 {
@@ -33,11 +34,10 @@ public:
   // The elements become a copy of count elements at values. False (nothing changed) with an element
   // size of 0 or when memory runs out, so that a failed file read keeps the old elements.
   bool SetElements(const void* values, int32 count);
-  // Room for count elements, left unset for the caller to fill and hand to AdoptElements; null when
-  // memory runs out, the element size is 0 or count is not above 0.
-  std::unique_ptr<uchar[]> NewElementBlock(int32 count) const;
-  // A block of count filled elements from NewElementBlock (null for 0) becomes the tag's elements.
-  void AdoptElements(std::unique_ptr<uchar[]> block, int32 count);
+  // The elements become those of one array value that read decodes straight into a fresh block; a
+  // failed read keeps the old ones (memory running out fails the read with the file's error).
+  using ArrayRead = bool (HyperFile::*)(HyperArrayStorage* storage);
+  bool ReadElements(HyperFile* file, ArrayRead read);
 
   using BaseTag::CopyData;
   bool CopyData(BaseTag* destination, AliasTable* translator) override;

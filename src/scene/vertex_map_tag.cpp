@@ -10,7 +10,6 @@
 
 namespace {
 constexpr int32 STRING_VERTEXMAP_TAG = 16327;
-constexpr int32 FILE_ERROR_MEMORY = -7;
 } // namespace
 
 bool PointWeightTag::Message(int32 id, void* data)
@@ -27,13 +26,7 @@ bool PointWeightTag::WriteValues(HyperFile* file)
 
 bool PointWeightTag::ReadValues(HyperFile* file)
 {
-  Real* values = nullptr;
-  int32 count = 0;
-  if (!file->ReadFloatArray(&values, &count)) return false;
-  const bool ok = SetElements(values, count);
-  delete[] values;
-  if (!ok) file->SetError(FILE_ERROR_MEMORY);
-  return ok;
+  return ReadElements(file, &HyperFile::ReadFloatArrayInto);
 }
 
 String VertexmapTag::GetDefaultName() const { return GeLoadString(STRING_VERTEXMAP_TAG); }
