@@ -2,6 +2,9 @@
 // same bytes, one value per call (the like-for-like case) and in one block (the floor).
 // BaseFile's save includes making the file durable and renaming it into place; the durable block
 // write does the same, for the like-for-like floor of a save.
+// Every reading benchmark reads one and the same input file, written once before any of them: how
+// the page cache holds a file depends on how it was written, and a reader is measured on its own work,
+// not on the writer that came before it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,6 +20,30 @@ namespace {
 constexpr int32 VALUES = 64 * 1024 * 1024 / 4;
 
 std::string BenchPath() { return BenchFolder("base-file").Path("longs.bin"); }
+
+// The values big-endian, as every benchmark writes them.
+std::vector<uint32> BigEndianValues()
+{
+  std::vector<uint32> values(VALUES);
+  for (int32 i = 0; i < VALUES; ++i) values[size_t(i)] = __builtin_bswap32(uint32(i));
+  return values;
+}
+
+// The file the reading benchmarks read, written in one block on first use.
+const std::string& InputPath()
+{
+  static const std::string path = [] {
+    const std::string input = BenchFolder("base-file").Path("input.bin");
+    const std::vector<uint32> values = BigEndianValues();
+    FILE* file = std::fopen(input.c_str(), "wb");
+    if (file != nullptr) {
+      std::fwrite(values.data(), 4, values.size(), file);
+      std::fclose(file);
+    }
+    return input;
+  }();
+  return path;
+}
 
 void BM_BaseFileWriteLongs(benchmark::State& state)
 {
@@ -44,7 +71,7 @@ void BM_BaseFileWriteLongs(benchmark::State& state)
 
 void BM_BaseFileReadLongs(benchmark::State& state)
 {
-  const Filename name(BenchPath().c_str());
+  const Filename name(InputPath().c_str());
   int64 sum = 0;
   for (auto _ : state) {
     BaseFile file;
@@ -77,7 +104,7 @@ void BM_BaseFileWriteLongRuns(benchmark::State& state)
 
 void BM_BaseFileReadLongRuns(benchmark::State& state)
 {
-  const Filename name(BenchPath().c_str());
+  const Filename name(InputPath().c_str());
   std::vector<int32> run(RUN);
   int64 sum = 0;
   for (auto _ : state) {
@@ -119,7 +146,7 @@ void BM_StdioWriteLongs(benchmark::State& state)
 
 void BM_StdioReadLongs(benchmark::State& state)
 {
-  const std::string path = BenchPath();
+  const std::string& path = InputPath();
   int64 sum = 0;
   for (auto _ : state) {
     FILE* file = std::fopen(path.c_str(), "rb");
@@ -136,8 +163,7 @@ void StdioWriteBlock(benchmark::State& state, bool durable)
 {
   const std::string path = BenchPath();
   const std::string written = durable ? path + ".new" : path;
-  std::vector<uint32> values(VALUES);
-  for (int32 i = 0; i < VALUES; ++i) values[size_t(i)] = __builtin_bswap32(uint32(i));
+  const std::vector<uint32> values = BigEndianValues();
   for (auto _ : state) {
     FILE* file = std::fopen(written.c_str(), "wb");
     std::fwrite(values.data(), 4, values.size(), file);
@@ -156,7 +182,7 @@ void BM_StdioWriteBlockDurable(benchmark::State& state) { StdioWriteBlock(state,
 
 void BM_StdioReadBlock(benchmark::State& state)
 {
-  const std::string path = BenchPath();
+  const std::string& path = InputPath();
   std::vector<uint32> values(VALUES);
   for (auto _ : state) {
     FILE* file = std::fopen(path.c_str(), "rb");
@@ -166,7 +192,6 @@ void BM_StdioReadBlock(benchmark::State& state)
   state.SetBytesProcessed(int64(state.iterations()) * VALUES * 4);
 }
 
-// Each reading benchmark reads what the writing one before it left.
 BENCHMARK(BM_BaseFileWriteLongs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaseFileReadLongs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaseFileWriteLongRuns)->Unit(benchmark::kMillisecond);
