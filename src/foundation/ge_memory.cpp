@@ -222,12 +222,13 @@ void ReleaseBlockLocked(BlockHeader* block)
     Heap().FreeBlock(block);
 }
 
-// A raw block whose data area holds bytes; large when bytes + header reach the largest class.
-BlockHeader* TakeBlockLocked(std::size_t bytes)
+// A raw block whose data area holds bytes; large when bytes + header reach the largest class. A large
+// block comes cleared unless the caller fills it itself.
+BlockHeader* TakeBlockLocked(std::size_t bytes, bool clear = true)
 {
   const std::size_t m = bytes + SizeClassHeap::HEADER_SIZE;
   if (m >= std::size_t(SizeClassHeap::LARGEST_CLASS)) {
-    auto* block = static_cast<BlockHeader*>(GeSysAlloc(int64(m)));
+    auto* block = static_cast<BlockHeader*>(clear ? GeSysAlloc(int64(m)) : GeSysAllocUncleared(int64(m)));
     if (!block) return nullptr;
     ++g_systemBlocks;
     g_requested += int64(m);
@@ -288,21 +289,22 @@ void* AllocGuardedLocked(int32 total, std::size_t request, int32 line, const cha
   return bytes + sizeof(MemDebugHeader);
 }
 
-void* AllocLocked(std::size_t size, int32 line, const char* file)
+// Guarded blocks are always cleared: debug mode looks for the use of memory never written.
+void* AllocLocked(std::size_t size, int32 line, const char* file, bool clear = true)
 {
   if (Debug() && size <= std::size_t(0x7FFFFFFF - DEBUG_OVERHEAD - 15)) {
     const int32 total = RoundSize(int64(size), DEBUG_OVERHEAD);
     if (!total) return nullptr;
     return AllocGuardedLocked(total, size, line, file);
   }
-  BlockHeader* block = TakeBlockLocked(size);
+  BlockHeader* block = TakeBlockLocked(size, clear);
   if (!block) return nullptr;
   void* data = block + 1;
   if (block->owner) {
     block->tag = PlainTag(block->owner->classIndex);
-    std::memset(data, 0, size);
+    if (clear) std::memset(data, 0, size);
   } else {
-    block->tag = TAG_PLAIN; // a large block: the system has cleared it
+    block->tag = TAG_PLAIN; // a large block: the system has cleared it, if it was to be
   }
   return data;
 }
@@ -380,7 +382,8 @@ struct CacheGuard
   }
 };
 
-void* RefillAndAlloc(ThreadCache& cache, int32 cls, std::size_t size, int32 line, const char* file)
+void* RefillAndAlloc(ThreadCache& cache, int32 cls, std::size_t size, int32 line, const char* file,
+                     bool clear)
 {
   if (cache.state == 0) {
     static thread_local CacheGuard guard; // flushes this thread's cache when the thread ends
@@ -389,7 +392,7 @@ void* RefillAndAlloc(ThreadCache& cache, int32 cls, std::size_t size, int32 line
   }
   GeMemLock();
   if (cache.state != 1 || !Running() || Debug()) {
-    void* data = AllocLocked(size, line, file);
+    void* data = AllocLocked(size, line, file, clear);
     GeMemUnlock();
     return data;
   }
@@ -412,7 +415,31 @@ void* RefillAndAlloc(ThreadCache& cache, int32 cls, std::size_t size, int32 line
   if (!block) return nullptr;
   block->tag = PlainTag(cls);
   void* data = block + 1;
-  std::memset(data, 0, size);
+  if (clear) std::memset(data, 0, size);
+  return data;
+}
+
+// MemAllocSize, and with clear false MemAllocUncleared.
+inline void* AllocateBlock(std::size_t size, int32 line, const char* file, bool clear)
+{
+  // Beyond 2^62 bytes no system serves the request, and adding the headers could wrap around.
+  if (size == 0 || size > (std::size_t(1) << 62)) return nullptr;
+  if (size <= CACHED_LIMIT - SizeClassHeap::HEADER_SIZE && Running() && !Debug()) {
+    const int32 cls = LookupClass(size + SizeClassHeap::HEADER_SIZE);
+    ThreadCache& cache = t_cache;
+    if (BlockHeader* block = cache.head[cls]; block && cache.state == 1) {
+      cache.head[cls] = block->nextFree;
+      --cache.count[cls];
+      block->tag = PlainTag(cls);
+      void* data = block + 1;
+      if (clear) std::memset(data, 0, size);
+      return data;
+    }
+    return RefillAndAlloc(cache, cls, size, line, file, clear);
+  }
+  GeMemLock();
+  void* data = AllocLocked(size, line, file, clear);
+  GeMemUnlock();
   return data;
 }
 
@@ -468,7 +495,9 @@ void* SizeClassHeap::Alloc(int32 size)
       }
     if (!chunk) {
       const int32 count = (4 * LARGEST_CLASS) / blockSize;
-      chunk = static_cast<HeapChunk*>(GeSysAlloc(int64(sizeof(HeapChunk)) + int64(count) * blockSize));
+      // Every block is cleared when it is handed out, so the chunk itself need not be.
+      chunk =
+        static_cast<HeapChunk*>(GeSysAllocUncleared(int64(sizeof(HeapChunk)) + int64(count) * blockSize));
       if (!chunk) return nullptr;
       chunk->classIndex = cls;
       chunk->totalBytes = chunk->freeBytes = count * blockSize;
@@ -578,25 +607,12 @@ void MemShutdown()
 
 void* MemAllocSize(std::size_t size, int32 line, const char* file)
 {
-  // Beyond 2^62 bytes no system serves the request, and adding the headers could wrap around.
-  if (size == 0 || size > (std::size_t(1) << 62)) return nullptr;
-  if (size <= CACHED_LIMIT - SizeClassHeap::HEADER_SIZE && Running() && !Debug()) {
-    const int32 cls = LookupClass(size + SizeClassHeap::HEADER_SIZE);
-    ThreadCache& cache = t_cache;
-    if (BlockHeader* block = cache.head[cls]; block && cache.state == 1) {
-      cache.head[cls] = block->nextFree;
-      --cache.count[cls];
-      block->tag = PlainTag(cls);
-      void* data = block + 1;
-      std::memset(data, 0, size);
-      return data;
-    }
-    return RefillAndAlloc(cache, cls, size, line, file);
-  }
-  GeMemLock();
-  void* data = AllocLocked(size, line, file);
-  GeMemUnlock();
-  return data;
+  return AllocateBlock(size, line, file, true);
+}
+
+void* MemAllocUncleared(std::size_t size, int32 line, const char* file)
+{
+  return AllocateBlock(size, line, file, false);
 }
 
 void* MemAlloc(int32 size, int32 line, const char* file)

@@ -49,12 +49,16 @@
 #endif
 
 #include <cstddef>
+#include <new>
 
 #include "foundation/ge_types.h"
 
 void* MemAlloc(int32 size, int32 line, const char* file);
 // The same for a size beyond 32 bits (operator new); the result is a large block when it is that big.
 void* MemAllocSize(std::size_t size, int32 line, const char* file);
+// A block whose bytes are undefined (in debug mode cleared all the same), for callers that write every
+// byte before they read one; released with MemFree like any other.
+void* MemAllocUncleared(std::size_t size, int32 line, const char* file);
 void MemFree(void** address);
 void MemFreePtr(void* block);
 void MemFill(void* start, int32 length, int32 value);
@@ -75,6 +79,16 @@ inline void GeFree(T*& pointer)
   MemFree(&block);
   pointer = nullptr;
 }
+
+// new (std::nothrow, UNCLEARED) T[n]: an array of plain values that the caller fills in whole before
+// reading, so its block is not cleared first; null when memory runs out, released with delete[].
+struct UnclearedMemory
+{
+  explicit UnclearedMemory() = default;
+};
+inline constexpr UnclearedMemory UNCLEARED{};
+void* operator new[](std::size_t size, const std::nothrow_t&, UnclearedMemory) noexcept;
+void operator delete[](void* pointer, const std::nothrow_t&, UnclearedMemory) noexcept;
 
 // The abstract base of the heap and of the pools.
 class BlockAllocator

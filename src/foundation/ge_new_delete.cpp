@@ -134,3 +134,18 @@ void operator delete[](void* pointer, std::align_val_t alignment, const std::not
 }
 
 #endif // !GE_MEMORY_SANITIZED
+
+// Under the address sanitizer the array comes from its operator new, so that its delete[] matches.
+void* operator new[](std::size_t size, const std::nothrow_t& nothrow, UnclearedMemory) noexcept
+{
+#if GE_MEMORY_SANITIZED
+  return ::operator new[](size, nothrow);
+#else
+  (void)nothrow;
+  return MemAllocUncleared(size != 0 ? size : 1, __LINE__, "operator new");
+#endif
+}
+void operator delete[](void* pointer, const std::nothrow_t&, UnclearedMemory) noexcept
+{
+  ::operator delete[](pointer);
+}

@@ -1,11 +1,13 @@
 // The registry is one list head whose children are group nodes, one per registry type ever used (a
 // RegistryEntry of that type with id 0 and no data); the entries of a type are the children of its
-// group in registration order. New groups go first, so groups are visited newest first.
+// group in registration order. New groups go first, so groups are visited newest first. Beside the tree
+// an index by type and id finds an entry in one step, since files being loaded make every element by id.
 #include "foundation/ge_registry.h"
 
 #include <atomic>
 #include <cstdio>
 #include <new>
+#include <unordered_map>
 
 #include "foundation/ge_debug_sink.h"
 #include "foundation/ge_list_head.h"
@@ -21,6 +23,17 @@ GeListHead& Registry()
 
 std::atomic<int32> g_freshId{REGISTRY_FIRST_FRESH_ID};
 
+uint64 IndexKey(int32 type, int32 id) { return (uint64(uint32(type)) << 32) | uint32(id); }
+
+// Every entry with an id, by type and id (ids are unique within a type). Never destroyed, so that
+// entries deleted by static destructors at the end of the process still find it.
+using RegistryIndex = std::unordered_map<uint64, RegistryEntry*>;
+RegistryIndex& Index()
+{
+  static RegistryIndex* index = new RegistryIndex();
+  return *index;
+}
+
 RegistryEntry* FindGroup(int32 type)
 {
   for (ListNode* node = Registry().GetFirst(); node != nullptr; node = node->GetNext()) {
@@ -30,14 +43,11 @@ RegistryEntry* FindGroup(int32 type)
   return nullptr;
 }
 
-RegistryEntry* FindInGroup(RegistryEntry* group, int32 id)
+RegistryEntry* FindIndexed(int32 type, int32 id)
 {
-  if (group == nullptr) return nullptr;
-  for (ListNode* node = group->GetDown(); node != nullptr; node = node->GetNext()) {
-    auto* entry = static_cast<RegistryEntry*>(node);
-    if (entry->GetId() == id) return entry;
-  }
-  return nullptr;
+  const RegistryIndex& index = Index();
+  const auto found = index.find(IndexKey(type, id));
+  return found != index.end() ? found->second : nullptr;
 }
 
 } // namespace
@@ -45,13 +55,23 @@ RegistryEntry* FindInGroup(RegistryEntry* group, int32 id)
 RegistryEntry* RegistryFind(int32 id, int32 type)
 {
   if (id == 0) return nullptr;
-  if (type != REGISTRYTYPE_ANY) return FindInGroup(FindGroup(type), id);
+  if (type != REGISTRYTYPE_ANY) return FindIndexed(type, id);
   for (ListNode* node = Registry().GetFirst(); node != nullptr; node = node->GetNext()) {
-    auto* group = static_cast<RegistryEntry*>(node);
-    if (group->GetRegistryType() == REGISTRYTYPE_DESCRIPTION) continue;
-    if (RegistryEntry* entry = FindInGroup(group, id)) return entry;
+    const int32 groupType = static_cast<RegistryEntry*>(node)->GetRegistryType();
+    if (groupType == REGISTRYTYPE_DESCRIPTION) continue;
+    if (RegistryEntry* entry = FindIndexed(groupType, id)) return entry;
   }
   return nullptr;
+}
+
+RegistryEntry* RegistryFindInGroup(int32 id, int32 type) { return id != 0 ? FindIndexed(type, id) : nullptr; }
+
+RegistryEntry::~RegistryEntry()
+{
+  if (id_ == 0) return;
+  RegistryIndex& index = Index();
+  const auto found = index.find(IndexKey(type_, id_));
+  if (found != index.end() && found->second == this) index.erase(found);
 }
 
 bool RegistryAdd(int32 id, int32 type, void* data)
@@ -70,6 +90,14 @@ bool RegistryAdd(int32 id, int32 type, void* data)
   }
   auto* entry = new (std::nothrow) RegistryEntry(type, id, data);
   if (entry == nullptr) return false;
+  if (id != 0) {
+    try {
+      Index().emplace(IndexKey(type, id), entry);
+    } catch (const std::bad_alloc&) {
+      delete entry;
+      return false;
+    }
+  }
   entry->InsertUnderLast(group);
   return true;
 }

@@ -45,6 +45,7 @@ class RegistryEntry : public ListNode
 {
 public:
   RegistryEntry(int32 type, int32 id, void* data) : type_(type), id_(id), data_(data) {}
+  ~RegistryEntry() override; // an entry deleted by its holder leaves the lookup index too
 
   int32 GetRegistryType() const { return type_; }
   int32 GetId() const { return id_; }
@@ -62,6 +63,9 @@ bool RegistryAdd(int32 id, int32 type, void* data);
 // The first entry with the id: in the type's group, or with type 0 in every group but description
 // resources, newest group first. Null for id 0 or when missing.
 RegistryEntry* RegistryFind(int32 id, int32 type);
+// The entry with the id in the type's own group only; with type 0 that is the group of type 0's own
+// entries (the list-element classes). Null for id 0 or when missing.
+RegistryEntry* RegistryFindInGroup(int32 id, int32 type);
 // Deletes the entry RegistryFind would answer; false when missing. The type's group stays.
 bool RegistryRemove(int32 id, int32 type);
 // Walking one type in registration order. GetFirst leaves the cursor untouched when the type was never

@@ -1149,8 +1149,46 @@ private:
 };
 
 // A real's bits as GetReal decodes them: a value that is not finite reads as 0.
-inline uint32 FiniteRealBits(uint32 bits) { return (bits & 0x7f800000u) == 0x7f800000u ? 0u : bits; }
-inline uint32 SameBits(uint32 bits) { return bits; }
+// Four words at a time, in the vector registers every 64-bit machine has.
+using Words = uint32 __attribute__((vector_size(16)));
+
+// (Function objects, so that each array reader has its decoding inlined into its loop; each decodes
+// one word or four.)
+struct FiniteRealBits
+{
+  uint32 operator()(uint32 bits) const { return (bits & 0x7f800000u) == 0x7f800000u ? 0u : bits; }
+  Words operator()(Words bits) const
+  {
+    const Words exponent = bits & 0x7f800000u;
+    return bits & ~Words(exponent == 0x7f800000u);
+  }
+};
+struct SameBits
+{
+  uint32 operator()(uint32 bits) const { return bits; }
+  Words operator()(Words bits) const { return bits; }
+};
+
+// The file's words from its order into the machine's where they lie, and decoded.
+template <typename Decode>
+inline void TurnWords(uchar* bytes, int32 size, Decode decode)
+{
+  int32 at = 0;
+  for (; at + 16 <= size; at += 16) {
+    Words words;
+    std::memcpy(&words, bytes + at, 16);
+    words = (words >> 16) | (words << 16);
+    words = ((words & 0x00ff00ffu) << 8) | ((words >> 8) & 0x00ff00ffu);
+    words = decode(words);
+    std::memcpy(bytes + at, &words, 16);
+  }
+  for (; at < size; at += 4) {
+    uint32 word;
+    std::memcpy(&word, bytes + at, 4);
+    word = decode(BaseFileSwap(word));
+    std::memcpy(bytes + at, &word, 4);
+  }
+}
 
 } // namespace
 
@@ -1184,12 +1222,15 @@ bool HyperFile::ReadWordArrayBody(int32 count, int32 recordSize, HyperArrayStora
     return false;
   }
   // The records are the file's words in the file's order: read them in place, then turn each word
-  // into the machine's order where it lies.
+  // into the machine's order where it lies, a piece at a time so that the piece is still in the cache.
+  // A piece as long as the file's read cache goes past it, straight into the records.
+  constexpr int32 PIECE = BASEFILE_READ_CACHE_SIZE;
+  static_assert(PIECE % 16 == 0, "pieces of whole words");
   const int32 size = count * recordSize;
-  if (!ReadRaw(bytes, size)) return false;
-  for (int32 at = 0; at < size; at += 4) {
-    const uint32 word = decode(GetLong(bytes + at));
-    std::memcpy(bytes + at, &word, 4);
+  for (int32 at = 0; at < size; at += PIECE) {
+    const int32 length = size - at < PIECE ? size - at : PIECE;
+    if (!ReadRaw(bytes + at, length)) return false;
+    TurnWords(bytes + at, length, decode);
   }
   StepReadProgress();
   return true;
@@ -1205,7 +1246,7 @@ bool HyperFile::ReadFloatArrayInto(HyperArrayStorage* storage)
 {
   int32 n = 0;
   if (!ReadArrayHead(HYPERFILE_REALARRAY, 4, 0, nullptr, &n)) return false;
-  return ReadWordArrayBody(n, 4, storage, FiniteRealBits);
+  return ReadWordArrayBody(n, 4, storage, FiniteRealBits{});
 }
 
 bool HyperFile::ReadVectorArray(Vector** values, int32* count)
@@ -1219,7 +1260,7 @@ bool HyperFile::ReadVectorArrayInto(HyperArrayStorage* storage)
   static_assert(sizeof(Vector) == 12, "a vector is its three reals");
   int32 n = 0;
   if (!ReadArrayHead(HYPERFILE_VECTORARRAY, 12, 0, nullptr, &n)) return false;
-  return ReadWordArrayBody(n, 12, storage, FiniteRealBits);
+  return ReadWordArrayBody(n, 12, storage, FiniteRealBits{});
 }
 
 bool HyperFile::ReadPolygonArray(int32** records, int32* count)
@@ -1253,7 +1294,7 @@ bool HyperFile::ReadPolygonArrayInto(HyperArrayStorage* storage)
       for (int32 k = 0; k < 4; ++k) out[k] = int32(GetWord(in + 2 * k));
     });
   else
-    ok = ReadWordArrayBody(n, 16, storage, SameBits);
+    ok = ReadWordArrayBody(n, 16, storage, SameBits{});
   if (ok && rest > 0) {
     uchar scratch[16];
     if (!ReadRaw(scratch, rest)) return false;

@@ -125,7 +125,7 @@ bool GeListHead::ReadChunk(HyperFile* file, int32 id, int32 level)
     return true;
   }
   // Plain list nodes (recent-file entries) are complete here; named elements may need more.
-  auto* element = dynamic_cast<BaseList2D*>(node);
+  BaseList2D* element = node->AsNamed();
   if (element == nullptr) return true;
   if (provisional && element->GetReplacementType() != 0) {
     BaseList2D* read = element;

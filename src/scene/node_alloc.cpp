@@ -13,7 +13,7 @@ ListNode* NewNodeById(int32 id, int32 registryType)
   if (plugin == nullptr || plugin->allocElement == nullptr) return nullptr;
   ListNode* node = plugin->allocElement();
   if (node == nullptr) return nullptr;
-  auto* element = dynamic_cast<BaseList2D*>(node);
+  BaseList2D* element = node->AsNamed();
   if (element == nullptr) return node;
   element->SetRegistryEntry(entry);
   if (element->GetPluginFlag() && !PluginLayer::Attach(element, plugin)) {
@@ -28,7 +28,7 @@ ListNode* NewNodeOfType(int32 id, int32 registryType) { return NewNodeById(id, r
 BaseList2D* NewElementById(int32 id, int32 registryType)
 {
   ListNode* node = NewNodeById(id, registryType);
-  auto* element = dynamic_cast<BaseList2D*>(node);
+  BaseList2D* element = node != nullptr ? node->AsNamed() : nullptr;
   if (element == nullptr) delete node;
   return element;
 }

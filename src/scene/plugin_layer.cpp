@@ -32,15 +32,7 @@ constexpr int32 NODE_REGISTRY_TYPES[] = {
 
 // The list-element classes are the entries of type 0's own group: a lookup with type 0 in the registry
 // would search every group, and so take a library or a loader for a class.
-RegistryEntry* FindListElementClass(int32 id)
-{
-  if (id == 0) return nullptr;
-  RegistryEntry* cursor = nullptr;
-  for (RegistryEntry* entry = RegistryGetFirst(REGISTRYTYPE_ANY, &cursor); entry != nullptr;
-       entry = RegistryGetNext(&cursor))
-    if (entry->GetId() == id) return entry;
-  return nullptr;
-}
+RegistryEntry* FindListElementClass(int32 id) { return RegistryFindInGroup(id, REGISTRYTYPE_ANY); }
 
 // Element types whose old plug-in id was renumbered.
 constexpr int32 NODE_TYPE_RENUMBERED_PLUGIN = 5709;

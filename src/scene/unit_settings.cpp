@@ -3,6 +3,12 @@
 
 #include "foundation/hyper_file.h"
 
+namespace {
+// By unit, 1 km to 10 in.
+constexpr const char* UNIT_SUFFIXES[] = {" km", " m", " cm", " mm", " um", " nm", " mi", " yd", " ft", " in"};
+constexpr int32 UNIT_SUFFIX_COUNT = int32(sizeof UNIT_SUFFIXES / sizeof UNIT_SUFFIXES[0]);
+} // namespace
+
 bool UnitSettings::Write(HyperFile* file)
 {
   return file != nullptr && file->WriteChunkStart(CHUNK_UNITSETTINGS, 0) && file->WriteInt(unit) &&
@@ -34,4 +40,10 @@ void UnitSettings::CopyFrom(const UnitSettings& other)
   timeFormat = other.timeFormat;
   third = other.third;
   showUnit = other.showUnit;
+}
+
+String UnitSettings::UnitSuffix() const
+{
+  if (!showUnit || unit < 1 || unit > UNIT_SUFFIX_COUNT) return String();
+  return String(UNIT_SUFFIXES[unit - 1]);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/atom.h"
+#include "foundation/ge_string.h"
 
 constexpr int32 CHUNK_UNITSETTINGS = 110006;
 
@@ -22,4 +23,8 @@ public:
   // Takes chunk 110006 only; reads the values for a level of 0 or more, then skips to the chunk end.
   bool Read(HyperFile* file, int32 id, int32 level) override;
   void CopyFrom(const UnitSettings& other);
+
+  // The sign that follows a length, " m" and so on (with its leading blank); empty while units are not
+  // shown or for unit 0 and unknown units.
+  String UnitSuffix() const;
 };

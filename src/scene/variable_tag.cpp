@@ -6,6 +6,7 @@
 #include <new>
 
 #include "foundation/ge_debug_sink.h"
+#include "foundation/ge_memory.h"
 #include "foundation/hyper_file.h"
 
 namespace {
@@ -25,7 +26,7 @@ public:
   {
     count_ = count;
     if (count > 0 && elementSize_ > 0)
-      block_.reset(new (std::nothrow) uchar[size_t(count) * size_t(elementSize_)]);
+      block_.reset(new (std::nothrow, UNCLEARED) uchar[size_t(count) * size_t(elementSize_)]);
     return block_.get();
   }
 

@@ -9,6 +9,7 @@
 #include "foundation/ge_filename.h"
 #include "foundation/ge_registry.h"
 #include "foundation/hyper_file.h"
+#include "gui/windows/dialog_messages.h"
 #include "gui/windows/emu_window.h"
 #include "material/base_material.h"
 #include "resource/ge_load_string.h"
@@ -154,10 +155,7 @@ bool ReportSceneLoadError(EmuWindow* window, int32 result, bool show, const Stri
                           const Filename& name, int32)
 {
   if (show && error.GetLength() > 0) {
-    if (window != nullptr)
-      window->MessageDialog(error, DLG_ICONEXCLAMATION);
-    else
-      TextDialog(error, DLG_ICONEXCLAMATION);
+    ShowDialogMessage(window, error, DLG_ICONEXCLAMATION);
     return result != 0;
   }
   if (result == 0) return false;

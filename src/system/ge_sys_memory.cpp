@@ -1,6 +1,6 @@
-// System blocks: big ones as mappings of their own in huge pages, the others over the C runtime heap
-// (calloc zero-fills); and the allocator's lock as a statically initialised recursive pthread mutex, so
-// that it works before any constructor has run.
+// System blocks: big ones as mappings of their own in huge pages, a few of them kept for reuse once
+// freed, the others over the C runtime heap (calloc zero-fills); and the allocator's lock as a
+// statically initialised recursive pthread mutex, so that it works before any constructor has run.
 #include "system/ge_sys_memory.h"
 
 #include <atomic>
@@ -39,28 +39,88 @@ pthread_mutex_t g_mappingLock = PTHREAD_MUTEX_INITIALIZER;
 Mapping g_mappings[MAPPED_CAPACITY]; // the first g_mappingCount are in use
 int32 g_mappingCount = 0;
 
+// Freed mappings kept for the next big request of about their size: a scene loaded again, or the
+// next picture of a sequence, then finds its memory mapped and faulted in instead of taking fresh pages
+// one fault and one clearing at a time. Newest last; the oldest go back first when the budget is full.
+constexpr int32 SPARE_CAPACITY = 8;
+constexpr std::size_t SPARE_BUDGET = std::size_t(256) << 20;
+Mapping g_spares[SPARE_CAPACITY]; // the first g_spareCount, under g_mappingLock
+int32 g_spareCount = 0;
+std::size_t g_spareBytes = 0;
+
+// Under g_mappingLock.
+bool ListMappingLocked(void* start, std::size_t length)
+{
+  if (g_mappingCount == MAPPED_CAPACITY) return false;
+  g_mappings[g_mappingCount++] = Mapping{start, length};
+  return true;
+}
+
 bool ListMapping(void* start, std::size_t length)
 {
   pthread_mutex_lock(&g_mappingLock);
-  const bool room = g_mappingCount < MAPPED_CAPACITY;
-  if (room) g_mappings[g_mappingCount++] = Mapping{start, length};
+  const bool room = ListMappingLocked(start, length);
   pthread_mutex_unlock(&g_mappingLock);
   return room;
 }
 
-// The length of the listed mapping at start, taken off the list; 0 when start is no mapping.
-std::size_t UnlistMapping(void* start)
+// Under g_mappingLock: the spare at index leaves the list, the order of the others kept.
+Mapping TakeSpareLocked(int32 index)
 {
-  std::size_t length = 0;
+  const Mapping spare = g_spares[index];
+  for (int32 i = index + 1; i < g_spareCount; ++i) g_spares[i - 1] = g_spares[i];
+  --g_spareCount;
+  g_spareBytes -= spare.length;
+  return spare;
+}
+
+// A kept mapping of at least length bytes that wastes little of itself, listed again as in use; null
+// when none fits.
+void* ReuseSpare(std::size_t length)
+{
+  const std::size_t slack = length / 4 > std::size_t(MAPPED_BLOCK) ? length / 4 : std::size_t(MAPPED_BLOCK);
+  void* block = nullptr;
+  pthread_mutex_lock(&g_mappingLock);
+  int32 best = -1;
+  for (int32 i = 0; i < g_spareCount; ++i)
+    if (g_spares[i].length >= length && g_spares[i].length - length <= slack &&
+        (best < 0 || g_spares[i].length < g_spares[best].length))
+      best = i;
+  if (best >= 0 && g_mappingCount < MAPPED_CAPACITY) {
+    const Mapping spare = TakeSpareLocked(best);
+    ListMappingLocked(spare.start, spare.length);
+    block = spare.start;
+  }
+  pthread_mutex_unlock(&g_mappingLock);
+  return block;
+}
+
+// Takes the listed mapping at start off the list and keeps it as a spare, giving back to the system
+// what the budget has no room for. False when start is no mapping.
+bool ReleaseMapping(void* start)
+{
+  Mapping unmapped[SPARE_CAPACITY + 1];
+  int32 unmappedCount = 0;
+  bool found = false;
   pthread_mutex_lock(&g_mappingLock);
   for (int32 i = 0; i < g_mappingCount; ++i) {
     if (g_mappings[i].start != start) continue;
-    length = g_mappings[i].length;
+    const Mapping mapping = g_mappings[i];
     g_mappings[i] = g_mappings[--g_mappingCount];
+    found = true;
+    if (mapping.length > SPARE_BUDGET) {
+      unmapped[unmappedCount++] = mapping;
+      break;
+    }
+    while (g_spareCount == SPARE_CAPACITY || g_spareBytes + mapping.length > SPARE_BUDGET)
+      unmapped[unmappedCount++] = TakeSpareLocked(0);
+    g_spares[g_spareCount++] = mapping;
+    g_spareBytes += mapping.length;
     break;
   }
   pthread_mutex_unlock(&g_mappingLock);
-  return length;
+  for (int32 i = 0; i < unmappedCount; ++i) munmap(unmapped[i].start, unmapped[i].length);
+  return found;
 }
 
 // A fresh mapping of count bytes (cleared by the system) starting on a huge page; null when the system
@@ -86,40 +146,59 @@ void* MapBlock(int64 count)
   return block;
 }
 
-// A test's request promises nothing: its block is cleared here.
-void* Request(int64 count)
+// A test's request promises nothing: its block is cleared here when the caller wants it clear. Kept
+// mappings serve only the system's own requests, so that a test's request sees every big block.
+void* Request(int64 count, bool clear)
 {
   if (GeSysRequest request = g_request.load(std::memory_order_acquire)) {
     void* block = request(count);
-    if (block) std::memset(block, 0, std::size_t(count));
+    if (block && clear) std::memset(block, 0, std::size_t(count));
     return block;
   }
-  if (count >= MAPPED_BLOCK)
+  if (count >= MAPPED_BLOCK) {
+    if (void* block = ReuseSpare((std::size_t(count) + 4095) & ~std::size_t(4095))) {
+      if (clear) std::memset(block, 0, std::size_t(count));
+      return block;
+    }
     if (void* block = MapBlock(count)) return block;
-  return std::calloc(1, std::size_t(count));
+  }
+  return clear ? std::calloc(1, std::size_t(count)) : std::malloc(std::size_t(count));
+}
+
+void* Allocate(int64 count, bool clear)
+{
+  if (count <= 0) return nullptr;
+  if (void* block = Request(count, clear)) return block;
+  GeSysReleaseSpares();
+  if (GeMemoryHook flush = g_textureFlush.load(std::memory_order_acquire)) flush();
+  GeDebugSink("GeSysAlloc: system heap refused a block, retrying after texture flush", __LINE__, __FILE__);
+  if (void* block = Request(count, clear)) return block;
+  g_failures.fetch_add(1, std::memory_order_relaxed);
+  if (GeMemoryHook alert = g_outOfMemory.load(std::memory_order_acquire)) alert();
+  return Request(count, clear);
 }
 
 } // namespace
 
-void* GeSysAlloc(int64 count)
-{
-  if (count <= 0) return nullptr;
-  if (void* block = Request(count)) return block;
-  if (GeMemoryHook flush = g_textureFlush.load(std::memory_order_acquire)) flush();
-  GeDebugSink("GeSysAlloc: system heap refused a block, retrying after texture flush", __LINE__, __FILE__);
-  if (void* block = Request(count)) return block;
-  g_failures.fetch_add(1, std::memory_order_relaxed);
-  if (GeMemoryHook alert = g_outOfMemory.load(std::memory_order_acquire)) alert();
-  return Request(count);
-}
+void* GeSysAlloc(int64 count) { return Allocate(count, true); }
+
+void* GeSysAllocUncleared(int64 count) { return Allocate(count, false); }
 
 void GeSysFree(void* block)
 {
-  if (!block) return;
-  if (const std::size_t length = UnlistMapping(block))
-    munmap(block, length);
-  else
-    std::free(block);
+  if (block != nullptr && !ReleaseMapping(block)) std::free(block);
+}
+
+void GeSysReleaseSpares()
+{
+  Mapping unmapped[SPARE_CAPACITY];
+  pthread_mutex_lock(&g_mappingLock);
+  const int32 count = g_spareCount;
+  for (int32 i = 0; i < count; ++i) unmapped[i] = g_spares[i];
+  g_spareCount = 0;
+  g_spareBytes = 0;
+  pthread_mutex_unlock(&g_mappingLock);
+  for (int32 i = 0; i < count; ++i) munmap(unmapped[i].start, unmapped[i].length);
 }
 
 void GeMemLock()

@@ -9,8 +9,13 @@
 // count is 64-bit so that large blocks beyond 2 GB can be served; blocks of 2 MB and more are mappings
 // of their own in huge pages where the system has them.
 void* GeSysAlloc(int64 count);
-// Returns a block of GeSysAlloc; null is ignored.
+// The same block with its bytes undefined, for callers that write every byte before they read one.
+void* GeSysAllocUncleared(int64 count);
+// Returns a block of GeSysAlloc; null is ignored. A freed big block is kept for the next big request
+// of about its size, up to a budget.
 void GeSysFree(void* block);
+// Gives the kept big blocks back to the system; a refused request does it before it is retried.
+void GeSysReleaseSpares();
 
 // The allocator's lock, re-entrant for the thread that holds it. The first lock of the process also
 // starts the allocator (MemInit).

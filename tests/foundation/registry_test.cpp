@@ -76,6 +76,22 @@ TEST(Registry, UntypedLookupVisitsNewestGroupFirst)
   EXPECT_EQ(RegistryFind(4242, REGISTRYTYPE_ANY)->GetData(), &g_b);
 }
 
+TEST(Registry, EntriesDeletedByTheirHolderAreGone)
+{
+  // Holders delete entries themselves (unregistering a class, freeing the description set).
+  ASSERT_TRUE(RegistryAdd(6060, 905, &g_a));
+  ASSERT_FALSE(RegistryAdd(6060, REGISTRYTYPE_ANY, &g_b));
+  delete RegistryFind(6060, 905);
+  EXPECT_EQ(RegistryFind(6060, 905), nullptr);
+  EXPECT_EQ(RegistryFind(6060, REGISTRYTYPE_ANY), nullptr);
+  EXPECT_TRUE(RegistryAdd(6060, REGISTRYTYPE_ANY, &g_b));
+  EXPECT_EQ(RegistryFindInGroup(6060, REGISTRYTYPE_ANY)->GetData(), &g_b);
+  EXPECT_EQ(RegistryFindInGroup(6060, 905), nullptr);
+  ASSERT_TRUE(RegistryAdd(6060, 905, &g_c));
+  EXPECT_EQ(RegistryFindInGroup(6060, 905)->GetData(), &g_c);
+  EXPECT_EQ(RegistryFindInGroup(0, REGISTRYTYPE_ANY), nullptr);
+}
+
 TEST(Registry, FreshIdsCountUp)
 {
   int32 first = 0, second = 0;

@@ -98,6 +98,50 @@ TEST(SysMemoryBlocks, BigBlocksAreClearWholeAlsoBeyondWhatTheMappingListHolds)
   }
 }
 
+TEST(SysMemoryBlocks, FreedBigBlocksServeTheNextRequestOfAboutTheirSize)
+{
+  constexpr int64 size = int64(3) << 20;
+  auto allClear = [](const uchar* block, int64 count) {
+    int64 dirty = 0;
+    for (int64 i = 0; i < count; ++i) dirty += block[i] != 0;
+    return dirty == 0;
+  };
+  GeSysReleaseSpares();
+  auto* first = static_cast<uchar*>(GeSysAlloc(size));
+  ASSERT_NE(first, nullptr);
+  std::memset(first, 0xAB, std::size_t(size));
+  GeSysFree(first);
+
+  // The kept block comes back as it was left when it need not be clear, and cleared when it must be.
+  auto* uncleared = static_cast<uchar*>(GeSysAllocUncleared(size - 4096));
+  ASSERT_EQ(uncleared, first);
+  EXPECT_EQ(uncleared[0], 0xAB);
+  GeSysFree(uncleared);
+  auto* cleared = static_cast<uchar*>(GeSysAlloc(size));
+  ASSERT_EQ(cleared, first);
+  EXPECT_TRUE(allClear(cleared, size));
+  std::memset(cleared, 0xAB, std::size_t(size));
+  GeSysFree(cleared);
+
+  // Too small a spare, or one that would waste most of itself, is passed over.
+  auto* bigger = static_cast<uchar*>(GeSysAlloc(size * 4));
+  ASSERT_NE(bigger, nullptr);
+  EXPECT_NE(bigger, first);
+  EXPECT_TRUE(allClear(bigger, size * 4));
+  GeSysFree(bigger);
+  auto* smaller = static_cast<uchar*>(GeSysAllocUncleared(int64(2) << 20));
+  EXPECT_NE(smaller, bigger);
+  GeSysFree(smaller);
+
+  // Given back, the spares serve nothing more: a fresh block is clear.
+  GeSysReleaseSpares();
+  auto* fresh = static_cast<uchar*>(GeSysAllocUncleared(size));
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_TRUE(allClear(fresh, size));
+  GeSysFree(fresh);
+  GeSysReleaseSpares();
+}
+
 TEST(SysMemoryLock, IsReentrant)
 {
   GeMemLock();

@@ -1,7 +1,6 @@
 // The base window's answers to the bitmap drawing operations, its message box and its status bar.
 #include "gui/windows/emu_window.h"
 
-#include "resource/ge_load_string.h"
 #include "system/ge_message_box.h"
 #include "system/ge_win_system_services.h"
 
@@ -54,13 +53,4 @@ void EmuWindow::StatusSetText(const String& text)
 {
   if (text.IsEqual(statusText_)) return;
   statusText_ = text;
-}
-
-void ShowWarningText(EmuWindow* window, int32 stringId, const String& text)
-{
-  const String message = GeLoadStringArg(stringId, text);
-  if (window != nullptr)
-    window->MessageDialog(message, DLG_ICONEXCLAMATION);
-  else
-    TextDialog(message, DLG_ICONEXCLAMATION);
 }

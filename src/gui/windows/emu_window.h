@@ -11,10 +11,20 @@
 
 class BaseBitmap;
 
+// Kinds of the windows' class test.
+enum : int32
+{
+  WINDOWKIND_WINDOW = 0, // every window
+  WINDOWKIND_DIALOG = 1, // dialogs (GeDialog and what derives from it)
+};
+
 class EmuWindow
 {
 public:
   virtual ~EmuWindow() = default;
+
+  // The class test of the GUI's windows; the root window class is of kind 0 only.
+  virtual bool IsInstanceOf(int32 kind) const { return kind == WINDOWKIND_WINDOW; }
 
   // Draws the source rectangle of the bitmap scaled into the rectangle x, y, width, height. The base
   // window has no surface and draws nothing.
@@ -50,7 +60,3 @@ private:
   bool barShown_ = false;
   bool busyShown_ = false;
 };
-
-// The resource string with its first "#" replaced by the text, shown as a warning (flags 48) through
-// the window's message box, or through TextDialog without a window.
-void ShowWarningText(EmuWindow* window, int32 stringId, const String& text);

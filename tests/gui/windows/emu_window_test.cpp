@@ -1,6 +1,6 @@
 // The base window's status bar and message box: texts stored only when they change, bar and busy
-// updates dropped when they come too close together, -1 clearing the bar, and warnings through the
-// window or, without one, through the program's message box.
+// updates dropped when they come too close together, -1 clearing the bar; the window's message box is
+// the program's, and the window is of the window class only.
 #include <gtest/gtest.h>
 
 #include "gui/windows/emu_window.h"
@@ -25,17 +25,18 @@ TEST(EmuWindowTest, StatusBarKeepsItsStateAndDropsHastyUpdates)
   EXPECT_FLOAT_EQ(window.GetStatusBar(), 0.7f) << "a cleared bar takes the next value at once";
 }
 
-TEST(EmuWindowTest, WarningsGoThroughTheWindowOrTheMessageBox)
+TEST(EmuWindowTest, TheWindowsMessageBoxIsTheProgramsAndItsClassIsWindowOnly)
 {
   ScriptedMessageBox boxes;
   GeSetMessageBoxService(&boxes);
+  boxes.AddAnswer(DLG_R_CANCEL);
   EmuWindow window;
-  EXPECT_EQ(window.MessageDialog(String("one"), 48), 1);
-  ShowWarningText(nullptr, 11968, String("/x/y.hlv"));
+  EXPECT_EQ(window.MessageDialog(String("one"), DLG_OKCANCEL), DLG_R_CANCEL);
   const auto shown = boxes.GetShown();
-  ASSERT_EQ(shown.size(), 2u);
+  ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].text, String("one"));
-  EXPECT_EQ(shown[1].text.GetUtf8(), "The file '/x/y.hlv' could not be opened.");
-  EXPECT_EQ(shown[1].flags, 48);
+  EXPECT_EQ(shown[0].flags, DLG_OKCANCEL);
   GeSetMessageBoxService(nullptr);
+  EXPECT_TRUE(window.IsInstanceOf(WINDOWKIND_WINDOW));
+  EXPECT_FALSE(window.IsInstanceOf(WINDOWKIND_DIALOG));
 }
