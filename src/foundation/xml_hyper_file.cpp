@@ -752,75 +752,66 @@ bool XmlHyperFile::WriteChunkData(const void* data, int32 size)
   return WriteHexBlock("alien", data, size) && WriteChunkEnd();
 }
 
-bool XmlHyperFile::WriteFloatArray(const Real* values, int32 count)
+template <typename T, typename WriteOne>
+bool XmlHyperFile::WriteGrouped(const char* name, const T* values, int32 count, int32 group, WriteOne write)
 {
-  if (!WriteArrayStart("realarray", count)) return false;
+  if (!WriteArrayStart(name, count)) return false;
   if (count > 0 && !values) return Fail(HYPERFILE_ERROR_FORMAT);
   for (int32 i = 0; i < count; ++i) {
-    if (i % 4 != 0) ++suppressedBreaks_;
-    if (!WriteFloat(values[i])) return false;
+    // Elements after the first of a group follow on the same line.
+    if (i % group != 0) ++suppressedBreaks_;
+    if (!write(values[i])) return false;
   }
-  return WriteArrayEnd("realarray");
+  return WriteArrayEnd(name);
+}
+
+bool XmlHyperFile::WriteFloatArray(const Real* values, int32 count)
+{
+  return WriteGrouped("realarray", values, count, 4, [this](Real v) { return WriteFloat(v); });
 }
 
 bool XmlHyperFile::WriteVectorArray(const Vector* values, int32 count)
 {
-  if (!WriteArrayStart("vectorarray", count)) return false;
-  if (count > 0 && !values) return Fail(HYPERFILE_ERROR_FORMAT);
-  for (int32 i = 0; i < count; ++i) {
-    if (i % 2 != 0) ++suppressedBreaks_;
-    if (!WriteVector(values[i])) return false;
-  }
-  return WriteArrayEnd("vectorarray");
+  return WriteGrouped("vectorarray", values, count, 2, [this](const Vector& v) { return WriteVector(v); });
 }
 
 bool XmlHyperFile::WritePolygonArray(const int32* records, int32 count, bool)
 {
-  if (!WriteArrayStart("polygonarray", count)) return false;
-  if (count > 0 && !records) return Fail(HYPERFILE_ERROR_FORMAT);
-  for (int32 i = 0; i < count; ++i) {
-    const int32* p = records + 4 * size_t(i);
-    NewLine();
-    Put("<polygon a='");
-    PutInt(p[0]);
-    Put("' b='");
-    PutInt(p[1]);
-    Put("' c='");
-    PutInt(p[2]);
-    Put("' d='");
-    PutInt(p[3]);
-    Put("' />");
-    if (!Done()) return false;
-  }
-  return WriteArrayEnd("polygonarray");
+  struct Polygon
+  {
+    int32 index[4];
+  };
+  static_assert(sizeof(Polygon) == 16, "a polygon is its four indices");
+  return WriteGrouped("polygonarray", reinterpret_cast<const Polygon*>(records), count, 1,
+                      [this](const Polygon& p) {
+                        NewLine();
+                        Put("<polygon a='");
+                        PutInt(p.index[0]);
+                        Put("' b='");
+                        PutInt(p.index[1]);
+                        Put("' c='");
+                        PutInt(p.index[2]);
+                        Put("' d='");
+                        PutInt(p.index[3]);
+                        Put("' />");
+                        return Done();
+                      });
 }
 
 bool XmlHyperFile::WriteUWordArray(const uint16* values, int32 count)
 {
-  if (!WriteArrayStart("uwordarray", count)) return false;
-  if (count > 0 && !values) return Fail(HYPERFILE_ERROR_FORMAT);
-  for (int32 i = 0; i < count; ++i) {
-    if (i % 4 != 0) ++suppressedBreaks_;
-    if (!WriteUWord(values[i])) return false;
-  }
-  return WriteArrayEnd("uwordarray");
+  return WriteGrouped("uwordarray", values, count, 4, [this](uint16 v) { return WriteUWord(v); });
 }
 
 bool XmlHyperFile::WriteVectorTripleArray(const VectorTripleRecord* records, int32 count)
 {
-  if (!WriteArrayStart("particlearray", count)) return false;
-  if (count > 0 && !records) return Fail(HYPERFILE_ERROR_FORMAT);
-  for (int32 i = 0; i < count; ++i) {
-    const VectorTripleRecord& r = records[i];
+  return WriteGrouped("particlearray", records, count, 1, [this](const VectorTripleRecord& r) {
     NewLine();
     Put("<particle>");
     ++indentLevel_;
-    if (!WriteVector(r.a) || !WriteVector(r.c) || !WriteVector(r.b) || !WriteFloat(r.value) ||
-        !WriteInt(r.index))
-      return false;
-    if (!WriteArrayEnd("particle")) return false;
-  }
-  return WriteArrayEnd("particlearray");
+    return WriteVector(r.a) && WriteVector(r.c) && WriteVector(r.b) && WriteFloat(r.value) &&
+           WriteInt(r.index) && WriteArrayEnd("particle");
+  });
 }
 
 bool XmlHyperFile::WriteContainer(const BaseContainer& container)

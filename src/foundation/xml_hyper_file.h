@@ -115,6 +115,9 @@ private:
   bool WriteHexBlock(const char* name, const void* data, int32 size);
   bool WriteArrayStart(const char* name, int32 count);
   bool WriteArrayEnd(const char* name);
+  // An array of count elements, group of them to a line.
+  template <typename T, typename WriteOne>
+  bool WriteGrouped(const char* name, const T* values, int32 count, int32 group, WriteOne write);
 
   // Reading
   int32 GetChar();

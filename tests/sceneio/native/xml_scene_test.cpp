@@ -51,16 +51,6 @@ public:
 
 NodePlugin g_plugin;
 
-// The keys of alias identities and links are serials of the run that wrote the file.
-std::vector<uchar> WithoutAliasKeys(std::vector<uchar> bytes)
-{
-  for (const char* prefix : {"agoal1", "alias2"})
-    for (size_t at = 0; at + 14 <= bytes.size(); ++at)
-      if (std::memcmp(bytes.data() + at, prefix, 6) == 0)
-        std::fill(bytes.begin() + long(at) + 6, bytes.begin() + long(at) + 14, 0);
-  return bytes;
-}
-
 void BuildScene(BaseDocument* d)
 {
   NullObject* a = Null("a 'quoted' <name> & more");
