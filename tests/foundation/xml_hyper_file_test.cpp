@@ -18,6 +18,7 @@
 #include "foundation/base_time.h"
 #include "foundation/container_data.h"
 #include "foundation/ge_base_file.h"
+#include "foundation/ge_bitmap_io.h"
 #include "foundation/ge_filename.h"
 #include "foundation/ge_matrix.h"
 #include "foundation/ge_string.h"
@@ -568,6 +569,48 @@ TEST(XmlHyperFileTest, WritingFailures)
   hf.Close();
   EXPECT_EQ(buffer.size, 0);
   buffer.Free();
+}
+
+// A stand-in image service: the "image" is its width as four bytes.
+class WidthBitmapIo : public GeBitmapIo
+{
+public:
+  int32 GetWidth(const BaseBitmap* bitmap) override { return *reinterpret_cast<const int32*>(bitmap); }
+  int32 Save(BaseBitmap* bitmap, const Filename& name, int32, const BaseContainer&) override
+  {
+    BaseFile file;
+    if (!file.Open(name, GE_WRITE, 0, GE_MOTOROLA, 0, 0)) return -4;
+    file.WriteBytes(bitmap, 4);
+    return file.Close() ? 1 : -4;
+  }
+  int32 Load(BaseBitmap* bitmap, const Filename& name) override
+  {
+    BaseFile file;
+    return file.Open(name, GE_READ, 0, GE_MOTOROLA, 0, 0) && file.ReadBytes(bitmap, 4, false) == 4 ? 1 : -2;
+  }
+};
+
+TEST(XmlHyperFileTest, ImagesGoThroughTheBitmapService)
+{
+  WidthBitmapIo io;
+  GeSetBitmapIo(&io);
+  int32 image = 0x11223344, empty = 0;
+  const std::string file = WriteXml([&](HyperFile& f) {
+    return f.WriteImage(reinterpret_cast<BaseBitmap*>(&image), 1100, nullptr) &&
+           f.WriteImage(reinterpret_cast<BaseBitmap*>(&empty), 1100, nullptr);
+  });
+  EXPECT_NE(file.find("<basebitmap size='4'>\r\n\t\t44 33 22 11 \r\n\t</basebitmap>"), std::string::npos)
+    << file;
+  XmlReader reader(file);
+  int32 back = 0;
+  EXPECT_TRUE(reader.hf.ReadImage(reinterpret_cast<BaseBitmap*>(&back)));
+  EXPECT_EQ(back, image);
+  EXPECT_TRUE(reader.hf.ReadImage(reinterpret_cast<BaseBitmap*>(&back))); // no image: untouched
+  EXPECT_EQ(back, image);
+  GeSetBitmapIo(nullptr);
+  XmlReader broken(Wrap("<basebitmap size='1'>ff</basebitmap>"));
+  EXPECT_FALSE(broken.hf.ReadImage(reinterpret_cast<BaseBitmap*>(&back)));
+  EXPECT_EQ(broken.hf.GetError(), -7);
 }
 
 class XmlHyperFileDiskTest : public FileTestFolder
