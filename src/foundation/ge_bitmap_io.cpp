@@ -3,6 +3,8 @@
 
 #include <atomic>
 
+#include "foundation/ge_filename.h"
+
 namespace {
 std::atomic<GeBitmapIo*> g_bitmapIo{nullptr};
 }
@@ -10,3 +12,12 @@ std::atomic<GeBitmapIo*> g_bitmapIo{nullptr};
 void GeSetBitmapIo(GeBitmapIo* io) { g_bitmapIo.store(io); }
 
 GeBitmapIo* GeGetBitmapIo() { return g_bitmapIo.load(); }
+
+bool GeLoadBitmapFromMemory(BaseBitmap* bitmap, const void* data, int32 size)
+{
+  GeBitmapIo* io = GeGetBitmapIo();
+  if (!io || !bitmap) return false;
+  Filename memory;
+  memory.SetMemoryRead(data, size);
+  return io->Load(bitmap, memory) == 1;
+}

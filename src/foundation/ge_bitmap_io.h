@@ -25,3 +25,6 @@ public:
 // The installed implementation, or null. Installing null removes it.
 void GeSetBitmapIo(GeBitmapIo* io);
 GeBitmapIo* GeGetBitmapIo();
+// Loads the bitmap from an image file held in memory through the installed implementation; false
+// without one, without a bitmap, or when the image cannot be decoded.
+bool GeLoadBitmapFromMemory(BaseBitmap* bitmap, const void* data, int32 size);

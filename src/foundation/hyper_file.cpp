@@ -20,6 +20,7 @@
 #include "foundation/ge_matrix.h"
 #include "foundation/ge_memory.h"
 #include "foundation/ge_string.h"
+#include "foundation/hyper_new_array.h"
 
 struct HyperFileMissingModule
 {
@@ -233,16 +234,15 @@ int32 HyperFile::GetPosition() { return position_ - startOffset_; }
 
 // Open and close
 
-bool HyperFile::Open(int32 ident, const Filename& name, int32 mode, HyperFileProgress* progress,
-                     int32 errorDialog, int32 flag, int32 fileType)
+bool HyperFile::OpenBaseFile(const Filename& name, int32 mode, HyperFileProgress* progress, int32 errorDialog,
+                             int32 fileType, int32 creator)
 {
-  Close();
+  HyperFile::Close();
   valueCounter_ = 0;
   fileLength_ = 0;
   position_ = 0;
   error_ = 0;
   mode_ = mode;
-  flag_ = flag;
   progress_ = progress;
   containerDepth_ = 0;
   if (mode != HYPERFILE_READ && mode != HYPERFILE_WRITE) {
@@ -255,12 +255,21 @@ bool HyperFile::Open(int32 ident, const Filename& name, int32 mode, HyperFilePro
     return false;
   }
   int32 fileMode = mode == HYPERFILE_READ ? GE_READ : GE_WRITE;
-  if (!file_->Open(name, fileMode, errorDialog, GE_MOTOROLA, fileType, CREATOR)) {
+  if (!file_->Open(name, fileMode, errorDialog, GE_MOTOROLA, fileType, creator)) {
     error_ = file_->GetError() != 0 ? file_->GetError() : -1;
     open_ = false;
     return false;
   }
   open_ = true;
+  if (mode == HYPERFILE_READ) fileLength_ = file_->GetLength();
+  return true;
+}
+
+bool HyperFile::Open(int32 ident, const Filename& name, int32 mode, HyperFileProgress* progress,
+                     int32 errorDialog, int32 flag, int32 fileType)
+{
+  flag_ = flag;
+  if (!OpenBaseFile(name, mode, progress, errorDialog, fileType, CREATOR)) return false;
 
   if (mode == HYPERFILE_WRITE) {
     uchar header[8];
@@ -275,7 +284,6 @@ bool HyperFile::Open(int32 ident, const Filename& name, int32 mode, HyperFilePro
     return true;
   }
 
-  fileLength_ = file_->GetLength();
   bool ok = fileLength_ > 0;
   if (ok && embeddedLength_ > 0 && int64(startOffset_) + embeddedLength_ > fileLength_) ok = false;
   if (ok && startOffset_ > 0) {
@@ -1059,13 +1067,7 @@ bool HyperFile::ReadImage(BaseBitmap* bitmap)
   int32 size = 0;
   if (!ReadBlock(HYPERFILE_IMAGE, &data, &size)) return false;
   if (size == 0) return true;
-  GeBitmapIo* io = GeGetBitmapIo();
-  bool ok = false;
-  if (io && bitmap) {
-    Filename memory;
-    memory.SetMemoryRead(data, size);
-    ok = io->Load(bitmap, memory) == 1;
-  }
+  const bool ok = GeLoadBitmapFromMemory(bitmap, data, size);
   FreeMemory(data);
   if (!ok) error_ = ERROR_OUT_OF_MEMORY; // the image cannot be decoded
   return ok;
@@ -1119,34 +1121,6 @@ bool HyperFile::ReadArrayHead(int32 type, int32 recordSize, int32 extra, uchar* 
 }
 
 namespace {
-
-// The storage behind the readers that answer a new array: the array is handed over only when the read
-// succeeds, and freed otherwise.
-template <typename T>
-class NewArrayStorage final : public HyperArrayStorage
-{
-public:
-  explicit NewArrayStorage(int32 perRecord) : perRecord_(perRecord) {}
-
-  void* Reserve(int32 count) override
-  {
-    count_ = count;
-    if (count > 0) array_.reset(new (std::nothrow) T[size_t(count) * size_t(perRecord_)]);
-    return array_.get();
-  }
-
-  bool Hand(bool ok, T** out, int32* outCount)
-  {
-    *out = ok ? array_.release() : nullptr;
-    *outCount = ok ? count_ : 0;
-    return ok;
-  }
-
-private:
-  std::unique_ptr<T[]> array_;
-  int32 count_ = 0;
-  int32 perRecord_;
-};
 
 // A real's bits as GetReal decodes them: a value that is not finite reads as 0.
 // Four words at a time, in the vector registers every 64-bit machine has.

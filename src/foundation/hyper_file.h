@@ -131,7 +131,7 @@ public:
   virtual bool ExpectValueType(int32 type);
   virtual bool ReadValueType(uchar* type);
   // The next type byte, left in the file for the next read.
-  bool PeekValueType(uchar* type);
+  virtual bool PeekValueType(uchar* type);
   virtual bool SkipValue(int32 type);
   virtual bool WriteChunkStart(int32 id, int32 level);
   virtual bool WriteChunkEnd();
@@ -231,6 +231,13 @@ public:
   }
 
 protected:
+  // Opens the file layer for the mode and resets the state of a fresh file; no header is written or
+  // read. False with the error stored when the file cannot be opened.
+  bool OpenBaseFile(const Filename& name, int32 mode, HyperFileProgress* progress, int32 errorDialog,
+                    int32 fileType, int32 creator);
+  BaseFile* GetBaseFile() const { return file_; }
+  // For forms that read the file layer themselves: how far they have read.
+  void SetReadPosition(int32 position) { position_ = position; }
   bool CanWrite() const { return error_ == 0 && mode_ == HYPERFILE_WRITE && file_ != nullptr; }
   bool CanRead() const { return error_ == 0 && mode_ == HYPERFILE_READ && file_ != nullptr; }
   // One value: the type byte and the payload in one write.

@@ -1,7 +1,9 @@
 // The scene file tests' start-up, test loader, recording window and files.
 #include "scene_file_support.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <new>
 
@@ -133,6 +135,15 @@ NullObject* Null(const char* name)
   auto* object = static_cast<NullObject*>(NullObject::Alloc());
   object->SetName(String::FromUtf8(name));
   return object;
+}
+
+std::vector<uchar> WithoutAliasKeys(std::vector<uchar> bytes)
+{
+  for (const char* prefix : {"agoal1", "alias2"})
+    for (size_t at = 0; at + 14 <= bytes.size(); ++at)
+      if (std::memcmp(bytes.data() + at, prefix, 6) == 0)
+        std::fill(bytes.begin() + long(at) + 6, bytes.begin() + long(at) + 14, 0);
+  return bytes;
 }
 
 } // namespace sceneio_test

@@ -80,4 +80,8 @@ protected:
 // A named null object.
 NullObject* Null(const char* name);
 
+// The bytes with the keys of alias identities and links zeroed: those are serials of the run that
+// wrote the file, so two saves differ there and only there.
+std::vector<uchar> WithoutAliasKeys(std::vector<uchar> bytes);
+
 } // namespace sceneio_test

@@ -9,6 +9,7 @@
 #include "foundation/ge_base_file.h"
 #include "foundation/ge_registry.h"
 #include "foundation/hyper_file.h"
+#include "foundation/xml_hyper_file.h"
 #include "gui/windows/emu_window.h"
 #include "resource/module_register.h"
 #include "scene/base_document.h"
@@ -53,26 +54,13 @@ bool ReadDocumentChunk(HyperFile* file, BaseDocument* document)
 
 SceneLoader* AllocNativeLoader() { return new (std::nothrow) NativeSceneLoader; }
 SceneSaver* AllocNativeSaver() { return new (std::nothrow) NativeSceneSaver; }
+SceneLoader* AllocXmlLoader() { return new (std::nothrow) XmlSceneLoader; }
+SceneSaver* AllocXmlSaver() { return new (std::nothrow) XmlSceneSaver; }
 
-int32 NativeModuleStart() { return RegisterNativeSceneFilters() ? 1 : 0; }
-
-void NativeModuleEnd()
-{
-  UnregisterSceneFilter(SCENEFILTER_NATIVE_SAVER, REGISTRYTYPE_SCENE_SAVER);
-  UnregisterSceneFilter(SCENEFILTER_NATIVE_LOADER, REGISTRYTYPE_SCENE_LOADER);
-}
-
-ModuleRegister g_module(SCENEFILTER_MODULE_ORDER, NativeModuleStart, NativeModuleEnd);
-
-} // namespace
-
-bool NativeSceneLoader::Identify(SceneFilterNode*, const Filename&, const uchar* head, int32)
-{
-  return IsChunkedFileHead(head, uint32(NATIVE_SCENE_IDENT));
-}
-
-int32 NativeSceneLoader::Load(SceneFilterNode*, const Filename& name, BaseDocument* document, int32 flags,
-                              String* error, int32*)
+// The native load through either form of the chunked file: the document chunk, the repairs of old
+// render settings and the conversion from the file's version. The result is the file's error code.
+int32 LoadDocumentFile(HyperFile& file, const Filename& name, BaseDocument* document, int32 flags,
+                       String* error)
 {
   if (document == nullptr) return FILEERROR_INVALID;
   SceneLoadContext context;
@@ -87,7 +75,6 @@ int32 NativeSceneLoader::Load(SceneFilterNode*, const Filename& name, BaseDocume
   EmuWindow* window =
     (flags & SCENELOAD_PROGRESS) != 0 && world != nullptr ? world->GetEditorWindow() : nullptr;
   WindowProgress progress(window);
-  HyperFile file(document);
   if (file.Open(NATIVE_SCENE_IDENT, name, HYPERFILE_READ, window != nullptr ? &progress : nullptr, 0, 0,
                 NATIVE_SCENE_FILETYPE)) {
     context.Attach(&file);
@@ -113,17 +100,71 @@ int32 NativeSceneLoader::Load(SceneFilterNode*, const Filename& name, BaseDocume
   return file.GetError();
 }
 
-bool NativeSceneSaver::Save(SceneFilterNode*, const Filename& name, BaseDocument* document, int32)
+// Writes the document through either form; a document that did not write itself whole must not
+// replace the previous file.
+bool SaveDocumentFile(HyperFile& file, const Filename& name, BaseDocument* document)
 {
   if (document == nullptr) return false;
-  HyperFile file(document);
   if (!file.Open(NATIVE_SCENE_IDENT, name, HYPERFILE_WRITE, nullptr, 0, 0, NATIVE_SCENE_FILETYPE))
     return false;
   const bool written = document->Write(&file);
-  // A document that did not write itself whole must not replace the previous file.
   if (!written && file.GetError() == HYPERFILE_ERROR_NONE) file.SetError(HYPERFILE_ERROR_FORMAT);
   const bool closed = file.Close();
   return written && closed && file.GetError() == HYPERFILE_ERROR_NONE;
+}
+
+int32 NativeModuleStart() { return RegisterNativeSceneFilters() ? 1 : 0; }
+
+void NativeModuleEnd()
+{
+  UnregisterSceneFilter(SCENEFILTER_XML_SAVER, REGISTRYTYPE_SCENE_SAVER);
+  UnregisterSceneFilter(SCENEFILTER_XML_LOADER, REGISTRYTYPE_SCENE_LOADER);
+  UnregisterSceneFilter(SCENEFILTER_NATIVE_SAVER, REGISTRYTYPE_SCENE_SAVER);
+  UnregisterSceneFilter(SCENEFILTER_NATIVE_LOADER, REGISTRYTYPE_SCENE_LOADER);
+}
+
+ModuleRegister g_module(SCENEFILTER_MODULE_ORDER, NativeModuleStart, NativeModuleEnd);
+
+} // namespace
+
+bool NativeSceneLoader::Identify(SceneFilterNode*, const Filename&, const uchar* head, int32)
+{
+  return IsChunkedFileHead(head, uint32(NATIVE_SCENE_IDENT));
+}
+
+int32 NativeSceneLoader::Load(SceneFilterNode*, const Filename& name, BaseDocument* document, int32 flags,
+                              String* error, int32*)
+{
+  HyperFile file(document);
+  return LoadDocumentFile(file, name, document, flags, error);
+}
+
+bool NativeSceneSaver::Save(SceneFilterNode*, const Filename& name, BaseDocument* document, int32)
+{
+  HyperFile file(document);
+  return SaveDocumentFile(file, name, document);
+}
+
+bool XmlSceneLoader::Identify(SceneFilterNode*, const Filename&, const uchar* head, int32 count)
+{
+  static const char start[] = "<?xml ";
+  if (head == nullptr || count < 6) return false;
+  for (int32 i = 0; i < 6; ++i)
+    if (head[i] == 0 || head[i] != uchar(start[i])) return false;
+  return true;
+}
+
+int32 XmlSceneLoader::Load(SceneFilterNode*, const Filename& name, BaseDocument* document, int32 flags,
+                           String*, int32*)
+{
+  XmlHyperFile file(document);
+  return LoadDocumentFile(file, name, document, flags, nullptr);
+}
+
+bool XmlSceneSaver::Save(SceneFilterNode*, const Filename& name, BaseDocument* document, int32)
+{
+  XmlHyperFile file(document);
+  return SaveDocumentFile(file, name, document);
 }
 
 bool RegisterNativeSceneFilters()
@@ -131,5 +172,9 @@ bool RegisterNativeSceneFilters()
   return RegisterSceneLoaderPlugin(SCENEFILTER_NATIVE_LOADER, String("Halvane"), PLUGINFLAG_HIDDEN,
                                    AllocNativeLoader, String(), 0) &&
          RegisterSceneSaverPlugin(SCENEFILTER_NATIVE_SAVER, String("Halvane"), PLUGINFLAG_HIDDEN,
-                                  AllocNativeSaver, String(), String("hlv"), 0);
+                                  AllocNativeSaver, String(), String("hlv"), 0) &&
+         RegisterSceneLoaderPlugin(SCENEFILTER_XML_LOADER, String("Halvane XML"), PLUGINFLAG_HIDDEN,
+                                   AllocXmlLoader, String(), 0) &&
+         RegisterSceneSaverPlugin(SCENEFILTER_XML_SAVER, String("Halvane XML"), 0, AllocXmlSaver, String(),
+                                  String("xml"), 0);
 }

@@ -87,17 +87,6 @@ PolygonObject* AddPolygonObject(BaseDocument* document, int32 points, int32 poly
   return object;
 }
 
-// The keys of alias identities and links are serials of the run that wrote the file, so two saves
-// differ there and only there.
-std::vector<uchar> WithoutAliasKeys(std::vector<uchar> bytes)
-{
-  for (const char* prefix : {"agoal1", "alias2"})
-    for (size_t at = 0; at + 14 <= bytes.size(); ++at)
-      if (std::memcmp(bytes.data() + at, prefix, 6) == 0)
-        std::fill(bytes.begin() + long(at) + 6, bytes.begin() + long(at) + 14, 0);
-  return bytes;
-}
-
 // Render data written as files before version 7500 hold it: the settings in chunk 110304.
 class OldFormRenderData : public RenderData
 {
