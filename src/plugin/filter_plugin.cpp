@@ -1,0 +1,129 @@
+// The image layer's loader and saver objects of plug-in formats and their registrations.
+#include "plugin/filter_plugin.h"
+
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "foundation/ge_registry.h"
+
+namespace {
+
+class PluginBitmapLoader : public BitmapLoader
+{
+public:
+  PluginBitmapLoader(int32 id, BitmapLoaderPlugin* plugin) : id_(id), plugin_(plugin) {}
+  bool Identify(const Filename& name, const uchar* head, int32 count) override
+  {
+    return plugin_->Identify(name, head, count);
+  }
+  int32 Load(const Filename& name, BaseBitmap* bitmap, int32 frame) override
+  {
+    return plugin_->Load(name, bitmap, frame);
+  }
+  int32 GetSaverId() override { return 0; }
+  int32 GetId() const { return id_; }
+  void ReleasePlugin() { (void)plugin_.release(); }
+
+private:
+  int32 id_;
+  std::unique_ptr<BitmapLoaderPlugin> plugin_;
+};
+
+class PluginBitmapSaver : public BitmapSaver
+{
+public:
+  PluginBitmapSaver(int32 id, BitmapSaverPlugin* plugin) : BitmapSaver("", ""), id_(id), plugin_(plugin)
+  {
+    SetNames();
+  }
+  Bool EditSettings(int32, BaseContainer* settings) override { return plugin_->EditSettings(settings); }
+  int32 Save(const Filename& name, BaseBitmap* bitmap, BaseContainer* settings, int32 flags) override
+  {
+    return plugin_->Save(name, bitmap, settings, flags);
+  }
+  Bool SupportsAlpha(BaseContainer* renderSettings) override
+  {
+    return plugin_->SupportsAlpha(renderSettings);
+  }
+  int32 GetId() const { return id_; }
+  void ReleasePlugin() { (void)plugin_.release(); }
+
+private:
+  int32 id_;
+  std::unique_ptr<BitmapSaverPlugin> plugin_;
+};
+
+// The registered objects; the registry points at them.
+template <typename Filter>
+std::vector<std::unique_ptr<Filter>>& Filters()
+{
+  static std::vector<std::unique_ptr<Filter>> filters;
+  return filters;
+}
+
+// Registers the new filter object, which takes over the plug-in's object on success only.
+template <typename Filter, typename Plugin>
+Filter* Add(int32 id, int32 registryType, Plugin* plugin, void* (*registryData)(Filter*))
+{
+  if (id == 0 || plugin == nullptr || RegistryFind(id, registryType) != nullptr) return nullptr;
+  auto& filters = Filters<Filter>();
+  try {
+    filters.reserve(filters.size() + 1);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  std::unique_ptr<Filter> filter(new (std::nothrow) Filter(id, plugin));
+  if (filter == nullptr) return nullptr;
+  if (!RegistryAdd(id, registryType, registryData(filter.get()))) {
+    filter->ReleasePlugin(); // the caller keeps the plug-in's object
+    return nullptr;
+  }
+  filters.push_back(std::move(filter));
+  return filters.back().get();
+}
+
+template <typename Filter>
+void FreeAll(int32 registryType)
+{
+  auto& filters = Filters<Filter>();
+  for (auto& filter : filters) RegistryRemove(filter->GetId(), registryType);
+  std::vector<std::unique_ptr<Filter>>().swap(filters);
+}
+
+} // namespace
+
+bool RegisterBitmapLoaderPlugin(int32 id, const String&, int32, BitmapLoaderPlugin* loader)
+{
+  return Add<PluginBitmapLoader>(id, REGISTRYTYPE_BITMAP_LOADER, loader, [](PluginBitmapLoader* filter) {
+           return static_cast<void*>(static_cast<FileLoader*>(filter));
+         }) != nullptr;
+}
+
+bool RegisterBitmapSaverPlugin(int32 id, const String& name, int32 info, BitmapSaverPlugin* saver,
+                               const String* suffix)
+{
+  PluginBitmapSaver* filter =
+    Add<PluginBitmapSaver>(id, REGISTRYTYPE_BITMAP_SAVER, saver, [](PluginBitmapSaver* object) {
+      return static_cast<void*>(static_cast<BitmapSaver*>(object));
+    });
+  if (filter == nullptr) return false;
+  filter->name = name;
+  if (suffix != nullptr) filter->suffix = *suffix;
+  filter->forceSuffix = (info & BITMAPSAVER_INFO_FORCESUFFIX) != 0 ? 1 : 0;
+  filter->isMovie = (info & BITMAPSAVER_INFO_MOVIE) != 0 ? 1 : 0;
+  return true;
+}
+
+BitmapSaver* FindBitmapSaverPlugin(int32 id)
+{
+  for (auto& filter : Filters<PluginBitmapSaver>())
+    if (filter->GetId() == id) return filter.get();
+  return nullptr;
+}
+
+void FreeBitmapFilterPlugins()
+{
+  FreeAll<PluginBitmapLoader>(REGISTRYTYPE_BITMAP_LOADER);
+  FreeAll<PluginBitmapSaver>(REGISTRYTYPE_BITMAP_SAVER);
+}

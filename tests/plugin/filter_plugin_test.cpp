@@ -1,0 +1,96 @@
+// Bitmap loader and saver plug-ins: the image layer finds and calls them like its own formats, a saver
+// takes its names, suffix and flags from the registration, and refusals leave nothing registered.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "bitmap/base_bitmap.h"
+#include "foundation/ge_filename.h"
+#include "foundation/ge_registry.h"
+#include "foundation/ge_string.h"
+#include "plugin/filter_plugin.h"
+
+namespace {
+
+constexpr int32 FORMAT = 1950001;
+
+class PlugLoader : public BitmapLoaderPlugin
+{
+public:
+  bool Identify(const Filename&, const uchar* head, int32 count) override
+  {
+    return count >= 4 && std::memcmp(head, "PLUG", 4) == 0;
+  }
+  int32 Load(const Filename&, BaseBitmap* bitmap, int32) override
+  {
+    return bitmap->Init(2, 3, 24) == 1 ? IMAGE_RESULT_OK : IMAGE_RESULT_MEMORY;
+  }
+};
+
+class PlugSaver : public BitmapSaverPlugin
+{
+public:
+  int32 Save(const Filename&, BaseBitmap*, BaseContainer*, int32 flags) override
+  {
+    lastFlags = flags;
+    return IMAGE_RESULT_OK;
+  }
+  Bool SupportsAlpha(BaseContainer*) override { return 1; }
+  static inline int32 lastFlags = -1;
+};
+
+class BitmapFilterPluginTest : public testing::Test
+{
+protected:
+  void TearDown() override { FreeBitmapFilterPlugins(); }
+};
+
+TEST_F(BitmapFilterPluginTest, APluginLoaderReadsItsFilesThroughTheImageLayer)
+{
+  ASSERT_TRUE(RegisterBitmapLoaderPlugin(FORMAT, String("Plug"), 0, new PlugLoader));
+  PlugLoader kept;
+  EXPECT_FALSE(RegisterBitmapLoaderPlugin(FORMAT, String("Plug"), 0, &kept));
+  EXPECT_FALSE(RegisterBitmapLoaderPlugin(0, String("Plug"), 0, &kept));
+
+  const std::string path = testing::TempDir() + "picture.plug";
+  std::ofstream(path, std::ios::binary) << "PLUG and some data";
+  BaseBitmap bitmap;
+  EXPECT_EQ(LoadImageFile(Filename(path.c_str()), &bitmap, 0, nullptr), IMAGE_RESULT_OK);
+  EXPECT_EQ(bitmap.GetWidth(), 2);
+  EXPECT_EQ(bitmap.GetHeight(), 3);
+}
+
+TEST_F(BitmapFilterPluginTest, ASaverTakesNamesSuffixAndFlagsFromItsRegistration)
+{
+  ASSERT_TRUE(
+    RegisterBitmapSaverPlugin(FORMAT, String("Plug"), BITMAPSAVER_INFO_FORCESUFFIX, new PlugSaver, nullptr));
+  const String suffix("plg");
+  ASSERT_TRUE(RegisterBitmapSaverPlugin(FORMAT + 1, String("Plug movie"), BITMAPSAVER_INFO_MOVIE,
+                                        new PlugSaver, &suffix));
+  BitmapSaver* plain = FindBitmapSaverPlugin(FORMAT);
+  BitmapSaver* movie = FindBitmapSaverPlugin(FORMAT + 1);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(movie, nullptr);
+  EXPECT_EQ(plain->name, String("Plug"));
+  EXPECT_EQ(plain->suffix, String()); // the image layer's default
+  EXPECT_EQ(movie->suffix, String("plg"));
+  EXPECT_TRUE(SaverForcesSuffix(FORMAT));
+  EXPECT_FALSE(SaverForcesSuffix(FORMAT + 1));
+  EXPECT_TRUE(IsMovieSaver(FORMAT + 1));
+  EXPECT_EQ(plain->SupportsAlpha(nullptr), 1);
+  EXPECT_EQ(plain->EditSettings(0, nullptr), 0);
+
+  BaseBitmap bitmap;
+  ASSERT_EQ(bitmap.Init(4, 4, 24), 1);
+  const std::string path = testing::TempDir() + "out.plg";
+  EXPECT_EQ(SaveImageFile(Filename(path.c_str()), &bitmap, FORMAT, nullptr, SAVEBIT_ALPHA), IMAGE_RESULT_OK);
+  EXPECT_EQ(PlugSaver::lastFlags, SAVEBIT_ALPHA);
+
+  FreeBitmapFilterPlugins();
+  EXPECT_EQ(RegistryFind(FORMAT, REGISTRYTYPE_BITMAP_SAVER), nullptr);
+  EXPECT_EQ(FindBitmapSaverPlugin(FORMAT), nullptr);
+}
+
+} // namespace
