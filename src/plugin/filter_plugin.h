@@ -4,9 +4,8 @@
 #pragma once
 
 #include "bitmap/image_filter.h"
+#include "hlv_plugin.h"
 
-constexpr int32 PLUGINTYPE_BITMAPLOADER = 22;
-constexpr int32 PLUGINTYPE_BITMAPSAVER = 23;
 // Info bits of a saver registration that become its flag words.
 constexpr int32 BITMAPSAVER_INFO_FORCESUFFIX = 0x10000000;
 constexpr int32 BITMAPSAVER_INFO_MOVIE = 0x08000000;

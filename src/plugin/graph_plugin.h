@@ -6,11 +6,11 @@
 
 #include <memory>
 
+#include "hlv_plugin.h"
 #include "scene/base_list2d.h"
 
 class BaseBitmap;
 
-constexpr int32 PLUGINTYPE_NODE = 16;
 // The class ids of the lean node (no name or settings) and of the full node, answered without a plug-in.
 constexpr int32 NODE_TYPE_PLUGINLAYERNODE = 110061;
 constexpr int32 NODE_TYPE_PLUGINNODE = 110062;

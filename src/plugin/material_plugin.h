@@ -7,12 +7,11 @@
 
 #include "foundation/ge_string.h"
 #include "foundation/ge_vector.h"
+#include "hlv_plugin.h"
 #include "material/base_material.h"
 
 class BaseContainer;
 
-constexpr int32 PLUGINTYPE_SHADER = 2;
-constexpr int32 PLUGINTYPE_MATERIAL = 3;
 // The class ids answered without a plug-in.
 constexpr int32 NODE_TYPE_PLUGINMATERIAL = 5705;
 constexpr int32 NODE_TYPE_PLUGINSHADER = 5707;

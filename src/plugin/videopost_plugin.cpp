@@ -12,7 +12,6 @@
 #include "scene/base_tag.h"
 #include "scene/node_alloc.h"
 #include "scene/render_data.h"
-#include "sceneio/scene_filter.h"
 #include "system/ge_thread.h"
 
 namespace {
@@ -121,7 +120,7 @@ bool RegisterVideoPostPlugin(int32 id, const String& name, int32 info, VideoPost
   std::unique_ptr<VideoPostRegistration> registration =
     Registrations().Make(id, name, level, PluginVideoPost::Alloc, allocator);
   if (registration == nullptr) return false;
-  registration->info = (info & VIDEOPOST_INFO_AUTOMATIC) != 0 ? info | PLUGINFLAG_HIDDEN : info;
+  registration->info = (info & VIDEOPOST_INFO_AUTOMATIC) != 0 ? info | PLUGINFLAG_HIDE : info;
   registration->priority = priority;
   if (descriptionName.GetLength() > 0 && !RegisterDescription(id, descriptionName, nullptr)) return false;
   return Registrations().Add(std::move(registration));

@@ -4,6 +4,7 @@
 // builds its list of effects and runs them at the opening and closing of every pass.
 #pragma once
 
+#include "hlv_plugin.h"
 #include "scene/base_list2d.h"
 #include "scene/plugin_layer.h"
 #include "scene/render_data.h"
@@ -12,7 +13,6 @@ class BaseDocument;
 class GeListHead;
 class WorkerThread;
 
-constexpr int32 PLUGINTYPE_VIDEOPOST = 13;
 constexpr int32 NODE_TYPE_VIDEOPOST_LINK = 5710;
 // The id every effect node is written under.
 constexpr int32 DISKTYPE_VIDEOPOST = 110066;

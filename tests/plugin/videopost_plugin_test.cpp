@@ -10,7 +10,6 @@
 #include "foundation/ge_string.h"
 #include "plugin/videopost_plugin.h"
 #include "scene/render_data.h"
-#include "sceneio/scene_filter.h"
 #include "system/ge_thread.h"
 
 namespace {
@@ -109,7 +108,7 @@ TEST_F(VideoPostTest, RegistrationHidesAutomaticEffectsAndRefusesBadOnes)
 {
   int32 info = 0, priority = 0;
   ASSERT_TRUE(GetVideoPostRegistration(AUTOMATIC, &info, &priority));
-  EXPECT_EQ(info, VIDEOPOST_INFO_AUTOMATIC | PLUGINFLAG_HIDDEN);
+  EXPECT_EQ(info, VIDEOPOST_INFO_AUTOMATIC | PLUGINFLAG_HIDE);
   EXPECT_EQ(priority, 10);
   ASSERT_TRUE(GetVideoPostRegistration(CHOSEN, &info, nullptr));
   EXPECT_EQ(info, 0);
