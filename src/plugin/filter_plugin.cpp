@@ -1,11 +1,16 @@
 // The image layer's loader and saver objects of plug-in formats and their registrations.
 #include "plugin/filter_plugin.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
 
 #include "foundation/ge_registry.h"
+#include "hlv_filter_plugin.h"
+#include "plugin/plugin_entry.h"
+#include "plugin/register_plugin.h"
 
 namespace {
 
@@ -90,6 +95,60 @@ void FreeAll(int32 registryType)
   for (auto& filter : filters) RegistryRemove(filter->GetId(), registryType);
   std::vector<std::unique_ptr<Filter>>().swap(filters);
 }
+
+// What a plug-in library registers as type 22: the entry keeps the record and the loader object that
+// the registry holds, which asks the record's callbacks.
+class BitmapLoaderEntry : public PluginEntry, public BitmapLoader
+{
+public:
+  BitmapLoaderEntry(int32 id, const String& name, const BitmapLoaderRecord& record)
+      : PluginEntry(id, name), record_(record)
+  {}
+  ~BitmapLoaderEntry() override
+  {
+    if (registered_) RegistryRemove(GetPluginId(), REGISTRYTYPE_BITMAP_LOADER);
+    if (record_.head.free != nullptr && record_.head.user != 0)
+      record_.head.free(reinterpret_cast<void*>(record_.head.user));
+  }
+  int32 GetPluginType() const override { return PLUGINTYPE_BITMAPLOADER; }
+  void* GetRecord() const override { return const_cast<BitmapLoaderRecord*>(&record_); }
+  bool Identify(const Filename& name, const uchar* head, int32 count) override
+  {
+    return record_.identify != nullptr && record_.identify(User(), &name, head, count);
+  }
+  int32 Load(const Filename& name, BaseBitmap* bitmap, int32 frame) override
+  {
+    return record_.load != nullptr ? record_.load(User(), &name, bitmap, frame) : IMAGE_RESULT_UNSUPPORTED;
+  }
+  int32 GetSaverId() override { return 0; }
+  bool EnterRegistry()
+  {
+    registered_ = RegistryAdd(GetPluginId(), REGISTRYTYPE_BITMAP_LOADER, static_cast<FileLoader*>(this));
+    return registered_;
+  }
+
+private:
+  void* User() const { return reinterpret_cast<void*>(record_.head.user); }
+  BitmapLoaderRecord record_;
+  bool registered_ = false;
+};
+
+bool RegisterBitmapLoaderRecord(int32 id, const String& name, const void* record, int32 recordSize, void*)
+{
+  // A shorter record of an older library reads as zeros beyond its end.
+  BitmapLoaderRecord copy = {};
+  if (record == nullptr || recordSize <= 0) return false;
+  std::memcpy(&copy, record, std::min(size_t(recordSize), sizeof copy));
+  auto* entry = new (std::nothrow) BitmapLoaderEntry(id, name, copy);
+  if (entry == nullptr) return false;
+  if (!AddPluginEntry(entry, id, copy.head.info, name) || !entry->EnterRegistry()) {
+    delete entry; // leaves the tree, and the registry when it got there
+    return false;
+  }
+  return true;
+}
+
+PluginTypeRegistrar g_bitmapLoaderType(PLUGINTYPE_BITMAPLOADER, RegisterBitmapLoaderRecord);
 
 } // namespace
 

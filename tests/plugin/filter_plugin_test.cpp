@@ -10,7 +10,11 @@
 #include "foundation/ge_filename.h"
 #include "foundation/ge_registry.h"
 #include "foundation/ge_string.h"
+#include "hlv_filter_plugin.h"
 #include "plugin/filter_plugin.h"
+#include "plugin/plugin_entry.h"
+#include "plugin/plugin_host.h"
+#include "plugin/register_plugin.h"
 
 namespace {
 
@@ -91,6 +95,53 @@ TEST_F(BitmapFilterPluginTest, ASaverTakesNamesSuffixAndFlagsFromItsRegistration
   FreeBitmapFilterPlugins();
   EXPECT_EQ(RegistryFind(FORMAT, REGISTRYTYPE_BITMAP_SAVER), nullptr);
   EXPECT_EQ(FindBitmapSaverPlugin(FORMAT), nullptr);
+}
+
+// The library side of a loader: a user object whose methods the record's callbacks are.
+struct LibraryLoader
+{
+  static inline int32 freed = 0;
+  ~LibraryLoader() { ++freed; }
+  bool Identify(const Filename* name, const uint8* head, int32 count)
+  {
+    return loader.Identify(*name, head, count);
+  }
+  int32 Load(const Filename* name, BaseBitmap* bitmap, int32 frame)
+  {
+    return loader.Load(*name, bitmap, frame);
+  }
+  PlugLoader loader;
+};
+
+TEST(BitmapLoaderRegistration, ARecordRegisteredAsTypeTwentyTwoLoadsThroughTheImageLayerAndLeavesWithItsEntry)
+{
+  ASSERT_TRUE(PluginHostModuleStart());
+  LibraryLoader::freed = 0;
+  BitmapLoaderRecord record = {};
+  record.head.free = HlvDeleteObject<LibraryLoader>;
+  record.head.user = reinterpret_cast<intptr_t>(new LibraryLoader);
+  record.identify = HlvForward<&LibraryLoader::Identify>::Call;
+  record.load = HlvForward<&LibraryLoader::Load>::Call;
+  const String name("Plug");
+  ASSERT_TRUE(RegisterPluginInternal(PLUGINTYPE_BITMAPLOADER, FORMAT, &name, &record, sizeof record));
+  PluginEntry* entry = FindPluginEntry(FORMAT, PLUGINTYPE_BITMAPLOADER);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_NE(RegistryFind(FORMAT, REGISTRYTYPE_BITMAP_LOADER), nullptr);
+  // A second loader of the id is refused and leaves the first alone.
+  BitmapLoaderRecord second = {};
+  EXPECT_FALSE(RegisterPluginInternal(PLUGINTYPE_BITMAPLOADER, FORMAT, &name, &second, sizeof second));
+  EXPECT_EQ(FindPluginEntry(FORMAT, PLUGINTYPE_BITMAPLOADER), entry);
+
+  const std::string path = testing::TempDir() + "library.plug";
+  std::ofstream(path, std::ios::binary) << "PLUG";
+  BaseBitmap bitmap;
+  EXPECT_EQ(LoadImageFile(Filename(path.c_str()), &bitmap, 0, nullptr), IMAGE_RESULT_OK);
+  EXPECT_EQ(bitmap.GetHeight(), 3);
+
+  delete entry;
+  EXPECT_EQ(RegistryFind(FORMAT, REGISTRYTYPE_BITMAP_LOADER), nullptr);
+  EXPECT_EQ(LibraryLoader::freed, 1);
+  PluginHostModuleEnd();
 }
 
 } // namespace
