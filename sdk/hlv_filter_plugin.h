@@ -1,5 +1,6 @@
-// The registration record of a bitmap loader plug-in (plug-in type 22): the image layer asks it
-// whether a file is its format and has it load the file into a bitmap.
+// The registration records of bitmap loader and saver plug-ins (plug-in types 22 and 23): the image
+// layer asks a loader whether a file is its format and has it load the file into a bitmap, and has a
+// saver write a bitmap in its format.
 #pragma once
 
 #include <cstddef>
@@ -22,3 +23,23 @@ struct BitmapLoaderRecord
 static_assert(offsetof(BitmapLoaderRecord, identify) == 16 * sizeof(void*));
 static_assert(offsetof(BitmapLoaderRecord, load) == 17 * sizeof(void*));
 static_assert(sizeof(BitmapLoaderRecord) == 48 * sizeof(void*));
+
+// 48 pointer-sized words, the callbacks methods of head.user as for the loader. The info flags
+// 0x10000000 (the suffix is forced on render output names) and 0x08000000 (a movie format) become the
+// saver's flags. A null callback keeps the image layer's default.
+struct BitmapSaverRecord
+{
+  PluginRecordHead head;
+  void* reserved[3];
+  // The file-name suffix without the point; null keeps the image layer's default.
+  const String* suffix;
+  int32 (*save)(void* user, const Filename* name, BaseBitmap* bitmap, BaseContainer* settings, int32 flags);
+  int32 (*editSettings)(void* user, BaseContainer* settings);
+  int32 (*supportsAlpha)(void* user, BaseContainer* renderSettings);
+  void* further[28];
+};
+static_assert(offsetof(BitmapSaverRecord, suffix) == 16 * sizeof(void*));
+static_assert(offsetof(BitmapSaverRecord, save) == 17 * sizeof(void*));
+static_assert(offsetof(BitmapSaverRecord, editSettings) == 18 * sizeof(void*));
+static_assert(offsetof(BitmapSaverRecord, supportsAlpha) == 19 * sizeof(void*));
+static_assert(sizeof(BitmapSaverRecord) == 48 * sizeof(void*));

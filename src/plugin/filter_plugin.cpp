@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/ge_registry.h"
@@ -96,22 +97,48 @@ void FreeAll(int32 registryType)
   std::vector<std::unique_ptr<Filter>>().swap(filters);
 }
 
-// What a plug-in library registers as type 22: the entry keeps the record and the loader object that
-// the registry holds, which asks the record's callbacks.
-class BitmapLoaderEntry : public PluginEntry, public BitmapLoader
+// The entry of a loader or saver that a plug-in library registers: it keeps the record and is the image
+// layer's filter object that the registry holds, whose operations ask the record's callbacks.
+template <typename Record, typename Filter, int32 PluginType, int32 RegistryType>
+class FilterEntry : public PluginEntry, public Filter
 {
 public:
-  BitmapLoaderEntry(int32 id, const String& name, const BitmapLoaderRecord& record)
-      : PluginEntry(id, name), record_(record)
+  template <typename... FilterArguments>
+  FilterEntry(int32 id, const String& name, const Record& record, FilterArguments... arguments)
+      : PluginEntry(id, name), Filter(arguments...), record_(record)
   {}
-  ~BitmapLoaderEntry() override
+  ~FilterEntry() override
   {
-    if (registered_) RegistryRemove(GetPluginId(), REGISTRYTYPE_BITMAP_LOADER);
-    if (record_.head.free != nullptr && record_.head.user != 0)
-      record_.head.free(reinterpret_cast<void*>(record_.head.user));
+    if (registered_) RegistryRemove(GetPluginId(), RegistryType);
+    if (record_.head.free != nullptr && record_.head.user != 0) record_.head.free(User());
   }
-  int32 GetPluginType() const override { return PLUGINTYPE_BITMAPLOADER; }
-  void* GetRecord() const override { return const_cast<BitmapLoaderRecord*>(&record_); }
+  int32 GetPluginType() const override { return PluginType; }
+  void* GetRecord() const override { return const_cast<Record*>(&record_); }
+  bool EnterRegistry()
+  {
+    // Loaders are asked as every file loader is; savers are found by id.
+    void* data = nullptr;
+    if constexpr (std::is_base_of_v<FileLoader, Filter>)
+      data = static_cast<FileLoader*>(this);
+    else
+      data = static_cast<Filter*>(this);
+    registered_ = RegistryAdd(GetPluginId(), RegistryType, data);
+    return registered_;
+  }
+
+protected:
+  void* User() const { return reinterpret_cast<void*>(record_.head.user); }
+  Record record_;
+
+private:
+  bool registered_ = false;
+};
+
+class BitmapLoaderEntry : public FilterEntry<BitmapLoaderRecord, BitmapLoader, PLUGINTYPE_BITMAPLOADER,
+                                             REGISTRYTYPE_BITMAP_LOADER>
+{
+public:
+  using FilterEntry::FilterEntry;
   bool Identify(const Filename& name, const uchar* head, int32 count) override
   {
     return record_.identify != nullptr && record_.identify(User(), &name, head, count);
@@ -121,25 +148,47 @@ public:
     return record_.load != nullptr ? record_.load(User(), &name, bitmap, frame) : IMAGE_RESULT_UNSUPPORTED;
   }
   int32 GetSaverId() override { return 0; }
-  bool EnterRegistry()
-  {
-    registered_ = RegistryAdd(GetPluginId(), REGISTRYTYPE_BITMAP_LOADER, static_cast<FileLoader*>(this));
-    return registered_;
-  }
-
-private:
-  void* User() const { return reinterpret_cast<void*>(record_.head.user); }
-  BitmapLoaderRecord record_;
-  bool registered_ = false;
 };
 
-bool RegisterBitmapLoaderRecord(int32 id, const String& name, const void* record, int32 recordSize, void*)
+class BitmapSaverEntry
+    : public FilterEntry<BitmapSaverRecord, BitmapSaver, PLUGINTYPE_BITMAPSAVER, REGISTRYTYPE_BITMAP_SAVER>
 {
-  // A shorter record of an older library reads as zeros beyond its end.
-  BitmapLoaderRecord copy = {};
+public:
+  BitmapSaverEntry(int32 id, const String& name, const BitmapSaverRecord& record)
+      : FilterEntry(id, name, record, "", "")
+  {
+    SetNames();
+    this->name = name;
+    if (record.suffix != nullptr) suffix = *record.suffix;
+    forceSuffix = (record.head.info & BITMAPSAVER_INFO_FORCESUFFIX) != 0 ? 1 : 0;
+    isMovie = (record.head.info & BITMAPSAVER_INFO_MOVIE) != 0 ? 1 : 0;
+  }
+  Bool EditSettings(int32 flags, BaseContainer* settings) override
+  {
+    return record_.editSettings != nullptr ? record_.editSettings(User(), settings)
+                                           : BitmapSaver::EditSettings(flags, settings);
+  }
+  int32 Save(const Filename& file, BaseBitmap* bitmap, BaseContainer* settings, int32 flags) override
+  {
+    return record_.save != nullptr ? record_.save(User(), &file, bitmap, settings, flags)
+                                   : BitmapSaver::Save(file, bitmap, settings, flags);
+  }
+  Bool SupportsAlpha(BaseContainer* renderSettings) override
+  {
+    return record_.supportsAlpha != nullptr ? record_.supportsAlpha(User(), renderSettings)
+                                            : BitmapSaver::SupportsAlpha(renderSettings);
+  }
+};
+
+// The type function of a filter family: a copy of the record (a shorter record of an older library
+// reads as zeros beyond its end), the entry in the tree, then in the registry.
+template <typename Entry, typename Record>
+bool RegisterFilterRecord(int32 id, const String& name, const void* record, int32 recordSize, void*)
+{
   if (record == nullptr || recordSize <= 0) return false;
+  Record copy = {};
   std::memcpy(&copy, record, std::min(size_t(recordSize), sizeof copy));
-  auto* entry = new (std::nothrow) BitmapLoaderEntry(id, name, copy);
+  auto* entry = new (std::nothrow) Entry(id, name, copy);
   if (entry == nullptr) return false;
   if (!AddPluginEntry(entry, id, copy.head.info, name) || !entry->EnterRegistry()) {
     delete entry; // leaves the tree, and the registry when it got there
@@ -148,7 +197,10 @@ bool RegisterBitmapLoaderRecord(int32 id, const String& name, const void* record
   return true;
 }
 
-PluginTypeRegistrar g_bitmapLoaderType(PLUGINTYPE_BITMAPLOADER, RegisterBitmapLoaderRecord);
+PluginTypeRegistrar g_bitmapLoaderType(PLUGINTYPE_BITMAPLOADER,
+                                       RegisterFilterRecord<BitmapLoaderEntry, BitmapLoaderRecord>);
+PluginTypeRegistrar g_bitmapSaverType(PLUGINTYPE_BITMAPSAVER,
+                                      RegisterFilterRecord<BitmapSaverEntry, BitmapSaverRecord>);
 
 } // namespace
 

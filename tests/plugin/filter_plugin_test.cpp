@@ -144,4 +144,54 @@ TEST(BitmapLoaderRegistration, ARecordRegisteredAsTypeTwentyTwoLoadsThroughTheIm
   PluginHostModuleEnd();
 }
 
+struct LibrarySaver
+{
+  int32 Save(const Filename*, BaseBitmap*, BaseContainer*, int32 flags)
+  {
+    lastFlags = flags;
+    return IMAGE_RESULT_OK;
+  }
+  static inline int32 lastFlags = -1;
+};
+
+TEST(BitmapSaverRegistration, ARecordRegisteredAsTypeTwentyThreeSavesWithItsNamesAndDefaults)
+{
+  ASSERT_TRUE(PluginHostModuleStart());
+  BitmapSaverRecord record = {};
+  record.head.info = BITMAPSAVER_INFO_FORCESUFFIX;
+  record.head.free = HlvDeleteObject<LibrarySaver>;
+  record.head.user = reinterpret_cast<intptr_t>(new LibrarySaver);
+  record.save = HlvForward<&LibrarySaver::Save>::Call;
+  const String name("Plug");
+  ASSERT_TRUE(RegisterPluginInternal(PLUGINTYPE_BITMAPSAVER, FORMAT, &name, &record, sizeof record));
+  const String suffix("plg");
+  record.head.info = 0;
+  record.head.user = reinterpret_cast<intptr_t>(new LibrarySaver);
+  record.suffix = &suffix;
+  ASSERT_TRUE(RegisterPluginInternal(PLUGINTYPE_BITMAPSAVER, FORMAT + 1, &name, &record, sizeof record));
+
+  auto* plain = static_cast<BitmapSaver*>(RegistryFind(FORMAT, REGISTRYTYPE_BITMAP_SAVER)->GetData());
+  auto* suffixed = static_cast<BitmapSaver*>(RegistryFind(FORMAT + 1, REGISTRYTYPE_BITMAP_SAVER)->GetData());
+  EXPECT_EQ(plain->name, name);
+  EXPECT_EQ(plain->suffix, String()); // the image layer's default
+  EXPECT_EQ(suffixed->suffix, suffix);
+  EXPECT_TRUE(SaverForcesSuffix(FORMAT));
+  EXPECT_FALSE(SaverForcesSuffix(FORMAT + 1));
+  // Without their callbacks the image layer's answers stand.
+  EXPECT_EQ(plain->EditSettings(0, nullptr), 0);
+  EXPECT_EQ(plain->SupportsAlpha(nullptr), 0);
+
+  BaseBitmap bitmap;
+  ASSERT_EQ(bitmap.Init(4, 4, 24), 1);
+  const std::string path = testing::TempDir() + "library.plg";
+  EXPECT_EQ(SaveImageFile(Filename(path.c_str()), &bitmap, FORMAT, nullptr, SAVEBIT_GREY), IMAGE_RESULT_OK);
+  EXPECT_EQ(LibrarySaver::lastFlags, SAVEBIT_GREY);
+
+  for (int32 id : {FORMAT, FORMAT + 1}) {
+    delete FindPluginEntry(id, PLUGINTYPE_BITMAPSAVER);
+    EXPECT_EQ(RegistryFind(id, REGISTRYTYPE_BITMAP_SAVER), nullptr);
+  }
+  PluginHostModuleEnd();
+}
+
 } // namespace
