@@ -105,6 +105,19 @@ DataTypeTable<ResourceDataTypeRecord>& ResourceTypes()
   return table;
 }
 
+// Set while the node-graph bridge takes over a newly registered type: the bridge may look types up but
+// must not register further ones in the middle of it.
+bool g_settingUp = false;
+
+class SetUpGuard
+{
+public:
+  SetUpGuard() { g_settingUp = true; }
+  ~SetUpGuard() { g_settingUp = false; }
+  SetUpGuard(const SetUpGuard&) = delete;
+  SetUpGuard& operator=(const SetUpGuard&) = delete;
+};
+
 template <typename Record>
 const Record* Find(DataTypeTable<Record>& table, int32 registryType, int32 id)
 {
@@ -113,7 +126,8 @@ const Record* Find(DataTypeTable<Record>& table, int32 registryType, int32 id)
     auto end = table.sorted->end();
     auto found =
       std::lower_bound(begin, end, id, [](const TableEntry<Record>& e, int32 key) { return e.id < key; });
-    return found != end && found->id == id ? found->record : nullptr;
+    if (found != end && found->id == id) return found->record;
+    // Types registered after the table was built are only in the registry.
   }
   RegistryEntry* entry = RegistryFind(id, registryType);
   return entry ? static_cast<const Record*>(entry->GetData()) : nullptr;
@@ -166,9 +180,20 @@ bool Register(DataTypeTable<Record>& table, int32 registryType, const String& na
     return false;
   }
   table.records.push_back(std::move(record));
-  // A table built before this registration would not know the type.
-  if (table.sorted) Build(table, registryType);
   return true;
+}
+
+// Takes back the newest registration of the table (a registration that failed after it was made).
+template <typename Record>
+void Withdraw(DataTypeTable<Record>& table, int32 registryType, int32 id)
+{
+  for (auto it = table.records.begin(); it != table.records.end(); ++it) {
+    if ((*it)->id != id) continue;
+    RegistryRemove(id, registryType);
+    delete (*it)->name;
+    table.records.erase(it);
+    return;
+  }
 }
 
 template <typename Record>
@@ -189,29 +214,43 @@ void FreeAll(DataTypeTable<Record>& table, int32 registryType)
 
 bool RegisterCustomDataTypePlugin(const String& name, int32 info, CustomDataType* type, int32 version)
 {
-  if (!type) return false;
+  if (!type || g_settingUp) return false;
   const int32 id = type->GetId();
   if (id < DA_CUSTOMDATATYPE && !IsBuiltInValueKind(id)) return false;
   if (!Register(CustomTypes(), REGISTRYTYPE_CUSTOMDATATYPE, name, info, type, version)) return false;
   // A resource data type registered before under the id stays; the type then goes without its own.
   if (!RegistryFind(id, REGISTRYTYPE_RESOURCEDATATYPE)) {
     auto* own = new (std::nothrow) OwnResourceDataType(id, info);
-    if (own && !Register(ResourceTypes(), REGISTRYTYPE_RESOURCEDATATYPE, name, info, own, version))
+    if (own == nullptr ||
+        !Register(ResourceTypes(), REGISTRYTYPE_RESOURCEDATATYPE, name, info, own, version)) {
       delete own;
+      // The record goes, the object stays the caller's as for every refusal.
+      Withdraw(CustomTypes(), REGISTRYTYPE_CUSTOMDATATYPE, id);
+      return false;
+    }
   }
-  if (OffersToGraph(info)) RegisterCustomValueType(id);
+  if (OffersToGraph(info)) {
+    SetUpGuard guard;
+    RegisterCustomValueType(id);
+  }
   return true;
 }
 
 bool RegisterResourceDataTypePlugin(const String& name, int32 info, ResourceDataType* type, int32 version)
 {
-  if (!Register(ResourceTypes(), REGISTRYTYPE_RESOURCEDATATYPE, name, info, type, version)) return false;
-  if (OffersToGraph(info)) {
-    // The node graph knows the base by its value-type id.
-    const CustomDataTypeRecord* base = FindCustomDataTypePlugin(type->GetBaseType());
-    RegisterResourceDataType(type->GetId(),
-                             base && base->type ? base->type->GetValueTypeId() : type->GetBaseType());
+  if (g_settingUp || !Register(ResourceTypes(), REGISTRYTYPE_RESOURCEDATATYPE, name, info, type, version))
+    return false;
+  if (!OffersToGraph(info)) return true;
+  SetUpGuard guard;
+  const int32 baseId = type->GetBaseType();
+  if (baseId == 0) {
+    // A kind that describes no value type cannot be offered to anything; it is not kept either.
+    Withdraw(ResourceTypes(), REGISTRYTYPE_RESOURCEDATATYPE, type->GetId());
+    return false;
   }
+  // The node graph knows the base by its value-type id.
+  const CustomDataTypeRecord* base = FindCustomDataTypePlugin(baseId);
+  RegisterResourceDataType(type->GetId(), base && base->type ? base->type->GetValueTypeId() : baseId);
   return true;
 }
 

@@ -146,3 +146,21 @@ void FreeSceneFilters()
 {
   while (ListNode* first = FilterNodes().GetFirst()) DeleteFilter(static_cast<SceneFilterNode*>(first));
 }
+
+void StoreSceneFilterSettings()
+{
+  World* world = GetWorld();
+  if (world == nullptr) return;
+  BaseContainer& preferences = world->GetPreferences();
+  for (ListNode* node = FilterNodes().GetFirst(); node != nullptr; node = node->GetNext()) {
+    auto* filter = static_cast<SceneFilterNode*>(node);
+    if (filter->GetSettings().GetCount() == 0) continue;
+    BaseContainer* all = preferences.GetContainerPointer(WPREF_SCENE_FILTERS);
+    if (all == nullptr) {
+      if (!preferences.SetContainer(WPREF_SCENE_FILTERS, BaseContainer())) return;
+      all = preferences.GetContainerPointer(WPREF_SCENE_FILTERS);
+      if (all == nullptr) return;
+    }
+    all->SetContainer(filter->GetType(), filter->GetSettings());
+  }
+}

@@ -111,6 +111,10 @@ SceneFilterNode* FindSceneFilter(int32 id, int32 registryType);
 void UnregisterSceneFilter(int32 id, int32 registryType);
 // Removes every registered filter and deletes its node and filter object (the end of the run; tests).
 void FreeSceneFilters();
+// Stores the settings of every filter whose settings are not empty in the world preferences, as the
+// sub-container under the filter id of container WPREF_SCENE_FILTERS (made when missing), so that the
+// next registration takes them back. Nothing without a world.
+void StoreSceneFilterSettings();
 
 // The container of the world preferences that holds a sub-container of settings per filter id.
 constexpr int32 WPREF_SCENE_FILTERS = 30006;

@@ -1,0 +1,45 @@
+// The registration records of bitmap loader and saver plug-ins (plug-in types 22 and 23): the image
+// layer asks a loader whether a file is its format and has it load the file into a bitmap, and has a
+// saver write a bitmap in its format.
+#pragma once
+
+#include <cstddef>
+
+#include "hlv_plugin.h"
+
+// 48 pointer-sized words. The callbacks are methods of the user object (head.user), which head.free
+// destroys when the registration goes.
+struct BitmapLoaderRecord
+{
+  PluginRecordHead head;
+  void* reserved[3];
+  // True when the file is this format; fileHead holds the first count bytes of the file.
+  bool (*identify)(void* user, const Filename* name, const uint8* fileHead, int32 count);
+  // An image result: 1 loaded, -1 not opened, -2 not this format, -3 out of memory, -4 read error,
+  // -5 damaged.
+  int32 (*load)(void* user, const Filename* name, BaseBitmap* bitmap, int32 frame);
+  void* further[30];
+};
+static_assert(offsetof(BitmapLoaderRecord, identify) == 16 * sizeof(void*));
+static_assert(offsetof(BitmapLoaderRecord, load) == 17 * sizeof(void*));
+static_assert(sizeof(BitmapLoaderRecord) == 48 * sizeof(void*));
+
+// 48 pointer-sized words, the callbacks methods of head.user as for the loader. The info flags
+// 0x10000000 (the suffix is forced on render output names) and 0x08000000 (a movie format) become the
+// saver's flags. A null callback keeps the image layer's default.
+struct BitmapSaverRecord
+{
+  PluginRecordHead head;
+  void* reserved[3];
+  // The file-name suffix without the point; null keeps the image layer's default.
+  const String* suffix;
+  int32 (*save)(void* user, const Filename* name, BaseBitmap* bitmap, BaseContainer* settings, int32 flags);
+  int32 (*editSettings)(void* user, BaseContainer* settings);
+  int32 (*supportsAlpha)(void* user, BaseContainer* renderSettings);
+  void* further[28];
+};
+static_assert(offsetof(BitmapSaverRecord, suffix) == 16 * sizeof(void*));
+static_assert(offsetof(BitmapSaverRecord, save) == 17 * sizeof(void*));
+static_assert(offsetof(BitmapSaverRecord, editSettings) == 18 * sizeof(void*));
+static_assert(offsetof(BitmapSaverRecord, supportsAlpha) == 19 * sizeof(void*));
+static_assert(sizeof(BitmapSaverRecord) == 48 * sizeof(void*));
