@@ -154,13 +154,6 @@ void ContainerData::InitLong(int32 value)
   payload_.l = value;
 }
 
-void ContainerData::InitReal(Real value)
-{
-  Free();
-  type_ = DA_REAL;
-  payload_.r = value;
-}
-
 void ContainerData::InitRealFromDouble(LReal value) { InitReal(Real(value)); }
 
 void ContainerData::InitVector(const Vector& value)
@@ -183,13 +176,10 @@ bool ContainerData::InitCustomData(int32 type, const void* source)
   return true;
 }
 
-void ContainerData::Free()
+void ContainerData::FreePayload()
 {
   void* pointer = payload_.pointer;
   switch (type_) {
-    case DA_NIL:
-    case DA_LONG:
-    case DA_REAL: break;
     case DA_TIME: delete static_cast<BaseTime*>(pointer); break;
     case DA_VECTOR: delete static_cast<Vector*>(pointer); break;
     case DA_MATRIX: delete static_cast<Matrix*>(pointer); break;
@@ -218,8 +208,6 @@ void ContainerData::Free()
       }
       break;
   }
-  type_ = DA_NIL;
-  payload_.pointer = nullptr;
 }
 
 bool ContainerData::SetType(int32 type)
@@ -391,9 +379,8 @@ int32 ContainerData::GetLong() const
   return 0;
 }
 
-Real ContainerData::GetReal() const
+Real ContainerData::GetRealOfOtherType() const
 {
-  if (type_ == DA_REAL) return payload_.r;
   if (type_ == DA_LONG) return Real(payload_.l);
   ReportWrongType(DA_REAL);
   return 0.0f;

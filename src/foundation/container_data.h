@@ -88,7 +88,12 @@ public:
   ~ContainerData() { Free(); }
 
   void InitLong(int32 value);
-  void InitReal(Real value);
+  void InitReal(Real value)
+  {
+    Free();
+    type_ = DA_REAL;
+    payload_.r = value;
+  }
   void InitRealFromDouble(LReal value);
   void InitVector(const Vector& value);
   // The type's default payload in place of whatever the value held.
@@ -99,11 +104,26 @@ public:
   }
   // A value of a custom type copied from an instance of that type; empty when the copy fails.
   bool InitCustomData(int32 type, const void* source);
-  void InitCopy(const ContainerData& other) { other.CopyTo(this, nullptr); }
-  void Assign(const ContainerData& other) { other.CopyTo(this, nullptr); }
+  void InitCopy(const ContainerData& other) { Assign(other); }
+  void Assign(const ContainerData& other)
+  {
+    // Longs and reals, the values parameters mostly carry, are copied inline.
+    if (HoldsNoPointer() && other.HoldsNoPointer()) {
+      type_ = other.type_;
+      payload_ = other.payload_;
+    } else {
+      other.CopyTo(this, nullptr);
+    }
+  }
 
-  // Releases the payload by its type; the value becomes empty (type 0).
-  void Free();
+  // Releases the payload by its type; the value becomes empty (type 0). Inline, as most values hold
+  // a long or a real and are freed in passing.
+  void Free()
+  {
+    if (!HoldsNoPointer()) FreePayload();
+    type_ = DA_NIL;
+    payload_.pointer = nullptr;
+  }
 
   // Gives the value the type with its default payload. The old payload is not looked at: callers free
   // first. False (and an empty value) when the type is unknown or its payload cannot be made.
@@ -118,7 +138,7 @@ public:
   int32 GetStoredType() const { return type_; }
 
   int32 GetLong() const;
-  Real GetReal() const;
+  Real GetReal() const { return type_ == DA_REAL ? payload_.r : GetRealOfOtherType(); }
   const Vector& GetVector() const;
   const Matrix& GetMatrix() const;
   const String& GetString() const;
@@ -145,7 +165,10 @@ public:
   bool Write(HyperFile* file) const;
 
 private:
+  bool HoldsNoPointer() const { return type_ == DA_NIL || type_ == DA_LONG || type_ == DA_REAL; }
   void* Payload() const { return payload_.pointer; }
+  void FreePayload(); // of a type held behind the pointer
+  Real GetRealOfOtherType() const;
   bool ReportWrongType(int32 asked) const;
 
   int32 type_ = DA_NIL;

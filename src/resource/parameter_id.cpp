@@ -73,15 +73,11 @@ int32 ParameterId::PopLevel()
   return count_;
 }
 
-const ParameterIdLevel& ParameterId::GetLevel(int32 index) const
+const ParameterIdLevel& ParameterId::GetLastLevel() const
 {
-  if (index == -1) {
-    for (int32 i = count_ - 1; i >= 0; --i)
-      if (levels_[i].id != 0) return levels_[i];
-    return emptyLevel_;
-  }
-  if (index < 0 || index >= count_) return emptyLevel_;
-  return levels_[index];
+  for (int32 i = count_ - 1; i >= 0; --i)
+    if (levels_[i].id != 0) return levels_[i];
+  return emptyLevel_;
 }
 
 bool ParameterId::IsPartOf(const ParameterId& other, int32* count) const

@@ -53,7 +53,12 @@ public:
   // The count goes down by one, never below 0; the array is kept. Answers the new count.
   int32 PopLevel();
   // Index -1: the last level whose id is not 0. Outside the levels: the shared empty level.
-  const ParameterIdLevel& GetLevel(int32 index) const;
+  const ParameterIdLevel& GetLevel(int32 index) const
+  {
+    // Inline: setting a parameter asks for its levels several times.
+    if (index >= 0 && index < count_) return levels_[index];
+    return index == -1 ? GetLastLevel() : emptyLevel_;
+  }
   // The levels before the first level of id 0.
   int32 GetDepth() const;
   // Copies the source's levels from the first index (-1 as in GetLevel) up to the first level of id 0.
@@ -73,6 +78,8 @@ public:
   bool Read(HyperFile* file);
 
 private:
+  const ParameterIdLevel& GetLastLevel() const;
+
   static const ParameterIdLevel emptyLevel_;
   int32 count_ = 0;
   int32 capacity_ = 0; // PopLevel keeps the array

@@ -104,13 +104,13 @@ void RepairPolygonObject(PolygonObject* object)
 
   auto* polygon = polygonTag != nullptr ? static_cast<CPolygon*>(polygonTag->GetDataAddress()) : nullptr;
   if (polygon == nullptr) return;
-  // A polygon that names a point the object does not have would be read past the point array.
+  // A polygon that names a point the object does not have would be read past the point array. As
+  // unsigned numbers negative indices are past the end too: one test per corner, without branches.
+  const auto count = uint32(points);
   for (int32 i = 0; i < polygons; ++i, ++polygon)
-    for (int32 corner = 0; corner < 4; ++corner)
-      if ((*polygon)[corner] < 0 || (*polygon)[corner] >= points) {
-        *polygon = CPolygon();
-        break;
-      }
+    if ((uint32(polygon->a) >= count) | (uint32(polygon->b) >= count) | (uint32(polygon->c) >= count) |
+        (uint32(polygon->d) >= count))
+      *polygon = CPolygon();
 }
 
 // Materials of older versions whose alpha channel used the colour and transparency texture had the

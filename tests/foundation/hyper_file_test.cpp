@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -327,6 +328,34 @@ TEST(HyperFileTest, NonFiniteRealsReadAsZero)
   EXPECT_TRUE(reader.hf.ReadDouble(&d));
   EXPECT_EQ(r, 0.0f);
   EXPECT_EQ(d, 0.0);
+}
+
+TEST(HyperFileTest, LongArraysAreTurnedWholeAndTheirNonFiniteRealsReadAsZero)
+{
+  // Past one read piece and not a whole number of four-word groups; bad values at the edges of both.
+  constexpr int32 count = 70001;
+  const std::set<int32> bad = {0, 3, 4, 65535, 65536, 70000};
+  Bytes body = {0x89};
+  auto putWord = [&body](uint32 word) {
+    for (int32 shift = 24; shift >= 0; shift -= 8) body.push_back(uchar(word >> shift));
+  };
+  putWord(uint32(count) * 4);
+  auto valueAt = [](int32 i) { return Real(i) - 0.25f; };
+  for (int32 i = 0; i < count; ++i) {
+    uint32 bits = i % 2 != 0 ? 0x7f800000u : 0xffc00001u; // infinity, a not-a-number
+    const Real value = valueAt(i);
+    if (bad.count(i) == 0) std::memcpy(&bits, &value, 4);
+    putWord(bits);
+  }
+  Reader reader(body);
+  Real* values = nullptr;
+  int32 n = 0;
+  ASSERT_TRUE(reader.hf.ReadFloatArray(&values, &n));
+  ASSERT_EQ(n, count);
+  int32 wrong = 0;
+  for (int32 i = 0; i < count; ++i) wrong += values[i] != (bad.count(i) != 0 ? 0.0f : valueAt(i));
+  EXPECT_EQ(wrong, 0);
+  delete[] values;
 }
 
 TEST(HyperFileTest, HeaderMagicAndIdent)
