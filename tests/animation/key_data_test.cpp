@@ -395,6 +395,20 @@ TEST_F(KeyDataTest, PointLevelChunksHoldAPointAndATangentTag)
   EXPECT_TRUE(old->ReadObject(&hf, true));
   EXPECT_EQ(old->GetPointTag().GetDataCount(), 1);
   delete old;
+
+  // A tangent tag whose count the chunk cannot hold fails with -100 and keeps its tangents.
+  HermiteTag tangents;
+  const Vector t[2] = {{1, 2, 3}, {4, 5, 6}};
+  tangents.SetElements(t, 1);
+  EXPECT_EQ(scene_test::ReadChunkInto(&tangents, NODE_TYPE_HERMITETAG, 0,
+                                      [](HyperFile* hf) {
+                                        hf->WriteInt(1000000);
+                                        hf->WriteVector(Vector());
+                                        hf->WriteVector(Vector());
+                                      }),
+            HYPERFILE_ERROR_FORMAT);
+  ASSERT_EQ(tangents.GetDataCount(), 1);
+  EXPECT_TRUE(static_cast<Vector*>(tangents.GetDataAddress())[1] == Vector(4, 5, 6));
 }
 
 TEST_F(KeyDataTest, KeysTakeTheElementsState)
@@ -499,6 +513,17 @@ TEST_F(KeyDataTest, DataKeysMarkAndReplaceTheirMaterial)
   key->Message(MSG_MARK_MATERIALS, &change);
   EXPECT_EQ(key->GetSettings().GetLink(DATAKEY_VALUE, &doc), newMaterial);
   delete key;
+
+  // A texture key in the document marks the material of its projection.
+  BaseList2D* object = NewObjectById(5140);
+  doc.InsertObjectLast(static_cast<BaseObject*>(object));
+  BaseTrack* track = NewTrack(ANIM_TEXTURE);
+  track->InsertSequence(NewSequence(ANIM_TEXTURE, 0, 1, 0, {0}), false, false);
+  object->InsertTrackLast(track);
+  auto* texture = static_cast<TextureKeyData*>(track->GetFirstSequence()->GetFirstKey());
+  texture->GetProjection().SetMaterial(newMaterial);
+  texture->Message(MSG_MARK_MATERIALS, nullptr);
+  EXPECT_TRUE(newMaterial->GetBit(BIT_MATMARK));
 }
 
 TEST_F(KeyDataTest, DataTracksSetTheirParameterFromTheKeys)

@@ -349,3 +349,28 @@ TEST_F(MorphAnimationTest, SequencesDrawTheirKeysCurves)
     flat = flat || (line.y0 == 0 && line.y1 == 0 && line.x0 == 10 && line.x1 >= 89);
   EXPECT_TRUE(flat);
 }
+
+TEST_F(MorphAnimationTest, PointLevelTracksFollowTheDocumentTimeAndPointChanges)
+{
+  BaseObject* spline = NewShape({{0, 0, 0}, {0, 0, 0}}, NODE_TYPE_SPLINEOBJECT);
+  doc.InsertObjectLast(spline);
+  auto* tangents = static_cast<VariableTag*>(spline->MakeTag(NODE_TYPE_HERMITETAG));
+  ASSERT_TRUE(tangents->Resize(2));
+  BaseSequence* sequence = AddTrack(spline, ANIM_PLA, {0, 1});
+  SetKeyPoints(KeyAt(sequence, 0), {{0, 0, 0}, {2, 0, 0}});
+  SetKeyPoints(KeyAt(sequence, 1), {{4, 0, 0}, {2, 8, 0}});
+  EXPECT_EQ(sequence->GetTrack()->Animate(&doc, spline, Sec(0.5f), 0, nullptr), 1);
+  ExpectNear(PointsOf(spline)[0], Vector(2, 0, 0));
+  ExpectNear(PointsOf(spline)[1], Vector(2, 4, 0));
+
+  // A point change of the object reaches the keys' point and tangent tags.
+  auto* key = static_cast<PLAKeyData*>(KeyAt(sequence, 0));
+  const Vector t[4] = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}};
+  key->GetTangentTag().SetElements(t, 2);
+  int32 map[2] = {-1, 0};
+  VariableChanged change{2, 1, map};
+  EXPECT_TRUE(key->Message(MSG_POINTS_CHANGED, &change));
+  ASSERT_EQ(key->GetPointTag().GetDataCount(), 1);
+  EXPECT_TRUE(static_cast<Vector*>(key->GetPointTag().GetDataAddress())[0] == Vector(2, 0, 0));
+  EXPECT_EQ(key->GetTangentTag().GetDataCount(), 1);
+}
