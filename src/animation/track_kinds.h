@@ -2,7 +2,7 @@
 // A kind n has the track class n + 100, the sequence class n + 200 and the key class n + 300; files
 // store the class ids, GetType answers the kind. The classes of the kinds are the KindTrack,
 // KindSequence and KindKey templates below over the layer that holds a kind's data (key_data.h) or
-// evaluation (morph_animation.h); parameter tracks, sounds and markers have classes of their own.
+// evaluation (morph_animation.h); parameter tracks and markers have classes of their own.
 #pragma once
 
 #include <type_traits>
