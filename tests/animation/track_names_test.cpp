@@ -9,6 +9,7 @@
 #include "foundation/ge_registry.h"
 #include "resource/description.h"
 #include "resource/shipped_description_fixture.h"
+#include "scene/base_document.h"
 #include "scene/base_object.h"
 #include "scene/node_alloc.h"
 
@@ -66,6 +67,12 @@ TEST_F(TrackNamesTest, DescriptionsGoByClassIdThenFamily)
     {REGISTRYTYPE_SEQUENCE, 5202, 908, DA_REAL},
     {REGISTRYTYPE_SEQUENCE, 5202, 907, DA_ALIASLINK},
     {REGISTRYTYPE_TRACK, 5202, 900, DA_STRING}, // no track description: the named element's
+    {REGISTRYTYPE_KEY, 5210, 1001, DA_ALIASLINK},
+    {REGISTRYTYPE_KEY, 5214, 10003, DA_LONG},
+    {REGISTRYTYPE_KEY, 5226, 10002, DA_REAL},
+    {REGISTRYTYPE_KEY, 5225, 901, DA_TIME},
+    {REGISTRYTYPE_SEQUENCE, 5227, 2007, DA_TIME},
+    {REGISTRYTYPE_SEQUENCE, 5227, 1007, DA_ALIASLINK},
   };
   for (const auto& c : cases) {
     BaseList2D* element = NewElementById(c.id, c.registryType);
@@ -79,4 +86,25 @@ TEST_F(TrackNamesTest, DescriptionsGoByClassIdThenFamily)
     EXPECT_EQ(parameter->GetId(), c.dataType) << c.parameter;
     delete element;
   }
+}
+
+TEST_F(TrackNamesTest, DataKeysDescribeTheirValueByTheAnimatedParameter)
+{
+  BaseDocument doc;
+  auto* object = static_cast<BaseObject*>(NewObjectById(5140));
+  doc.InsertObjectLast(object);
+  auto* track = static_cast<BaseTrack*>(NewTrackById(ANIM_DATA));
+  object->InsertTrackLast(track);
+  track->SetParameterId(object, ParameterId(ParameterIdLevel(903)));
+  auto* sequence = static_cast<BaseSequence*>(NewSequenceById(ANIM_DATA));
+  track->InsertSequence(sequence, false, false);
+  auto* key = static_cast<BaseKey*>(NewKeyById(ANIM_DATA));
+  sequence->InsertKey(key, false);
+  Description description;
+  ASSERT_TRUE(key->GetDescription(&description, 0));
+  BaseContainer scratch;
+  const BaseContainer* value =
+    description.GetParameter(ParameterId(ParameterIdLevel(DATAKEY_VALUE, DA_VECTOR)), &scratch, nullptr);
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->GetId(), DA_VECTOR);
 }
