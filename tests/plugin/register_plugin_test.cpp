@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "foundation/base_container.h"
 #include "foundation/ge_registry.h"
 #include "foundation/ge_string.h"
 #include "hlv_command_plugin.h"
@@ -109,6 +110,20 @@ TEST_F(RegisterPluginTest, AnOutdatedIdBuiltForThisHostRegistersAndACommandMaySh
   EXPECT_EQ(g_console, "");
   EXPECT_NE(FindPluginEntry(1020001, PLUGINTYPE_COMMAND), nullptr);
   RegistryRemove(1020001, REGISTRYTYPE_OBJECT);
+  FreePluginTree();
+}
+
+TEST_F(RegisterPluginTest, ExchangeCommandsWorkButStayOutOfThePluginsMenu)
+{
+  const String name("Exchange");
+  CommandPluginRecord command{};
+  for (int32 id : {1001377, 1004199, 1008913, 1020005})
+    ASSERT_TRUE(RegisterPluginInternal(PLUGINTYPE_COMMAND, id, &name, &command, sizeof(command)));
+  EXPECT_NE(FindPluginEntry(1004199, PLUGINTYPE_COMMAND)->GetInfo() & PLUGINFLAG_HIDEPLUGINMENU, 0);
+  BuildPluginMenu();
+  const BaseContainer* menu = GetPluginMenu();
+  EXPECT_EQ(menu->GetCount(), 1);
+  EXPECT_EQ(menu->GetIndexId(0), 1020005);
   FreePluginTree();
 }
 
