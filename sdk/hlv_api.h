@@ -160,3 +160,23 @@ PluginApiTable* HlvGetApi();
 void HlvSetApi(PluginApiTable* table);
 // The general table, or null while there is no master table.
 ApiGeneral* HlvGeneral();
+
+// The string services: only the slots a plug-in needs to name its registrations so far.
+struct ApiString
+{
+  const String* empty; // a shared empty String (word 0)
+  void* reserved1;
+  // A new String from 8-bit text of that length (-1: up to the terminator); mode 0 reads it through
+  // the code page, 2 as plain 7-bit text. Null when memory is exhausted.
+  String* (*AllocFromCString)(const char* text, int32 length, int32 mode);
+  void* reserved3;
+  void (*Free)(String* string);
+  void* reserved5[16]; // slots 5-20
+  // Writes a zero-terminated 8-bit copy of at most max bytes; the bytes written.
+  int32 (*GetCString)(const String* string, char* buffer, int32 max, int32 mode);
+  void* reserved22[7]; // slots 22-28
+};
+HLV_SLOT(ApiString, AllocFromCString, 2);
+HLV_SLOT(ApiString, Free, 4);
+HLV_SLOT(ApiString, GetCString, 21);
+static_assert(sizeof(ApiString) == 29 * sizeof(void*));

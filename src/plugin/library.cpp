@@ -1,6 +1,7 @@
 // Installation and lookup of libraries of functions in the registry.
 #include "plugin/library.h"
 
+#include "foundation/base_container.h"
 #include "foundation/ge_registry.h"
 
 bool InstallLibrary(int32 id, LibraryHeader* record, int32 version, int32 size)
@@ -21,3 +22,39 @@ LibraryHeader* FindLibrary(int32 id, std::size_t needed)
 }
 
 bool RemoveLibrary(int32 id) { return RegistryRemove(id, REGISTRYTYPE_LIBRARY); }
+
+namespace {
+
+// The functions of the two libraries as their client calls see them.
+struct PaintQueryLibrary
+{
+  LibraryHeader header;
+  void (*reserved0)();
+  int32 (*Query)(int32 value);
+};
+
+struct ContainerQueryLibrary
+{
+  LibraryHeader header;
+  void (*reserved[34])();
+  void (*Fill)(int32 value, BaseContainer* out);
+};
+static_assert(LIBRARY_NEEDS(ContainerQueryLibrary, Fill) == LibrarySlotNeeds(34));
+
+} // namespace
+
+int32 PaintLibraryQuery(int32 value)
+{
+  auto* library = reinterpret_cast<PaintQueryLibrary*>(
+    FindLibrary(LIBRARY_PAINT_QUERY, LIBRARY_NEEDS(PaintQueryLibrary, Query)));
+  return library != nullptr && library->Query != nullptr ? library->Query(value) : -1;
+}
+
+BaseContainer ContainerLibraryQuery(int32 value)
+{
+  BaseContainer result(-1);
+  auto* library = reinterpret_cast<ContainerQueryLibrary*>(
+    FindLibrary(LIBRARY_CONTAINER_QUERY, LIBRARY_NEEDS(ContainerQueryLibrary, Fill)));
+  if (library != nullptr && library->Fill != nullptr) library->Fill(value, &result);
+  return result;
+}

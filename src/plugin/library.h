@@ -7,12 +7,9 @@
 #include <cstddef>
 
 #include "foundation/ge_types.h"
+#include "hlv_library.h"
 
-struct LibraryHeader
-{
-  int32 version = 0;
-  int32 size = 0; // sizeof the whole record, header included
-};
+class BaseContainer;
 
 // Writes version and size into the record's header and registers it under the id (registry type 28);
 // false when the id is taken or memory runs out. The record is not copied and must outlive the
@@ -23,5 +20,10 @@ LibraryHeader* FindLibrary(int32 id, std::size_t needed);
 // Removes the registration (module ends and tests).
 bool RemoveLibrary(int32 id);
 
-// The size a caller needs to reach a member of a record type: offsetof(Record, member) + its size.
-#define LIBRARY_NEEDS(Record, member) (offsetof(Record, member) + sizeof(Record::member))
+// Library ids with defaults of their own when the library is missing.
+constexpr int32 LIBRARY_PAINT_QUERY = 1009310;     // slot 1 answers -1 when missing
+constexpr int32 LIBRARY_CONTAINER_QUERY = 1009371; // slot 34 answers an empty container when missing
+
+// The client calls of those two slots, as the interface library makes them.
+int32 PaintLibraryQuery(int32 value);
+BaseContainer ContainerLibraryQuery(int32 value);

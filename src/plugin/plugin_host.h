@@ -38,5 +38,23 @@ void SetPreviousPluginEntry(PluginEntry* entry);
 void SetCurrentPluginPlace(const Filename& file, const Filename& folder, PluginEntry* parent,
                            PluginEntry* previous);
 void ClearCurrentPluginPlace();
-// The plug-ins menu that BuildPluginMenu fills; null while the module is not started.
+// The plug-ins menu that BuildPluginMenu fills; null while the module is not started. A command is an
+// entry of its id holding the text "CMD"; a folder a sub-container under PLUGINMENU_SUBMENU whose entry
+// PLUGINMENU_TITLE is its name.
 BaseContainer* GetPluginMenu();
+constexpr int32 PLUGINMENU_TITLE = 1;
+constexpr int32 PLUGINMENU_SUBMENU = 2;
+void BuildPluginMenu();
+
+// The phases themselves: the scan of the "modules" folders of the resource and program folders and of
+// the program's "plugins" folder, the start in priority order, the tidying of the tree and the menu;
+// and the end (unload false: the ending message; true: the plug-in tree is freed, then the end action
+// and unloading), lowest priority first.
+int32 InitPlugins();
+void EndPlugins(bool unload);
+// A message to every loaded library, in load order; false when one answered -1.
+bool SendPluginMessage(int32 id, void* data);
+// PluginEntry::StorePrefs for every entry, parents before children.
+void StorePluginPrefs();
+// Registers (on) or removes (off) the receivers of the core message plug-ins.
+void SetCoreMessageReceivers(bool on);

@@ -56,13 +56,6 @@ void ReportRefusal(const String& name, const String& reason)
   GeConsoleOut("\n");
 }
 
-// The "#$" rule: a name beginning with the marker carries a two-character sort prefix after it.
-String WithoutSortPrefix(const String& name)
-{
-  if (name.GetLength() >= 2 && name.Left(2) == String("#$")) return name.SubStr(4, name.GetLength() - 4);
-  return name;
-}
-
 void PlaceInTree(PluginEntry* entry)
 {
   if (PluginEntry* previous = GetPreviousPluginEntry())
@@ -73,6 +66,12 @@ void PlaceInTree(PluginEntry* entry)
 }
 
 } // namespace
+
+String StripPluginSortPrefix(const String& name)
+{
+  if (name.GetLength() >= 2 && name.Left(2) == String("#$")) return name.SubStr(4, name.GetLength() - 4);
+  return name;
+}
 
 PluginTypeRegistrar::PluginTypeRegistrar(int32 type, PluginTypeFunction function)
 {
@@ -137,12 +136,12 @@ bool RegisterPluginEntry(PluginEntry* entry, int32 id, const String& name, int32
                          void* registryData, const String** recordName)
 {
   if (entry == nullptr) return false;
-  entry->SetName(WithoutSortPrefix(name));
+  entry->SetName(StripPluginSortPrefix(name));
   if (recordName != nullptr) *recordName = &entry->GetName();
   const Filename& file = GetCurrentPluginFile();
   if (!CheckUniquePluginId(id, file, entry->GetPluginType())) return false;
-  // The registry entry is withdrawn again when a later step fails: it must never outlive the entry
-  // that its data belongs to.
+  // A type function that fails after this point withdraws the registry entry again
+  // (WithdrawPluginEntry): it must never outlive the entry that its data belongs to.
   RegistryAdd(id, registryType, registryData);
   SetPluginEntryFile(entry, file, id, info);
   PlaceInTree(entry);
@@ -158,4 +157,14 @@ bool AddPluginEntry(PluginEntry* entry, int32 id, int32 info, const String& name
   SetPluginEntryFile(entry, file, id, info);
   PlaceInTree(entry);
   return true;
+}
+
+void WithdrawPluginEntry(PluginEntry* entry, int32 registryType, void* registryData)
+{
+  if (entry == nullptr) return;
+  RegistryEntry* registered = RegistryFind(entry->GetPluginId(), registryType);
+  if (registered != nullptr && registered->GetData() == registryData)
+    RegistryRemove(entry->GetPluginId(), registryType);
+  if (GetPreviousPluginEntry() == entry) SetPreviousPluginEntry(entry->GetPred());
+  entry->Remove();
 }

@@ -43,5 +43,10 @@ PluginTypeFunction GetPluginTypeFunction(int32 type);
 bool RegisterPluginEntry(PluginEntry* entry, int32 id, const String& name, int32 info, int32 registryType,
                          void* registryData, const String** recordName);
 bool AddPluginEntry(PluginEntry* entry, int32 id, int32 info, const String& name);
+// Undoes a RegisterPluginEntry whose type function failed afterwards: the registry entry (only when it
+// still holds registryData) and the entry's place in the tree are withdrawn; the caller deletes it.
+void WithdrawPluginEntry(PluginEntry* entry, int32 registryType, void* registryData);
 // False, with the collision text on the console, when an entry of the type already has the id.
 bool CheckUniquePluginId(int32 id, const Filename& currentFile, int32 type);
+// The "#$" rule: a text beginning with the marker loses it and the two-character sort prefix after it.
+String StripPluginSortPrefix(const String& name);

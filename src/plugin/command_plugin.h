@@ -1,0 +1,43 @@
+// Command and core message plug-ins on the host side: their entries (which keep the record), the
+// services the command manager and the menus call by id, and the receivers through which core message
+// plug-ins hear the program's events.
+#pragma once
+
+#include "foundation/ge_types.h"
+
+class BaseBitmap;
+class BaseDocument;
+class String;
+
+// Execute of the command of that id (remembered as the last command unless its info has a bit of
+// 0x30000000); false without a command entry.
+bool ExecuteCommandPlugin(int32 id, BaseDocument* document);
+// GetState of the command; 0 without a command entry.
+int32 GetCommandPluginState(int32 id, BaseDocument* document);
+// RestoreLayout of the command; false without a command entry.
+bool CommandPluginRestoreLayout(int32 id, void* data);
+// The command's icon (the entry's copy), null when it has none.
+BaseBitmap* GetCommandPluginIcon(int32 id);
+// The command's help text; null without a command entry.
+const String* GetCommandPluginHelp(int32 id);
+// The id of the last command executed; 0 before the first.
+int32 GetLastCommandPlugin();
+
+// A "PLUGIN_MESSAGE_<id>:<text>" argument of the command line: PLUGINMSG_COMMAND_DATA to every library
+// when the id is a registered command (the answer of SendPluginMessage); else false, nothing sent.
+bool SendCommandLinePluginMessage(int32 id, const String& text);
+
+// The receiver of a core message plug-in, registered as an event receiver while the libraries run.
+// Tests and the GUI's timer drive it through these calls.
+class CoreMessageReceiver;
+// The receiver of the core message plug-in of that id; null when none or outside the running phase.
+CoreMessageReceiver* FindCoreMessageReceiver(int32 id);
+// A core message as the event dispatcher delivers it; then the plug-in's timer is asked again.
+void CoreMessageReceiverDeliver(CoreMessageReceiver* receiver, int32 id, int32 sub, int32 first,
+                                int32 second);
+// One timer tick: the plug-in's CoreMessage with id 112008 and an empty container.
+void CoreMessageReceiverTick(CoreMessageReceiver* receiver);
+// The timer interval last set; 0: no timer.
+int32 CoreMessageReceiverTimer(const CoreMessageReceiver* receiver);
+
+constexpr int32 COREMSG_TIMER = 112008;
