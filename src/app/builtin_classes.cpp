@@ -36,7 +36,7 @@
 
 namespace {
 
-ListNode* AllocSceneHookNode() { return new (std::nothrow) SceneHookNode; }
+ListNode* AllocPluginSceneHook() { return new (std::nothrow) PluginSceneHook; }
 ListNode* AllocDocument()
 {
   auto* document = new (std::nothrow) BaseDocument;
@@ -282,7 +282,7 @@ const BuiltinClass TABLE[] = {
   // Host classes of plug-in elements; the last one the scene-hook node.
   {110061, REGISTRYTYPE_GRAPH_NODE, nullptr, nullptr},
   {110062, REGISTRYTYPE_GRAPH_NODE, nullptr, nullptr},
-  {110065, REGISTRYTYPE_GRAPH_NODE, AllocSceneHookNode, nullptr},
+  {110065, REGISTRYTYPE_GRAPH_NODE, AllocPluginSceneHook, nullptr},
 };
 // clang-format on
 

@@ -9,7 +9,7 @@
 
 constexpr int32 NODE_TYPE_SCENEHOOK = 110065;
 
-class SceneHookNode : public BaseList2D
+class PluginSceneHook : public BaseList2D
 {
 public:
   int32 GetType() const override { return NODE_TYPE_SCENEHOOK; }
@@ -24,7 +24,7 @@ public:
 
 // A new node carrying the hook of a registered scene-hook plug-in; null when memory runs out or the hook
 // cannot be attached.
-SceneHookNode* NewSceneHook(const NodePlugin* registration);
+PluginSceneHook* NewSceneHook(const NodePlugin* registration);
 // The hook of the plug-in id in the scene-hook list that the document reports among its sub-lists
 // (element type 110065); null when there is none.
-SceneHookNode* FindSceneHook(ListNode* document, int32 pluginId);
+PluginSceneHook* FindSceneHook(ListNode* document, int32 pluginId);

@@ -361,8 +361,8 @@ TEST_F(TrackChunkTest, PluginTracksKeepTheDataOfAMissingPlugin)
   auto* track = static_cast<BaseTrack*>(object->GetFirstTrack());
   ASSERT_NE(track, nullptr);
   EXPECT_EQ(track->GetType(), ANIM_CPLUGIN);
-  ASSERT_EQ(track->GetRecordCount(), 1);
-  EXPECT_TRUE(track->GetRecord(0)->missing);
+  ASSERT_EQ(track->GetItemCount(), 1);
+  EXPECT_TRUE(track->GetItemAt(0)->preserved != nullptr);
   // Written back, the kept record holds the plug-in's bytes as they were.
   const std::vector<scene_test::Token> tokens = scene_test::Tokenize(scene_test::WriteElement(track));
   bool kept = false;
