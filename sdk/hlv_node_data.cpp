@@ -5,44 +5,51 @@
 
 namespace {
 
-void Destroy(PluginDataBase* self) { delete self; }
+bool Init(PluginDataBase* self, BaseList2D* node)
+{
+  return HlvGuard<bool>([&] { return self->Init(node); });
+}
 
-bool Init(PluginDataBase* self, BaseList2D* node) { return self->Init(node); }
-
-void Free(PluginDataBase* self, BaseList2D* node) { self->Free(node); }
+void Free(PluginDataBase* self, BaseList2D* node)
+{
+  HlvGuard<void>([&] { self->Free(node); });
+}
 
 bool Read(PluginDataBase* self, BaseList2D* node, HyperFile* file, int32 level)
 {
-  return self->Read(node, file, level);
+  return HlvGuard<bool>([&] { return self->Read(node, file, level); });
 }
 
-bool Write(PluginDataBase* self, BaseList2D* node, HyperFile* file) { return self->Write(node, file); }
+bool Write(PluginDataBase* self, BaseList2D* node, HyperFile* file)
+{
+  return HlvGuard<bool>([&] { return self->Write(node, file); });
+}
 
 bool CopyTo(PluginDataBase* self, PluginDataBase* destination, BaseList2D*, BaseList2D*, int32 flags,
             AliasTable* table)
 {
-  return destination != nullptr && self->CopyTo(destination, flags, table);
+  return HlvGuard<bool>([&] { return destination != nullptr && self->CopyTo(destination, flags, table); });
 }
 
 bool Message(PluginDataBase* self, BaseList2D* node, int32 type, void* data)
 {
-  return self->Message(node, type, data);
+  return HlvGuard<bool>([&] { return self->Message(node, type, data); });
 }
 
 BaseDocument* GetDocument(PluginDataBase* self, BaseList2D* node)
 {
   BaseDocument* document = nullptr;
-  return self->GetDocument(node, &document) ? document : nullptr;
+  return HlvGuard<BaseDocument*>([&] { return self->GetDocument(node, &document) ? document : nullptr; });
 }
 
 void GetDisplayName(PluginDataBase* self, BaseList2D* node, String* name)
 {
-  if (name != nullptr) self->GetDisplayName(node, name);
+  if (name != nullptr) HlvGuard<void>([&] { self->GetDisplayName(node, name); });
 }
 
 bool GetDDescription(PluginDataBase* self, BaseList2D* node, Description* description, int32* flags)
 {
-  return flags != nullptr && self->GetDescription(node, description, *flags);
+  return HlvGuard<bool>([&] { return flags != nullptr && self->GetDescription(node, description, *flags); });
 }
 
 // The class answers whether it handled the parameter; the record says so with the handled flag.
@@ -50,7 +57,7 @@ bool GetDParameter(PluginDataBase* self, BaseList2D* node, const ParameterId* id
                    int32* flags)
 {
   if (id == nullptr || value == nullptr || flags == nullptr) return false;
-  if (self->GetParameter(node, *id, *value, *flags)) *flags |= DESCFLAGS_HANDLED;
+  if (HlvGuard<bool>([&] { return self->GetParameter(node, *id, *value, *flags); })) *flags |= DESCFLAGS_HANDLED;
   return true;
 }
 
@@ -58,19 +65,19 @@ bool SetDParameter(PluginDataBase* self, BaseList2D* node, const ParameterId* id
                    int32* flags)
 {
   if (id == nullptr || value == nullptr || flags == nullptr) return false;
-  if (self->SetParameter(node, *id, *value, *flags)) *flags |= DESCFLAGS_HANDLED;
+  if (HlvGuard<bool>([&] { return self->SetParameter(node, *id, *value, *flags); })) *flags |= DESCFLAGS_HANDLED;
   return true;
 }
 
 bool GetDEnabling(PluginDataBase* self, BaseList2D* node, const ParameterId* id, const ContainerData* value,
                   int32 flags, const void* further)
 {
-  return id == nullptr || value == nullptr || self->GetParameterEnabling(node, *id, *value, flags, further);
+  return HlvGuard<bool>([&] { return id == nullptr || value == nullptr || self->GetParameterEnabling(node, *id, *value, flags, further); });
 }
 
 int32 GetSubLists(PluginDataBase* self, BaseList2D* node, SubListRecord* table, int32 room)
 {
-  return self->GetSubLists(node, table, room);
+  return HlvGuard<int32>([&] { return self->GetSubLists(node, table, room); });
 }
 
 } // namespace
@@ -79,12 +86,12 @@ NodeData* FillNodePluginCallbacks(NodeData* record, int32 info, PluginDataAlloca
                                   int32 value, int32 version)
 {
   if (record == nullptr) return nullptr;
-  record->info = info;
-  record->destroy = Destroy;
-  record->version = version;
-  record->level = value;
-  record->substitutes = nullptr;
-  record->icon = static_cast<BaseBitmap*>(data);
+  (void)version;
+  record->head.info = info;
+  record->head.free = HlvDeleteObject<PluginDataBase>;
+  record->head.user = value;
+  record->head.hostBlock = nullptr;
+  record->head.icon = static_cast<BaseBitmap*>(data);
   record->Alloc = allocator;
   record->Init = Init;
   record->Free = Free;

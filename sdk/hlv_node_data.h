@@ -10,8 +10,9 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 
-#include "hlv_types.h"
+#include "hlv_plugin.h"
 
 class AliasTable;
 class BaseBitmap;
@@ -141,6 +142,18 @@ private:
 
 using PluginDataAllocator = PluginDataBase* (*)();
 
+// Runs a forwarder's call of a plug-in class: no exception leaves a callback, a throwing call answers
+// the result type's zero value.
+template <class Result, class Call>
+Result HlvGuard(Call call) noexcept
+{
+  try {
+    return call();
+  } catch (...) {
+    if constexpr (!std::is_void_v<Result>) return Result{};
+  }
+}
+
 // Writes the owning node into word 1 of a plug-in instance, as the host does after allocating it.
 inline void SetInstanceNode(void* instance, BaseList2D* node)
 {
@@ -154,15 +167,9 @@ inline BaseList2D* GetInstanceNode(const void* instance)
 // The common part of every node record, words 0 to 39; the types' own fields start at word 40.
 struct NodeData
 {
-  int32 info = 0;                                      // word 0
-  void (*destroy)(PluginDataBase* instance) = nullptr; // word 1
-  int32 version = 0;                                   // word 2: the interface version it was built with
-  void* reserved0[5] = {};                             // words 3-7
-  int32 level = 0;                                     // word 8: the level of its chunks
-  const String* name = nullptr;                        // word 9: written by the host at registration
-  void* context = nullptr;                             // word 10: the script context of a script plug-in
-  const int32* substitutes = nullptr;                  // word 11: {count, ids...} (graph nodes)
-  BaseBitmap* icon = nullptr;                          // word 12
+  // Words 0-12: info, destroy (free), the chunk level (user), the name, the script context, the
+  // substitute id list {count, ids...} of graph nodes (hostBlock) and the icon.
+  PluginRecordHead head = {};
   PluginDataBase* (*Alloc)() = nullptr;                // word 13
   bool (*Init)(PluginDataBase* self, BaseList2D* node) = nullptr;
   void (*Free)(PluginDataBase* self, BaseList2D* node) = nullptr;
@@ -189,10 +196,6 @@ constexpr std::size_t HLV_NODE_RECORD_WORDS = 72;
 constexpr std::size_t HLV_NODE_RECORD_SIZE = HLV_NODE_RECORD_WORDS * sizeof(void*);
 constexpr std::size_t HLV_NODE_COMMON_SIZE = 40 * sizeof(void*);
 
-static_assert(offsetof(NodeData, level) == 8 * sizeof(void*));
-static_assert(offsetof(NodeData, name) == 9 * sizeof(void*));
-static_assert(offsetof(NodeData, substitutes) == 11 * sizeof(void*));
-static_assert(offsetof(NodeData, icon) == 12 * sizeof(void*));
 static_assert(offsetof(NodeData, Alloc) == 13 * sizeof(void*));
 static_assert(offsetof(NodeData, GetSubLists) == 26 * sizeof(void*));
 static_assert(sizeof(NodeData) == HLV_NODE_COMMON_SIZE);
@@ -206,7 +209,8 @@ struct NodePluginRecord
 static_assert(sizeof(NodePluginRecord) == HLV_NODE_RECORD_SIZE);
 
 // Fills the common part: the destroy function and the forwarders to PluginDataBase, the allocator, the
-// data word (the icon), the value (the chunk level) and the version. Answers the record.
+// data word (the icon) and the value (the chunk level); the version is handed over by
+// RegisterPluginRecord, not kept. Answers the record.
 NodeData* FillNodePluginCallbacks(NodeData* record, int32 info, PluginDataAllocator allocator, void* data,
                                   int32 value, int32 version);
 // True when the record's forwarders are this copy of the interface library's, so that its instances

@@ -8,47 +8,47 @@ ObjectData* Self(PluginDataBase* self) { return static_cast<ObjectData*>(self); 
 
 void GetDimension(PluginDataBase* self, BaseObject* node, Vector* centre, Vector* radius)
 {
-  Self(self)->GetDimension(node, centre, radius);
+  HlvGuard<void>([&] { Self(self)->GetDimension(node, centre, radius); });
 }
 bool Draw(PluginDataBase* self, BaseObject* node, int32 pass, BaseDraw* view, void* drawData)
 {
-  return Self(self)->Draw(node, pass, view, drawData);
+  return HlvGuard<bool>([&] { return Self(self)->Draw(node, pass, view, drawData); });
 }
 int32 DetectHandle(PluginDataBase* self, BaseObject* node, BaseDraw* view, int32 x, int32 y, int32 qualifier)
 {
-  return Self(self)->DetectHandle(node, view, x, y, qualifier);
+  return HlvGuard<int32>([&] { return Self(self)->DetectHandle(node, view, x, y, qualifier); });
 }
 bool MoveHandle(PluginDataBase* self, BaseObject* node, BaseObject* source, Vector* move, int32 handle,
                 int32 qualifier)
 {
-  return Self(self)->MoveHandle(node, source, move, handle, qualifier);
+  return HlvGuard<bool>([&] { return Self(self)->MoveHandle(node, source, move, handle, qualifier); });
 }
 BaseObject* GetVirtualObjects(PluginDataBase* self, BaseObject* node, HierarchyHelp* help)
 {
-  return Self(self)->GetVirtualObjects(node, help);
+  return HlvGuard<BaseObject*>([&] { return Self(self)->GetVirtualObjects(node, help); });
 }
 bool ModifyObject(PluginDataBase* self, BaseObject* node, BaseObject* target, void* a, void* b, void* c,
                   void* d, Real lod, int32 flags)
 {
-  return Self(self)->ModifyObject(node, target, a, b, c, d, lod, flags);
+  return HlvGuard<bool>([&] { return Self(self)->ModifyObject(node, target, a, b, c, d, lod, flags); });
 }
 void ModifyNotification(PluginDataBase* self, BaseObject* node, int32 value)
 {
-  Self(self)->ModifyNotification(node, value);
+  HlvGuard<void>([&] { Self(self)->ModifyNotification(node, value); });
 }
 BaseObject* GetContour(PluginDataBase* self, BaseObject* node, BaseDocument* document, Real lod,
-                       BaseThread* thread)
+                       WorkerThread* thread)
 {
-  return Self(self)->GetContour(node, document, lod, thread);
+  return HlvGuard<BaseObject*>([&] { return Self(self)->GetContour(node, document, lod, thread); });
 }
 bool AddToExecution(PluginDataBase* self, BaseObject* node, PriorityList* list)
 {
-  return Self(self)->AddToExecution(node, list);
+  return HlvGuard<bool>([&] { return Self(self)->AddToExecution(node, list); });
 }
-int32 Execute(PluginDataBase* self, BaseObject* node, BaseDocument* document, BaseThread* thread,
+int32 Execute(PluginDataBase* self, BaseObject* node, BaseDocument* document, WorkerThread* thread,
               int32 priority, int32 flags)
 {
-  return Self(self)->Execute(node, document, thread, priority, flags);
+  return HlvGuard<int32>([&] { return Self(self)->Execute(node, document, thread, priority, flags); });
 }
 
 } // namespace

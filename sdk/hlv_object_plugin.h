@@ -8,7 +8,7 @@
 
 class BaseDraw;
 class BaseObject;
-class BaseThread;
+class WorkerThread;
 class PriorityList;
 struct HierarchyHelp;
 struct Vector;
@@ -59,7 +59,7 @@ public:
     return true;
   }
   virtual void ModifyNotification(BaseObject* node, int32 value) { (void)node, (void)value; }
-  virtual BaseObject* GetContour(BaseObject* node, BaseDocument* document, Real lod, BaseThread* thread)
+  virtual BaseObject* GetContour(BaseObject* node, BaseDocument* document, Real lod, WorkerThread* thread)
   {
     (void)node, (void)document, (void)lod, (void)thread;
     return nullptr;
@@ -69,7 +69,7 @@ public:
     (void)node, (void)list;
     return false;
   }
-  virtual int32 Execute(BaseObject* node, BaseDocument* document, BaseThread* thread, int32 priority,
+  virtual int32 Execute(BaseObject* node, BaseDocument* document, WorkerThread* thread, int32 priority,
                         int32 flags)
   {
     (void)node, (void)document, (void)thread, (void)priority, (void)flags;
@@ -92,10 +92,10 @@ struct ObjectPluginRecord
                        void* d, Real lod, int32 flags) = nullptr;
   void (*ModifyNotification)(PluginDataBase* self, BaseObject* node, int32 value) = nullptr;
   BaseObject* (*GetContour)(PluginDataBase* self, BaseObject* node, BaseDocument* document, Real lod,
-                            BaseThread* thread) = nullptr;
+                            WorkerThread* thread) = nullptr;
   void* particleCallback = nullptr; // word 49: particle objects (not part of this interface yet)
   bool (*AddToExecution)(PluginDataBase* self, BaseObject* node, PriorityList* list) = nullptr;
-  int32 (*Execute)(PluginDataBase* self, BaseObject* node, BaseDocument* document, BaseThread* thread,
+  int32 (*Execute)(PluginDataBase* self, BaseObject* node, BaseDocument* document, WorkerThread* thread,
                    int32 priority, int32 flags) = nullptr;
   void* rest[HLV_NODE_RECORD_WORDS - 52] = {};
 };

@@ -9,49 +9,49 @@ SceneHookData* Hook(PluginDataBase* self) { return static_cast<SceneHookData*>(s
 
 bool TagDraw(PluginDataBase* self, BaseTag* node, BaseObject* object, BaseDraw* view, void* drawData)
 {
-  return Tag(self)->Draw(node, object, view, drawData);
+  return HlvGuard<bool>([&] { return Tag(self)->Draw(node, object, view, drawData); });
 }
 int32 TagExecute(PluginDataBase* self, BaseTag* node, BaseDocument* document, BaseObject* object,
-                 BaseThread* thread, int32 priority, int32 flags)
+                 WorkerThread* thread, int32 priority, int32 flags)
 {
-  return Tag(self)->Execute(node, document, object, thread, priority, flags);
+  return HlvGuard<int32>([&] { return Tag(self)->Execute(node, document, object, thread, priority, flags); });
 }
 bool TagAddToExecution(PluginDataBase* self, BaseTag* node, PriorityList* list)
 {
-  return Tag(self)->AddToExecution(node, list);
+  return HlvGuard<bool>([&] { return Tag(self)->AddToExecution(node, list); });
 }
 
 bool HookMouseInput(PluginDataBase* self, BaseList2D* node, BaseDocument* document, BaseDraw* view,
                     void* window, const BaseContainer* message)
 {
-  return Hook(self)->MouseInput(node, document, view, window, message);
+  return HlvGuard<bool>([&] { return Hook(self)->MouseInput(node, document, view, window, message); });
 }
 bool HookKeyboardInput(PluginDataBase* self, BaseList2D* node, BaseDocument* document, BaseDraw* view,
                        void* window, const BaseContainer* message, void* further)
 {
-  return Hook(self)->KeyboardInput(node, document, view, window, message, further);
+  return HlvGuard<bool>([&] { return Hook(self)->KeyboardInput(node, document, view, window, message, further); });
 }
 bool HookDraw(PluginDataBase* self, BaseList2D* node, BaseDocument* document, BaseDraw* view, void* a,
               void* b, void* c)
 {
-  return Hook(self)->Draw(node, document, view, a, b, c);
+  return HlvGuard<bool>([&] { return Hook(self)->Draw(node, document, view, a, b, c); });
 }
 bool HookAddToExecution(PluginDataBase* self, BaseList2D* node, PriorityList* list)
 {
-  return Hook(self)->AddToExecution(node, list);
+  return HlvGuard<bool>([&] { return Hook(self)->AddToExecution(node, list); });
 }
-int32 HookInit(PluginDataBase* self, BaseList2D* node, BaseDocument* document, BaseThread* thread)
+int32 HookInit(PluginDataBase* self, BaseList2D* node, BaseDocument* document, WorkerThread* thread)
 {
-  return Hook(self)->InitSceneHook(node, document, thread);
+  return HlvGuard<int32>([&] { return Hook(self)->InitSceneHook(node, document, thread); });
 }
 void HookFree(PluginDataBase* self, BaseList2D* node, BaseDocument* document)
 {
-  Hook(self)->FreeSceneHook(node, document);
+  HlvGuard<void>([&] { Hook(self)->FreeSceneHook(node, document); });
 }
-int32 HookExecute(PluginDataBase* self, BaseList2D* node, BaseDocument* document, BaseThread* thread,
+int32 HookExecute(PluginDataBase* self, BaseList2D* node, BaseDocument* document, WorkerThread* thread,
                   int32 priority, int32 flags)
 {
-  return Hook(self)->Execute(node, document, thread, priority, flags);
+  return HlvGuard<int32>([&] { return Hook(self)->Execute(node, document, thread, priority, flags); });
 }
 
 } // namespace

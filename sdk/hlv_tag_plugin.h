@@ -8,7 +8,7 @@
 class BaseDraw;
 class BaseObject;
 class BaseTag;
-class BaseThread;
+class WorkerThread;
 class PriorityList;
 
 constexpr int32 PLUGINTYPE_TAG = 10;
@@ -28,7 +28,7 @@ public:
     (void)node, (void)object, (void)view, (void)drawData;
     return true;
   }
-  virtual int32 Execute(BaseTag* node, BaseDocument* document, BaseObject* object, BaseThread* thread,
+  virtual int32 Execute(BaseTag* node, BaseDocument* document, BaseObject* object, WorkerThread* thread,
                         int32 priority, int32 flags)
   {
     (void)node, (void)document, (void)object, (void)thread, (void)priority, (void)flags;
@@ -47,7 +47,7 @@ struct TagPluginRecord
   bool (*Draw)(PluginDataBase* self, BaseTag* node, BaseObject* object, BaseDraw* view,
                void* drawData) = nullptr;
   int32 (*Execute)(PluginDataBase* self, BaseTag* node, BaseDocument* document, BaseObject* object,
-                   BaseThread* thread, int32 priority, int32 flags) = nullptr;
+                   WorkerThread* thread, int32 priority, int32 flags) = nullptr;
   bool (*AddToExecution)(PluginDataBase* self, BaseTag* node, PriorityList* list) = nullptr;
   void* rest[HLV_NODE_RECORD_WORDS - 43] = {};
 };
@@ -81,13 +81,13 @@ public:
     return false;
   }
   // Before the execution pass; EXECUTION_RESULT_STOP aborts it.
-  virtual int32 InitSceneHook(BaseList2D* node, BaseDocument* document, BaseThread* thread)
+  virtual int32 InitSceneHook(BaseList2D* node, BaseDocument* document, WorkerThread* thread)
   {
     (void)node, (void)document, (void)thread;
     return EXECUTION_RESULT_OK;
   }
   virtual void FreeSceneHook(BaseList2D* node, BaseDocument* document) { (void)node, (void)document; }
-  virtual int32 Execute(BaseList2D* node, BaseDocument* document, BaseThread* thread, int32 priority,
+  virtual int32 Execute(BaseList2D* node, BaseDocument* document, WorkerThread* thread, int32 priority,
                         int32 flags)
   {
     (void)node, (void)document, (void)thread, (void)priority, (void)flags;
@@ -107,9 +107,9 @@ struct SceneHookPluginRecord
                void* b, void* c) = nullptr;
   bool (*AddToExecution)(PluginDataBase* self, BaseList2D* node, PriorityList* list) = nullptr;
   int32 (*InitSceneHook)(PluginDataBase* self, BaseList2D* node, BaseDocument* document,
-                         BaseThread* thread) = nullptr;
+                         WorkerThread* thread) = nullptr;
   void (*FreeSceneHook)(PluginDataBase* self, BaseList2D* node, BaseDocument* document) = nullptr;
-  int32 (*Execute)(PluginDataBase* self, BaseList2D* node, BaseDocument* document, BaseThread* thread,
+  int32 (*Execute)(PluginDataBase* self, BaseList2D* node, BaseDocument* document, WorkerThread* thread,
                    int32 priority, int32 flags) = nullptr;
   void* rest[HLV_NODE_RECORD_WORDS - 48] = {};
 };

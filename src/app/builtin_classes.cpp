@@ -9,6 +9,7 @@
 #include "animation/marker_key.h"
 #include "animation/track_kinds.h"
 #include "app/file_kinds.h"
+#include "plugin/track_plugin.h"
 #include "app/recent_file.h"
 #include "foundation/ge_registry.h"
 #include "geometry/point_object.h"

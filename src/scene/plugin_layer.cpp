@@ -24,8 +24,8 @@ bool PluginLayer::GetPluginIcon(IconData* icon) const
       *icon = plugin->icon;
       return true;
     }
-    if (item->record->icon != nullptr && (plugin == nullptr || plugin->allocData == nullptr)) {
-      BaseBitmap* bitmap = item->record->icon;
+    if (item->record->head.icon != nullptr && (plugin == nullptr || plugin->allocData == nullptr)) {
+      BaseBitmap* bitmap = item->record->head.icon;
       *icon = IconData(bitmap, 0, 0, bitmap->GetWidth(), bitmap->GetHeight());
       return true;
     }
@@ -130,7 +130,7 @@ const NodeData* GetNodePluginRecord(const NodePlugin* plugin)
   // Filled on every use: a registration copied or changed after it was registered keeps its own name.
   NodeData& own = plugin->ownRecord.node;
   FillNodePluginCallbacks(&own, 0, plugin->allocData, plugin->icon.bmp, plugin->level, PLUGIN_API_VERSION);
-  own.name = &plugin->name;
+  own.head.name = &plugin->name;
   return &own;
 }
 
@@ -146,7 +146,7 @@ void PluginLayer::Clear(PluginLayerItem& item, BaseList2D* node)
   }
   if (item.instance != nullptr && item.record != nullptr) {
     if (node != nullptr && item.record->Free != nullptr) item.record->Free(item.instance, node);
-    if (item.record->destroy != nullptr) item.record->destroy(item.instance);
+    if (item.record->head.free != nullptr) item.record->head.free(item.instance);
   }
   item = PluginLayerItem();
 }
@@ -194,7 +194,7 @@ PluginDataBase* PluginLayer::FindPluginData(int32 pluginId) const
 bool PluginLayer::HasContainerFlag() const
 {
   const NodeData* record = GetItem(0);
-  return record != nullptr && (record->info & NODEINFO_CONTAINER_FIRST) != 0;
+  return record != nullptr && (record->head.info & NODEINFO_CONTAINER_FIRST) != 0;
 }
 
 bool PluginLayer::Require(int32 index)
@@ -226,7 +226,7 @@ bool PluginLayer::SetUp(PluginLayerItem& item, const NodePlugin* plugin, BaseLis
   item.record = record;
   item.instance = instance;
   if (record->Init != nullptr && !record->Init(instance, node)) {
-    if (record->destroy != nullptr) record->destroy(instance);
+    if (record->head.free != nullptr) record->head.free(instance);
     item.record = nullptr;
     item.instance = nullptr;
     return false;
@@ -272,7 +272,7 @@ bool PluginLayer::AdoptPluginData(NodePlugin* registration, PluginDataBase* data
   NodeData& record = registration->ownRecord.node;
   FillNodePluginCallbacks(&record, 0, nullptr, registration->icon.bmp, registration->level,
                           PLUGIN_API_VERSION);
-  record.name = &registration->name;
+  record.head.name = &registration->name;
   registration->record = &record;
   SetInstanceNode(data, AsNode());
   PluginLayerItem& item = items_.front();
@@ -286,8 +286,8 @@ bool PluginLayer::GetPluginName(String* name) const
 {
   if (name == nullptr || items_.empty()) return false;
   const PluginLayerItem& last = items_.back();
-  if (last.record != nullptr && last.record->name != nullptr) {
-    *name = *last.record->name;
+  if (last.record != nullptr && last.record->head.name != nullptr) {
+    *name = *last.record->head.name;
     return true;
   }
   if (items_.front().preserved != nullptr) {
@@ -302,9 +302,9 @@ bool PluginLayer::WritePluginRecords(BaseList2D* node, HyperFile* file)
   for (size_t i = 0; i < items_.size(); ++i) {
     const PluginLayerItem& item = items_[i];
     if (item.record != nullptr && item.instance != nullptr) {
-      const String name = item.record->name != nullptr ? *item.record->name : String();
+      const String name = item.record->head.name != nullptr ? *item.record->head.name : String();
       // A plug-in whose data cannot be written fails the save rather than leave its chunk short.
-      if (!file->WriteChunkStart(PLUGINLAYER_CHUNK, item.record->level) || !file->WriteInt(item.id) ||
+      if (!file->WriteChunkStart(PLUGINLAYER_CHUNK, GetNodeLevel(item.record)) || !file->WriteInt(item.id) ||
           !file->WriteInt(int32(i)) || !file->WriteString(name) ||
           (item.record->Write != nullptr && !item.record->Write(item.instance, node, file)) ||
           !file->WriteChunkEnd())
@@ -447,7 +447,7 @@ bool PluginLayer::ReadPluginRecord(BaseList2D* node, HyperFile* file, int32 id, 
   // A later item whose plug-in is missing takes the substitute the first item's record names for it.
   if (itemIndex >= 1 && item.record == nullptr) {
     const NodeData* first = GetItem(0);
-    const int32* substitutes = first != nullptr ? first->substitutes : nullptr;
+    const int32* substitutes = first != nullptr ? GetNodeSubstitutes(first) : nullptr;
     if (substitutes != nullptr && substitutes[0] > itemIndex) {
       PluginLayerItem substitute;
       substitute.id = substitutes[1 + itemIndex];
@@ -503,7 +503,7 @@ bool PluginLayer::CopyPluginRecordsTo(PluginLayer* destination, int32 flags, Ali
     copy.record = source.record;
     copy.instance = instance;
     if (source.record->Init != nullptr && !source.record->Init(instance, target)) {
-      source.record->destroy(instance);
+      source.record->head.free(instance);
       copy.record = nullptr;
       copy.instance = nullptr;
       return fail();

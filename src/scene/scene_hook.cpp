@@ -16,6 +16,18 @@ Atom* PluginSceneHook::GetClone(int32 flags, AliasTable* translator)
   return clone;
 }
 
+int32 PluginSceneHook::GetType() const
+{
+  const int32 id = GetHookId();
+  return id != 0 ? id : NODE_TYPE_SCENEHOOK;
+}
+
+int32 PluginSceneHook::GetInfo() const
+{
+  const NodeData* record = GetItem(0);
+  return record != nullptr ? record->info : 0;
+}
+
 int32 PluginSceneHook::GetHookId() const
 {
   const PluginLayerItem* item = GetItemAt(0);

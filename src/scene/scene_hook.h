@@ -9,14 +9,22 @@
 
 constexpr int32 NODE_TYPE_SCENEHOOK = 110065;
 
+constexpr int32 PLUGINTYPE_SCENEHOOK_NODE = 15;
+
 class PluginSceneHook : public BaseList2D
 {
 public:
-  int32 GetType() const override { return NODE_TYPE_SCENEHOOK; }
+  ~PluginSceneHook() override { FreeItems(); }
+  // The hook's plug-in id; the class's own without a hook.
+  int32 GetType() const override;
+  int32 GetDiskType() const override { return NODE_TYPE_SCENEHOOK; }
   bool IsInstanceOf(int32 type) const override
   {
-    return type == NODE_TYPE_SCENEHOOK || BaseList2D::IsInstanceOf(type);
+    return type == GetType() || type == NODE_TYPE_SCENEHOOK || BaseList2D::IsInstanceOf(type);
   }
+  int32 GetPluginType() const override { return PLUGINTYPE_SCENEHOOK_NODE; }
+  // The hook record's info; 0 without a hook.
+  int32 GetInfo() const override;
   Atom* GetClone(int32 flags, AliasTable* translator) override;
   // The plug-in id of the hook it carries; 0 when it carries none.
   int32 GetHookId() const;
