@@ -11,6 +11,7 @@
 #include "material/texture_paths.h"
 #include "painter/model/paint_prefs.h"
 #include "painter/model/paint_services.h"
+#include "plugin/plugin_entry.h"
 #include "plugin/plugin_host.h"
 #include "resource/ge_load_string.h"
 #include "resource/string_table.h"
@@ -435,6 +436,8 @@ void DeleteWorld()
   if (world == nullptr) return;
   world->GetDocumentList().FlushAll();
   world->SetActiveDocumentPointer(nullptr);
+  // The world's list of registered plug-ins goes with it.
+  FreePluginTree();
   g_world = nullptr;
   delete world;
 }

@@ -1,6 +1,7 @@
 // The plug-in tree: linking of entries and the depth-first lookups.
 #include "plugin/plugin_entry.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <vector>
@@ -56,11 +57,19 @@ PluginEntry::~PluginEntry()
 {
   while (down_ != nullptr) delete down_; // each child unlinks itself
   Remove();
+  // The tree may go before the host's own list of its entries.
+  std::vector<PluginEntry*>& entries = HostEntries();
+  std::erase(entries, this);
+}
+
+bool PluginEntry::IsLinked() const
+{
+  return up_ != nullptr || prev_ != nullptr || next_ != nullptr || g_first == this;
 }
 
 void PluginEntry::InsertUnderLast(PluginEntry* parent)
 {
-  if (parent == nullptr || up_ != nullptr || prev_ != nullptr || next_ != nullptr) return;
+  if (parent == nullptr || IsLinked()) return;
   up_ = parent;
   PluginEntry* last = parent->down_;
   if (last == nullptr) {
@@ -74,14 +83,43 @@ void PluginEntry::InsertUnderLast(PluginEntry* parent)
 
 void PluginEntry::AppendSibling(PluginEntry* entry)
 {
-  if (entry == nullptr || entry == this || entry->up_ != nullptr || entry->prev_ != nullptr ||
-      entry->next_ != nullptr)
-    return;
+  if (entry == nullptr || entry == this || entry->IsLinked()) return;
   PluginEntry* last = this;
   while (last->next_ != nullptr) last = last->next_;
   last->next_ = entry;
   entry->prev_ = last;
   entry->up_ = up_;
+}
+
+void PluginEntry::InsertAfter(PluginEntry* pred)
+{
+  if (pred == nullptr || pred == this || IsLinked()) return;
+  up_ = pred->up_;
+  prev_ = pred;
+  next_ = pred->next_;
+  if (next_ != nullptr) next_->prev_ = this;
+  pred->next_ = this;
+}
+
+void PluginEntry::InsertUnder(PluginEntry* parent)
+{
+  if (parent == this || IsLinked()) return;
+  PluginEntry*& first = parent != nullptr ? parent->down_ : g_first;
+  up_ = parent;
+  next_ = first;
+  if (next_ != nullptr) next_->prev_ = this;
+  first = this;
+}
+
+void PluginEntry::InsertBefore(PluginEntry* next)
+{
+  if (next == nullptr || next == this || IsLinked()) return;
+  if (next->prev_ != nullptr) {
+    InsertAfter(next->prev_);
+    return;
+  }
+  if (next->up_ == nullptr && g_first != next) return; // not in the tree
+  InsertUnder(next->up_);
 }
 
 void PluginEntry::Remove()
@@ -93,6 +131,23 @@ void PluginEntry::Remove()
     up_->down_ = next_;
   if (next_ != nullptr) next_->prev_ = prev_;
   up_ = prev_ = next_ = nullptr;
+}
+
+PluginFolderEntry::PluginFolderEntry(const Filename& folder) : PluginEntry(-1, folder.GetLastString())
+{
+  SetPluginEntryFile(this, folder, -1, 0);
+}
+
+void SetPluginEntryFile(PluginEntry* entry, const Filename& path, int32 id, int32 info)
+{
+  if (entry == nullptr) return;
+  const String last = path.GetLastString();
+  Filename file = path.GetDirectory();
+  if (last.Content())
+    file = Filename::Add(file, Filename(last.Left(1).ToUpper() + last.SubStr(1, last.GetLength() - 1)));
+  entry->file_ = file;
+  entry->id_ = id;
+  entry->info_ = info;
 }
 
 bool CustomGuiRegistration::ShowsDataType(int32 type) const
@@ -109,6 +164,11 @@ PluginEntry* GetFirstPluginEntry() { return g_first; }
 void SetFirstPluginEntry(PluginEntry* first) { g_first = first; }
 
 PluginEntry* FindPluginEntry(int32 pluginId, int32 type) { return FindBelow(g_first, pluginId, type); }
+
+void FreePluginTree()
+{
+  while (g_first != nullptr) delete g_first; // each entry unlinks itself
+}
 
 bool RegisterCustomGuiPlugin(const String& name, int32 info, CustomGuiType* type)
 {
@@ -133,8 +193,5 @@ void FreeCustomGuiPlugins()
 {
   std::vector<PluginEntry*>& entries = HostEntries();
   // Newest first, so that an entry is never deleted through a parent that went before it.
-  while (!entries.empty()) {
-    delete entries.back();
-    entries.pop_back();
-  }
+  while (!entries.empty()) delete entries.back(); // each entry leaves the list
 }

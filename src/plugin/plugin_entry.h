@@ -5,52 +5,81 @@
 // entries of the host's own registrations are appended after the first entry's siblings and owned here.
 #pragma once
 
+#include "foundation/ge_filename.h"
 #include "foundation/ge_string.h"
 #include "foundation/ge_types.h"
+#include "hlv_plugin.h"
 
 class BaseContainer;
 class CustomGuiType;
 struct ResourceDataTypeKeyword;
 
-// Plug-in types of the entries.
-enum : int32
-{
-  PLUGINTYPE_ANY = 0,
-  PLUGINTYPE_CUSTOMGUI = 27,
-  PLUGINTYPE_CUSTOMDATATYPE = 28,
-  PLUGINTYPE_RESOURCEDATATYPE = 29,
-};
-
 class PluginEntry
 {
 public:
   PluginEntry(int32 pluginId, const String& name) : id_(pluginId), name_(name) {}
-  virtual ~PluginEntry(); // deletes the children
+  virtual ~PluginEntry(); // deletes the children and leaves the tree
   PluginEntry(const PluginEntry&) = delete;
   PluginEntry& operator=(const PluginEntry&) = delete;
 
+  // The plug-in type; 0 for a folder entry.
   virtual int32 GetPluginType() const = 0;
   int32 GetPluginId() const { return id_; }
   const String& GetName() const { return name_; }
+  void SetName(const String& name) { name_ = name; }
+  // The file that registered the entry (a folder entry: its folder), its last part capitalised.
+  const Filename& GetFile() const { return file_; }
+  // The registration's info flags (word 0 of its record).
+  virtual int32 GetInfo() const { return info_; }
+  bool IsHidden() const { return (GetInfo() & PLUGINFLAG_HIDE) != 0; }
+  // The registered record that the host keeps; null for entries without one.
+  virtual void* GetRecord() const { return nullptr; }
+  // Stores the entry's settings before the preferences are written.
+  virtual void StorePrefs() {}
+  // The context of the script plug-in that registered the entry, or null; the entry does not own it
+  // (the script layer frees it with its engine).
+  void* GetScriptContext() const { return scriptContext_; }
+  void SetScriptContext(void* context) { scriptContext_ = context; }
 
   PluginEntry* GetDown() const { return down_; }
   PluginEntry* GetNext() const { return next_; }
+  PluginEntry* GetPred() const { return prev_; }
   PluginEntry* GetUp() const { return up_; }
-  // Appends the entry (which must be in no tree) as the last child of parent.
+  // Links an entry that is in no tree: as the last child of parent, after a sibling, as the first
+  // child of parent (null: first in the tree), or before an entry of the tree.
   void InsertUnderLast(PluginEntry* parent);
-  // Appends the entry as the last sibling after this one's last sibling.
   void AppendSibling(PluginEntry* entry);
+  void InsertAfter(PluginEntry* pred);
+  void InsertUnder(PluginEntry* parent);
+  void InsertBefore(PluginEntry* next);
   // Takes the entry out of its tree; its children stay with it.
   void Remove();
 
 private:
+  friend void SetPluginEntryFile(PluginEntry* entry, const Filename& path, int32 id, int32 info);
+  bool IsLinked() const;
   int32 id_;
+  int32 info_ = 0;
   String name_;
+  Filename file_;
+  void* scriptContext_ = nullptr;
   PluginEntry* up_ = nullptr;
   PluginEntry* down_ = nullptr;
   PluginEntry* next_ = nullptr;
   PluginEntry* prev_ = nullptr;
 };
+
+// The entry of a folder that the plug-in scan entered: id -1, type 0, its file the folder's path.
+class PluginFolderEntry : public PluginEntry
+{
+public:
+  explicit PluginFolderEntry(const Filename& folder);
+  int32 GetPluginType() const override { return PLUGINTYPE_ANY; }
+};
+
+// Sets the entry's file to path with the first character of its last part in upper case, its id and
+// its info flags.
+void SetPluginEntryFile(PluginEntry* entry, const Filename& path, int32 id, int32 info);
 
 // A custom GUI type: a gadget kind that descriptions ask for with CUSTOMGUI and dialog layouts name by
 // its resource symbol.
@@ -67,8 +96,7 @@ public:
   virtual int32 GetResourceDataTypes(const int32** types) const = 0;
   // Whether the GUI shows values of the resource data type.
   bool ShowsDataType(int32 type) const;
-  // The info word of the registration: bit 0 (CUSTOMGUI_INFO_FOLDING) the GUI folds.
-  virtual int32 GetInfo() const { return 0; }
+  // The info word of the registration (GetInfo): bit 0 (CUSTOMGUI_INFO_FOLDING) the GUI folds.
   // The registered type object; null for entries that stand in for one.
   virtual CustomGuiType* GetType() const { return nullptr; }
 };
@@ -106,9 +134,13 @@ bool RegisterCustomGuiPlugin(const String& name, int32 info, CustomGuiType* type
 // Deletes every entry that RegisterCustomGuiPlugin made (the shut-down, and tests).
 void FreeCustomGuiPlugins();
 
+// The plug-in tree. The world owns it: deleting the world frees it (FreePluginTree); tests that run
+// without a world free it themselves.
 // The first entry of the plug-in tree; null while there is none.
 PluginEntry* GetFirstPluginEntry();
 // Installs the first entry of the tree (not owned); null removes it.
 void SetFirstPluginEntry(PluginEntry* first);
 // The entry with that plug-in id (and type, unless PLUGINTYPE_ANY), depth first from the first entry.
 PluginEntry* FindPluginEntry(int32 pluginId, int32 type);
+// Deletes every entry of the tree.
+void FreePluginTree();

@@ -6,11 +6,13 @@
 #pragma once
 
 #include "foundation/ge_types.h"
+#include "hlv_plugin.h"
 
 class Filename;
 
 // The host interface version handed to every library.
 constexpr int32 PLUGIN_API_VERSION = 8205;
+static_assert(PLUGIN_API_VERSION == HLV_API_VERSION);
 
 // Actions of the entry.
 enum : int32
@@ -21,7 +23,6 @@ enum : int32
   PLUGIN_ACTION_QUERY = 4,   // must answer more than 1
   PLUGIN_ACTION_MESSAGE = 6, // message id, data
 };
-constexpr int32 PLUGINMSG_QUERY_PRIORITY = 0;
 
 // Errors of loading (a library's own negative answer to the initialisation passes through as well).
 enum : int32
