@@ -57,7 +57,8 @@ bool GetDParameter(PluginDataBase* self, BaseList2D* node, const ParameterId* id
                    int32* flags)
 {
   if (id == nullptr || value == nullptr || flags == nullptr) return false;
-  if (HlvGuard<bool>([&] { return self->GetParameter(node, *id, *value, *flags); })) *flags |= DESCFLAGS_HANDLED;
+  if (HlvGuard<bool>([&] { return self->GetParameter(node, *id, *value, *flags); }))
+    *flags |= DESCFLAGS_HANDLED;
   return true;
 }
 
@@ -65,14 +66,17 @@ bool SetDParameter(PluginDataBase* self, BaseList2D* node, const ParameterId* id
                    int32* flags)
 {
   if (id == nullptr || value == nullptr || flags == nullptr) return false;
-  if (HlvGuard<bool>([&] { return self->SetParameter(node, *id, *value, *flags); })) *flags |= DESCFLAGS_HANDLED;
+  if (HlvGuard<bool>([&] { return self->SetParameter(node, *id, *value, *flags); }))
+    *flags |= DESCFLAGS_HANDLED;
   return true;
 }
 
 bool GetDEnabling(PluginDataBase* self, BaseList2D* node, const ParameterId* id, const ContainerData* value,
                   int32 flags, const void* further)
 {
-  return HlvGuard<bool>([&] { return id == nullptr || value == nullptr || self->GetParameterEnabling(node, *id, *value, flags, further); });
+  return HlvGuard<bool>([&] {
+    return id == nullptr || value == nullptr || self->GetParameterEnabling(node, *id, *value, flags, further);
+  });
 }
 
 int32 GetSubLists(PluginDataBase* self, BaseList2D* node, SubListRecord* table, int32 room)
@@ -110,3 +114,10 @@ NodeData* FillNodePluginCallbacks(NodeData* record, int32 info, PluginDataAlloca
 }
 
 bool IsLocalNodeRecord(const NodeData* record) { return record != nullptr && record->Init == Init; }
+
+int32 GetNodeLevel(const NodeData* record) { return int32(record->head.user); }
+
+const int32* GetNodeSubstitutes(const NodeData* record)
+{
+  return static_cast<const int32*>(record->head.hostBlock);
+}

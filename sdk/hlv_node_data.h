@@ -164,13 +164,18 @@ inline BaseList2D* GetInstanceNode(const void* instance)
   return static_cast<BaseList2D* const*>(instance)[1];
 }
 
+// The fields of a node record's head under their node names.
+struct NodeData;
+int32 GetNodeLevel(const NodeData* record);
+const int32* GetNodeSubstitutes(const NodeData* record);
+
 // The common part of every node record, words 0 to 39; the types' own fields start at word 40.
 struct NodeData
 {
   // Words 0-12: info, destroy (free), the chunk level (user), the name, the script context, the
   // substitute id list {count, ids...} of graph nodes (hostBlock) and the icon.
   PluginRecordHead head = {};
-  PluginDataBase* (*Alloc)() = nullptr;                // word 13
+  PluginDataBase* (*Alloc)() = nullptr; // word 13
   bool (*Init)(PluginDataBase* self, BaseList2D* node) = nullptr;
   void (*Free)(PluginDataBase* self, BaseList2D* node) = nullptr;
   bool (*Read)(PluginDataBase* self, BaseList2D* node, HyperFile* file, int32 level) = nullptr;

@@ -23,7 +23,7 @@ bool MoveHandle(PluginDataBase* self, BaseObject* node, BaseObject* source, Vect
 {
   return HlvGuard<bool>([&] { return Self(self)->MoveHandle(node, source, move, handle, qualifier); });
 }
-BaseObject* GetVirtualObjects(PluginDataBase* self, BaseObject* node, HierarchyHelp* help)
+BaseObject* GetVirtualObjects(PluginDataBase* self, BaseObject* node, HierarchyState* help)
 {
   return HlvGuard<BaseObject*>([&] { return Self(self)->GetVirtualObjects(node, help); });
 }

@@ -10,7 +10,7 @@ class BaseDraw;
 class BaseObject;
 class WorkerThread;
 class PriorityList;
-struct HierarchyHelp;
+struct HierarchyState;
 struct Vector;
 
 // Info bits of an object record.
@@ -18,8 +18,6 @@ constexpr int32 OBJECT_MODIFIER = 1;  // a deformer: ModifyObject is used
 constexpr int32 OBJECT_GENERATOR = 4; // GetVirtualObjects is used
 constexpr int32 OBJECT_PARTICLEMODIFIER = 0x20;
 constexpr int32 OBJECT_ISSPLINE = 0x80; // the contour makes the cache
-
-constexpr int32 PLUGINTYPE_OBJECT = 8;
 
 class ObjectData : public PluginDataBase
 {
@@ -47,7 +45,7 @@ public:
     (void)node, (void)source, (void)move, (void)handle, (void)qualifier;
     return false;
   }
-  virtual BaseObject* GetVirtualObjects(BaseObject* node, HierarchyHelp* help)
+  virtual BaseObject* GetVirtualObjects(BaseObject* node, HierarchyState* help)
   {
     (void)node, (void)help;
     return nullptr;
@@ -87,7 +85,7 @@ struct ObjectPluginRecord
                         int32 qualifier) = nullptr;
   bool (*MoveHandle)(PluginDataBase* self, BaseObject* node, BaseObject* source, Vector* move, int32 handle,
                      int32 qualifier) = nullptr;
-  BaseObject* (*GetVirtualObjects)(PluginDataBase* self, BaseObject* node, HierarchyHelp* help) = nullptr;
+  BaseObject* (*GetVirtualObjects)(PluginDataBase* self, BaseObject* node, HierarchyState* help) = nullptr;
   bool (*ModifyObject)(PluginDataBase* self, BaseObject* node, BaseObject* target, void* a, void* b, void* c,
                        void* d, Real lod, int32 flags) = nullptr;
   void (*ModifyNotification)(PluginDataBase* self, BaseObject* node, int32 value) = nullptr;

@@ -29,7 +29,8 @@ bool HookMouseInput(PluginDataBase* self, BaseList2D* node, BaseDocument* docume
 bool HookKeyboardInput(PluginDataBase* self, BaseList2D* node, BaseDocument* document, BaseDraw* view,
                        void* window, const BaseContainer* message, void* further)
 {
-  return HlvGuard<bool>([&] { return Hook(self)->KeyboardInput(node, document, view, window, message, further); });
+  return HlvGuard<bool>(
+    [&] { return Hook(self)->KeyboardInput(node, document, view, window, message, further); });
 }
 bool HookDraw(PluginDataBase* self, BaseList2D* node, BaseDocument* document, BaseDraw* view, void* a,
               void* b, void* c)

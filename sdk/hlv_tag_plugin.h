@@ -11,8 +11,6 @@ class BaseTag;
 class WorkerThread;
 class PriorityList;
 
-constexpr int32 PLUGINTYPE_TAG = 10;
-constexpr int32 PLUGINTYPE_SCENEHOOK = 15;
 // Info bit of a tag record: the tag takes part in the execution (AddToExecution is asked).
 constexpr int32 TAG_EXPRESSION = 8;
 

@@ -7,8 +7,10 @@ namespace {
 bool Animate(PluginDataBase* self, BaseList2D* node, void* document, void* element, void* sequence,
              const BaseTime* time, int32 fps, void* keyA, void* keyB, void* a, void* b, int32 flags)
 {
-  return HlvGuard<bool>([&] { return static_cast<TrackData*>(self)->Animate(node, document, element, sequence, time, fps, keyA, keyB, a,
-                                                b, flags); });
+  return HlvGuard<bool>([&] {
+    return static_cast<TrackData*>(self)->Animate(node, document, element, sequence, time, fps, keyA, keyB, a,
+                                                  b, flags);
+  });
 }
 
 } // namespace

@@ -7,10 +7,6 @@
 
 class BaseTime;
 
-constexpr int32 PLUGINTYPE_KEY = 19;
-constexpr int32 PLUGINTYPE_SEQUENCE = 20;
-constexpr int32 PLUGINTYPE_TRACK = 21;
-
 class TrackData : public PluginDataBase
 {
 public:

@@ -9,7 +9,6 @@
 #include "animation/marker_key.h"
 #include "animation/track_kinds.h"
 #include "app/file_kinds.h"
-#include "plugin/track_plugin.h"
 #include "app/recent_file.h"
 #include "foundation/ge_registry.h"
 #include "geometry/point_object.h"
@@ -18,6 +17,9 @@
 #include "objects/camera_object.h"
 #include "objects/null_object.h"
 #include "objects/particle_object.h"
+#include "plugin/object_plugin.h"
+#include "plugin/tag_plugin.h"
+#include "plugin/track_plugin.h"
 #include "resource/module_register.h"
 #include "scene/base_document.h"
 #include "scene/base_list2d.h"
@@ -85,7 +87,7 @@ const BuiltinClass TABLE[] = {
   {5108, OBJ, nullptr, nullptr}, // obj_ffd (runs its initialisation)
   {5142, OBJ, nullptr, nullptr}, // obj_symmetry
   {5150, OBJ, nullptr, nullptr}, // obj_array
-  {5154, OBJ, nullptr, nullptr}, // obj_pluginobject
+  {5154, OBJ, PluginObject::Alloc, nullptr}, // obj_pluginobject
   {1001004, OBJ, TimelineRow::AllocRow, nullptr}, // list element with an alias link
   {1001005, OBJ, TimelineRow::AllocChildRow, nullptr}, // list element with an alias link
   // Tags; 5691, 5686 and 5687 share the plug-in tag's allocator.
@@ -119,10 +121,10 @@ const BuiltinClass TABLE[] = {
   {5682, TAG, VertexmapTag::Alloc, nullptr}, // tag_vertexmap
   {5708, TAG, WeightTag::Alloc, nullptr}, // weight tag
   {5683, TAG, RestrictionTag::Alloc, nullptr}, // tag_restriction
-  {5691, TAG, nullptr, nullptr}, // plug-in tag
+  {5691, TAG, PluginTag::Alloc, nullptr}, // plug-in tag
   {5692, TAG, TransformCopyTag::Alloc, nullptr}, // transform copy
-  {5686, TAG, nullptr, nullptr}, // tag_plugin
-  {5687, TAG, nullptr, nullptr}, // tag_expressionplugin
+  {5686, TAG, PluginTag::Alloc, nullptr}, // tag_plugin
+  {5687, TAG, PluginTag::Alloc, nullptr}, // tag_expressionplugin
   {5688, TAG, nullptr, nullptr}, // tag_dxf
   {5690, TAG, nullptr, nullptr}, // tag_sticktexture
   {5693, TAG, StopTag::Alloc, nullptr}, // tag_stoptag

@@ -56,7 +56,8 @@ void FreeHooks(BaseDocument* document)
   });
 }
 
-int32 RunElement(BaseDocument* document, const PriorityList::Element& element, WorkerThread* thread, int32 flags)
+int32 RunElement(BaseDocument* document, const PriorityList::Element& element, WorkerThread* thread,
+                 int32 flags)
 {
   const int32 combined = element.flags | flags;
   if (element.node == nullptr) {
@@ -176,8 +177,8 @@ bool SceneHooksMouseInput(BaseDocument* document, BaseDraw* view, void* window, 
   });
 }
 
-bool SceneHooksKeyboardInput(BaseDocument* document, BaseDraw* view, void* window, const BaseContainer* message,
-                             void* further)
+bool SceneHooksKeyboardInput(BaseDocument* document, BaseDraw* view, void* window,
+                             const BaseContainer* message, void* further)
 {
   return !FromHighest(document, [&](const Hook& hook) {
     return hook.record->KeyboardInput == nullptr ||
@@ -188,6 +189,7 @@ bool SceneHooksKeyboardInput(BaseDocument* document, BaseDraw* view, void* windo
 bool SceneHooksDraw(BaseDocument* document, BaseDraw* view, void* a, void* b, void* c)
 {
   return FromHighest(document, [&](const Hook& hook) {
-    return hook.record->Draw == nullptr || hook.record->Draw(hook.instance, hook.node, document, view, a, b, c);
+    return hook.record->Draw == nullptr ||
+           hook.record->Draw(hook.instance, hook.node, document, view, a, b, c);
   });
 }

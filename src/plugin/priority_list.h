@@ -57,6 +57,6 @@ void SetExecutionCacheBuilder(ExecutionCacheBuilder builder);
 // View input and drawing through the document's scene hooks, highest record priority first. Input
 // ends with the first hook that takes it (true); drawing ends with the first hook that fails.
 bool SceneHooksMouseInput(BaseDocument* document, BaseDraw* view, void* window, const BaseContainer* message);
-bool SceneHooksKeyboardInput(BaseDocument* document, BaseDraw* view, void* window, const BaseContainer* message,
-                             void* further);
+bool SceneHooksKeyboardInput(BaseDocument* document, BaseDraw* view, void* window,
+                             const BaseContainer* message, void* further);
 bool SceneHooksDraw(BaseDocument* document, BaseDraw* view, void* a, void* b, void* c);

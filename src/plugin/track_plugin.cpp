@@ -37,8 +37,8 @@ int32 PluginTrack::Animate(const AnimationInfo& info, int32 flags, void* extra)
   // The plug-in sees the time on the frame rate's millisecond grid.
   const Real fps = Real(info.fps);
   const BaseTime time(fps * info.time * 1000.0f, fps * 1000.0f);
-  return record->Animate(instance, this, info.document, info.element, info.sequence, &time, info.fps, info.key,
-                         info.nextKey, info.track, nullptr, flags)
+  return record->Animate(instance, this, info.document, info.element, info.sequence, &time, info.fps,
+                         info.key, info.nextKey, info.track, nullptr, flags)
            ? 1
            : 0;
 }
@@ -46,7 +46,7 @@ int32 PluginTrack::Animate(const AnimationInfo& info, int32 flags, void* extra)
 int32 PluginTrack::GetTrackFlags() const
 {
   const NodeData* record = GetItem(0);
-  return record != nullptr ? record->info : 1;
+  return record != nullptr ? record->head.info : 1;
 }
 
 ListNode* PluginTrack::Alloc() { return new (std::nothrow) PluginTrack; }

@@ -25,7 +25,7 @@ int32 PluginSceneHook::GetType() const
 int32 PluginSceneHook::GetInfo() const
 {
   const NodeData* record = GetItem(0);
-  return record != nullptr ? record->info : 0;
+  return record != nullptr ? record->head.info : 0;
 }
 
 int32 PluginSceneHook::GetHookId() const

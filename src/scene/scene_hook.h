@@ -9,8 +9,6 @@
 
 constexpr int32 NODE_TYPE_SCENEHOOK = 110065;
 
-constexpr int32 PLUGINTYPE_SCENEHOOK_NODE = 15;
-
 class PluginSceneHook : public BaseList2D
 {
 public:
@@ -22,7 +20,7 @@ public:
   {
     return type == GetType() || type == NODE_TYPE_SCENEHOOK || BaseList2D::IsInstanceOf(type);
   }
-  int32 GetPluginType() const override { return PLUGINTYPE_SCENEHOOK_NODE; }
+  int32 GetPluginType() const override { return PLUGINTYPE_SCENEHOOK; }
   // The hook record's info; 0 without a hook.
   int32 GetInfo() const override;
   Atom* GetClone(int32 flags, AliasTable* translator) override;
