@@ -466,6 +466,7 @@ bool PluginLayer::ReadPluginRecord(BaseList2D* node, HyperFile* file, int32 id, 
 bool PluginLayer::CopyPluginRecordsTo(PluginLayer* destination, int32 flags, AliasTable* table) const
 {
   if (destination == nullptr || destination == this) return false;
+  if ((flags & COPY_NO_PLUGIN_DATA) != 0) return true;
   BaseList2D* target = destination->AsNode();
   destination->FreePluginRecords(target);
   if (items_.empty()) return true;

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "foundation/hyper_file.h"
+#include "hlv_node_tables.h"
 #include "hlv_object_plugin.h"
 #include "hlv_tag_plugin.h"
 #include "hlv_track_plugin.h"
 #include "plugin/object_plugin.h"
+#include "plugin/plugin_api_table.h"
 #include "plugin/plugin_entry.h"
 #include "plugin/plugin_host.h"
 #include "plugin/priority_list.h"
@@ -307,3 +309,112 @@ TEST_F(NodePluginsTest, TheExecutionRunsByPriorityAndStopsAtATwo)
 }
 
 } // namespace
+
+namespace {
+
+// The chunks of a layer as a file holds them: one per item, with its index.
+std::vector<uchar> LayerChunks(const std::vector<std::pair<int32, int32>>& items)
+{
+  MemoryFileBuffer buffer;
+  Filename name;
+  name.SetMemoryWrite(&buffer);
+  HyperFile file;
+  EXPECT_TRUE(file.Open(1, name, HYPERFILE_WRITE));
+  for (auto [index, value] : items) {
+    file.WriteChunkStart(PLUGINLAYER_CHUNK, 0);
+    file.WriteInt(ID_OBJECT);
+    file.WriteInt(index);
+    file.WriteString(String("Knot"));
+    file.WriteInt(value);
+    file.WriteChunkEnd();
+  }
+  EXPECT_TRUE(file.Close());
+  std::vector<uchar> bytes(static_cast<uchar*>(buffer.data), static_cast<uchar*>(buffer.data) + buffer.size);
+  buffer.Free();
+  return bytes;
+}
+
+// Reads the chunks into the node as its element reader hands them over.
+void ReadLayer(BaseList2D* node, const std::vector<uchar>& bytes, int32 chunks)
+{
+  Filename name;
+  name.SetMemoryRead(bytes.data(), int32(bytes.size()));
+  HyperFile file;
+  ASSERT_TRUE(file.Open(1, name, HYPERFILE_READ));
+  file.SetFileVersion(8205);
+  uchar type = 0;
+  int32 id = 0, level = 0;
+  for (int32 n = 0; n < chunks; ++n) {
+    ASSERT_TRUE(file.ReadValueType(&type) && type == HYPERFILE_CHUNK_START &&
+                file.ReadChunkStart(&id, &level));
+    ASSERT_TRUE(node->Read(&file, id, level));
+  }
+  EXPECT_EQ(file.GetError(), HYPERFILE_ERROR_NONE);
+  file.Close();
+}
+
+} // namespace
+
+TEST_F(NodePluginsTest, ALayerIsReadFromIndexZeroUpwards)
+{
+  Register();
+  BaseList2D* object = NewObjectById(ID_OBJECT);
+  ASSERT_NE(object, nullptr);
+  ReadLayer(object, LayerChunks({{0, 1}, {1, 2}, {2, 3}}), 3);
+  ASSERT_EQ(object->GetItemCount(), 3);
+  for (int32 i = 0; i < 3; ++i) EXPECT_EQ(static_cast<Knot*>(object->GetInstance(i))->value, i + 1);
+  EXPECT_EQ(object->GetInstance(3), nullptr);
+
+  ReadLayer(object, LayerChunks({{0, 1}, {1, 2}, {0, 7}}), 3);
+  ASSERT_EQ(object->GetItemCount(), 1) << "index 0 in the middle starts the layer again";
+  EXPECT_EQ(static_cast<Knot*>(object->GetInstance(0))->value, 7);
+
+  // A copy that asks for no plug-in data leaves the destination's items alone.
+  BaseList2D* other = NewObjectById(ID_OBJECT);
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(object->CopyTo(other, COPY_NO_PLUGIN_DATA, nullptr));
+  EXPECT_EQ(static_cast<Knot*>(other->GetInstance(0))->value, 42);
+  ASSERT_TRUE(object->CopyTo(other, 0, nullptr));
+  EXPECT_EQ(static_cast<Knot*>(other->GetInstance(0))->value, 7);
+  delete other;
+  delete object;
+}
+
+TEST_F(NodePluginsTest, ThePluginNodeTableAnswersTypesItemsAndUserWords)
+{
+  Register();
+  ApiPluginNode* table = GetPluginApiTable()->pluginNode;
+  ASSERT_NE(table, nullptr);
+  BaseList2D* key = NewKeyById(ID_ANIMATION);
+  BaseList2D* object = NewObjectById(ID_OBJECT);
+  BaseList2D* plain = NewObjectById(5140);
+  ASSERT_NE(key, nullptr);
+  ASSERT_NE(object, nullptr);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(table->GetType(key), 5221) << "plug-in keys answer their kind";
+  EXPECT_EQ(table->GetType(object), ID_OBJECT);
+  EXPECT_EQ(table->GetType(plain), 5140);
+  EXPECT_EQ(table->GetDiskType(object), 5154);
+  EXPECT_EQ(table->GetPluginId(object, 0), ID_OBJECT);
+  EXPECT_EQ(table->GetPluginId(object, 1), 0) << "an index equal to the count";
+  EXPECT_EQ(table->GetPluginRecordData(object, 0), object->GetInstance(0));
+  EXPECT_EQ(table->GetItem(object->GetInstance(0), 0), object->GetItem(0));
+  EXPECT_EQ(table->GetItemRecord(object, 5), nullptr) << "an index outside the items";
+  EXPECT_EQ(table->GetUserData(plain), nullptr);
+  table->SetUserData(plain, this);
+  EXPECT_EQ(table->GetUserData(plain), nullptr) << "a plain object has no user word";
+  String name;
+  EXPECT_EQ(table->GetDisplayName(&name, object), &name);
+  EXPECT_EQ(name.GetUtf8(), "Knot");
+
+  const int32 unregistered = 1030777;
+  EXPECT_EQ(table->AllocPluginNode(0, &unregistered, 1), nullptr);
+  BaseList2D* empty = table->AllocPluginNode(0x40000000, nullptr, 0);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->GetItemCount(), 0);
+  table->SetUserData(empty, this);
+  EXPECT_EQ(table->GetUserData(empty), this);
+  table->Free(empty);
+  table->Free(nullptr);
+  for (BaseList2D* node : {key, object, plain}) table->Free(node);
+}
