@@ -17,6 +17,9 @@
 #include "objects/camera_object.h"
 #include "objects/null_object.h"
 #include "objects/particle_object.h"
+#include "plugin/object_plugin.h"
+#include "plugin/tag_plugin.h"
+#include "plugin/track_plugin.h"
 #include "resource/module_register.h"
 #include "scene/base_document.h"
 #include "scene/base_list2d.h"
@@ -36,7 +39,7 @@
 
 namespace {
 
-ListNode* AllocSceneHookNode() { return new (std::nothrow) SceneHookNode; }
+ListNode* AllocPluginSceneHook() { return new (std::nothrow) PluginSceneHook; }
 ListNode* AllocDocument()
 {
   auto* document = new (std::nothrow) BaseDocument;
@@ -84,7 +87,7 @@ const BuiltinClass TABLE[] = {
   {5108, OBJ, nullptr, nullptr}, // obj_ffd (runs its initialisation)
   {5142, OBJ, nullptr, nullptr}, // obj_symmetry
   {5150, OBJ, nullptr, nullptr}, // obj_array
-  {5154, OBJ, nullptr, nullptr}, // obj_pluginobject
+  {5154, OBJ, PluginObject::Alloc, nullptr}, // obj_pluginobject
   {1001004, OBJ, TimelineRow::AllocRow, nullptr}, // list element with an alias link
   {1001005, OBJ, TimelineRow::AllocChildRow, nullptr}, // list element with an alias link
   // Tags; 5691, 5686 and 5687 share the plug-in tag's allocator.
@@ -118,10 +121,10 @@ const BuiltinClass TABLE[] = {
   {5682, TAG, VertexmapTag::Alloc, nullptr}, // tag_vertexmap
   {5708, TAG, WeightTag::Alloc, nullptr}, // weight tag
   {5683, TAG, RestrictionTag::Alloc, nullptr}, // tag_restriction
-  {5691, TAG, nullptr, nullptr}, // plug-in tag
+  {5691, TAG, PluginTag::Alloc, nullptr}, // plug-in tag
   {5692, TAG, TransformCopyTag::Alloc, nullptr}, // transform copy
-  {5686, TAG, nullptr, nullptr}, // tag_plugin
-  {5687, TAG, nullptr, nullptr}, // tag_expressionplugin
+  {5686, TAG, PluginTag::Alloc, nullptr}, // tag_plugin
+  {5687, TAG, PluginTag::Alloc, nullptr}, // tag_expressionplugin
   {5688, TAG, nullptr, nullptr}, // tag_dxf
   {5690, TAG, nullptr, nullptr}, // tag_sticktexture
   {5693, TAG, StopTag::Alloc, nullptr}, // tag_stoptag
@@ -282,7 +285,7 @@ const BuiltinClass TABLE[] = {
   // Host classes of plug-in elements; the last one the scene-hook node.
   {110061, REGISTRYTYPE_GRAPH_NODE, nullptr, nullptr},
   {110062, REGISTRYTYPE_GRAPH_NODE, nullptr, nullptr},
-  {110065, REGISTRYTYPE_GRAPH_NODE, AllocSceneHookNode, nullptr},
+  {110065, REGISTRYTYPE_GRAPH_NODE, AllocPluginSceneHook, nullptr},
 };
 // clang-format on
 

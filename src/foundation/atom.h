@@ -34,8 +34,9 @@ enum : int32
   COPY_NO_CHILDREN = 4,
   COPY_NO_TRACKS = 8,
   COPY_KEEP_BITS = 0x10,
-  COPY_LIST_SKIP = 0x80, // a list head copies nothing
-  COPY_NO_ALIAS = 0x100, // the alias identity is neither taken over nor recorded
+  COPY_LIST_SKIP = 0x80,       // a list head copies nothing
+  COPY_NO_ALIAS = 0x100,       // the alias identity is neither taken over nor recorded
+  COPY_NO_PLUGIN_DATA = 0x200, // the plug-in items stay as the destination has them
 };
 
 class Atom

@@ -255,7 +255,7 @@ int32 BaseDocument::Init(bool createDefaults)
   RegistryEntry* cursor = nullptr;
   for (RegistryEntry* entry = RegistryGetFirst(REGISTRYTYPE_SCENEHOOK, &cursor); entry != nullptr;
        entry = RegistryGetNext(&cursor)) {
-    SceneHookNode* hook = NewSceneHook(static_cast<const NodePlugin*>(entry->GetData()));
+    PluginSceneHook* hook = NewSceneHook(static_cast<const NodePlugin*>(entry->GetData()));
     if (hook == nullptr) return 0;
     hook->InsertUnder(&sceneHooks_);
   }

@@ -319,9 +319,7 @@ void AddUserParameterDescriptions(BaseList2D* element, Description* description)
 bool BaseList2D::GetDescription(Description* description, int32 flags)
 {
   if (description == nullptr) return (flags & DESCFLAGS_DESC_LOADED) != 0;
-  if (PluginDataBase* data = GetPluginData()) {
-    if (data->GetDescription(this, description, flags)) flags |= DESCFLAGS_DESC_LOADED;
-  }
+  flags = PluginGetDescription(this, description, flags);
   if ((flags & DESCFLAGS_DESC_LOADED) == 0) {
     // Descriptions are asked for the same few types over and over: the search is remembered.
     // Tracks, sequences and keys share their kind numbers: their descriptions go by class id, and

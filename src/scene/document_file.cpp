@@ -175,8 +175,8 @@ bool BaseDocument::ReadSceneHooks(HyperFile* file)
   if (!ReadList(file, &read)) return false;
   while (ListNode* node = read.GetFirst()) {
     node->Remove();
-    auto* hook = dynamic_cast<SceneHookNode*>(node);
-    SceneHookNode* present = hook != nullptr ? FindSceneHook(this, hook->GetHookId()) : nullptr;
+    auto* hook = dynamic_cast<PluginSceneHook*>(node);
+    PluginSceneHook* present = hook != nullptr ? FindSceneHook(this, hook->GetHookId()) : nullptr;
     if (present == nullptr) {
       // A hook of a plug-in that is not installed has no one to serve.
       delete node;

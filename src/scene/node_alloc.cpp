@@ -16,7 +16,11 @@ ListNode* NewNodeById(int32 id, int32 registryType)
   BaseList2D* element = node->AsNamed();
   if (element == nullptr) return node;
   element->SetRegistryEntry(entry);
-  if (element->GetPluginFlag() && !PluginLayer::Attach(element, plugin)) {
+  if (!element->GetPluginFlag()) return node;
+  // The host classes of a plug-in type also stand for the built-in class ids of their kind, which carry
+  // no record: their items come from the file. Every plug-in's own id attaches its data.
+  const bool builtinClass = GetNodePluginRecord(plugin) == nullptr && element->GetPluginType() != 0;
+  if (!builtinClass && !PluginLayer::Attach(element, plugin)) {
     delete node;
     return nullptr;
   }

@@ -1,13 +1,15 @@
-// PluginLayer: the plug-in data of a named element. Each record holds the data a registered plug-in
-// attached to the element, or (for a plug-in that was missing when the element was read) the plug-in's
-// chunk as raw bytes, so that saving writes it back byte for byte. Node classes and node plug-ins are
-// registered as NodePlugin records in the registry.
+// PluginLayer: the plug-in data of a named element. Each item holds the node record of a registered
+// plug-in and the plug-in's instance for this element, or (for a plug-in that was missing when the
+// element was read) the plug-in's chunk as the raw bytes read, so that saving writes it back byte for
+// byte. The layer calls a plug-in only through its record. Node classes and node plug-ins are
+// registered as NodePlugin entries in the registry.
 #pragma once
 
 #include <vector>
 
 #include "foundation/ge_string.h"
 #include "foundation/ge_types.h"
+#include "hlv_node_data.h"
 #include "scene/icon_data.h"
 
 class AliasTable;
@@ -38,102 +40,6 @@ constexpr int32 PLUGINLAYER_ICON_SIZE = 24;
 void SetWorldIconBitmap(BaseBitmap* bitmap);
 BaseBitmap* GetWorldIconBitmap();
 
-// PluginDataBase: the one base of the data a plug-in keeps on an element (node plug-ins, scene hooks,
-// scene filters). The element asks it first for messages and parameters.
-class PluginDataBase
-{
-public:
-  virtual ~PluginDataBase() = default;
-  // Called once when the data is attached to its node; false refuses the attachment.
-  virtual bool Init(BaseList2D* node)
-  {
-    (void)node;
-    return true;
-  }
-  // Called with the node just before the data is deleted.
-  virtual void Free(BaseList2D* node) { (void)node; }
-  virtual bool Write(BaseList2D* node, HyperFile* file)
-  {
-    (void)node;
-    (void)file;
-    return true;
-  }
-  // The values after the record's id, index and name; the level is the record chunk's.
-  virtual bool Read(BaseList2D* node, HyperFile* file, int32 level)
-  {
-    (void)node;
-    (void)file;
-    (void)level;
-    return true;
-  }
-  virtual bool CopyTo(PluginDataBase* destination, int32 flags, AliasTable* table) const
-  {
-    (void)destination;
-    (void)flags;
-    (void)table;
-    return true;
-  }
-  virtual bool Message(BaseList2D* node, int32 id, void* data)
-  {
-    (void)node;
-    (void)id;
-    (void)data;
-    return true;
-  }
-  // True when the plug-in handled the parameter.
-  virtual bool GetParameter(BaseList2D* node, const ParameterId& id, ContainerData& value, int32 flags)
-  {
-    (void)node;
-    (void)id;
-    (void)value;
-    (void)flags;
-    return false;
-  }
-  virtual bool SetParameter(BaseList2D* node, const ParameterId& id, const ContainerData& value, int32 flags)
-  {
-    (void)node;
-    (void)id;
-    (void)value;
-    (void)flags;
-    return false;
-  }
-  // Fills the node's description before the node loads the description of its type; true when it did
-  // (flags may gain bits, bit 1 a description was loaded).
-  virtual bool GetDescription(BaseList2D* node, Description* description, int32& flags)
-  {
-    (void)node;
-    (void)description;
-    (void)flags;
-    return false;
-  }
-  // False disables the parameter in the editors.
-  virtual bool GetParameterEnabling(BaseList2D* node, const ParameterId& id, const ContainerData& value,
-                                    int32 flags, const void* further)
-  {
-    (void)node;
-    (void)id;
-    (void)value;
-    (void)flags;
-    (void)further;
-    return true;
-  }
-  // True when the plug-in answers the element's document itself (which may be null).
-  virtual bool GetDocument(BaseList2D* node, BaseDocument** document)
-  {
-    (void)node;
-    (void)document;
-    return false;
-  }
-  // The lists the plug-in hangs in the element, filled up to the capacity; answers their number.
-  virtual int32 GetSubLists(BaseList2D* node, SubListRecord* table, int32 capacity)
-  {
-    (void)node;
-    (void)table;
-    (void)capacity;
-    return 0;
-  }
-};
-
 // The registration of a node class or a node plug-in (the registry entry's data; never owned there).
 struct NodePlugin
 {
@@ -141,15 +47,26 @@ struct NodePlugin
   int32 level = 0;                          // the level of its record chunks
   String name;                              // the registered name, shown when an element has none of its own
   ListNode* (*allocElement)() = nullptr;    // the class's allocator (any node); null for plug-in data only
-  PluginDataBase* (*allocData)() = nullptr; // the plug-in data it attaches; null for plain classes
+  PluginDataBase* (*allocData)() = nullptr; // the program's own plug-in data; null for plain classes
   IconData icon;                            // the icon it was registered with; no bitmap: none
+  // The node record that items call: a plug-in library's registered record, or for the program's own
+  // data (allocData) the record RegisterNodePlugin fills with the interface library's forwarders.
+  const NodeData* record = nullptr;
+  mutable NodePluginRecord ownRecord;
 };
+
+// The registry type that the classes of a node plug-in type are made in; 0 for no node type.
+int32 GetNodePluginRegistryType(int32 pluginType);
 
 // Registrations under the node registry types (objects, tracks, sequences, keys, tags, materials,
 // shaders, the plug-in node classes) and the list-element classes of type 0. Only their entries hold
 // NodePlugin records: every other registry type holds data of its own kind.
 bool IsNodeRegistryType(int32 registryType);
+// Enters the registration in the registry; the program's own data classes (allocData) get their record
+// filled through the interface library, so that they are called on the same path as a library's.
 bool RegisterNodePlugin(int32 registryType, NodePlugin* plugin);
+// The record that items of the registration call; null for a plain class.
+const NodeData* GetNodePluginRecord(const NodePlugin* plugin);
 void UnregisterNodePlugin(int32 registryType, int32 id);
 // The registration of a class or plug-in id among the list-element classes and then the node registry
 // types; the entry on request. An id that only another kind of registration holds is not found.
@@ -158,17 +75,22 @@ const NodePlugin* FindNodePlugin(int32 id, RegistryEntry** entry = nullptr);
 // for a type that holds no node classes.
 const NodePlugin* FindNodePluginOfType(int32 id, int32 registryType, RegistryEntry** entry = nullptr);
 
-struct PluginRecord
+// The data of a plug-in that was not installed when its element was read: written back as it came.
+struct PreservedPluginData
 {
-  const NodePlugin* plugin = nullptr;
+  void* data = nullptr; // the chunk's rest as read, its chunk end included
+  String name;          // the plug-in's name as stored in the file
   int32 id = 0;
-  PluginDataBase* data = nullptr;
-  // Kept from a plug-in that was not installed when the element was read.
-  bool missing = false;
-  int32 keptLevel = 0;
-  String keptName;
-  void* keptBytes = nullptr; // the chunk's rest, its chunk end included
-  int32 keptSize = 0;
+  int32 size = 0;
+  int32 level = 0; // the level of its chunk
+};
+
+struct PluginLayerItem
+{
+  const NodeData* record = nullptr; // null while the plug-in is missing
+  int32 id = 0;
+  PluginDataBase* instance = nullptr; // the plug-in's object for this element (its class is the plug-in's)
+  PreservedPluginData* preserved = nullptr;
 };
 
 class PluginLayer
@@ -179,25 +101,41 @@ public:
   PluginLayer& operator=(const PluginLayer&) = delete;
   virtual ~PluginLayer();
 
-  int32 GetRecordCount() const { return int32(records_.size()); }
-  const PluginRecord* GetRecord(int32 index) const;
-  // The data of the first record that holds one, or of the record of the plug-in id.
+  int32 GetItemCount() const { return int32(items_.size()); }
+  // The item of the index; null outside 0 to count - 1.
+  const PluginLayerItem* GetItemAt(int32 index) const;
+  // The record and the instance of item index; null outside 0 to count - 1.
+  const NodeData* GetItem(int32 index) const;
+  PluginDataBase* GetInstance(int32 index) const;
+  // The instance of the first item that holds one of this program's own data classes, or of the
+  // plug-in id; a plug-in library's instances are not the program's classes and are never answered.
   PluginDataBase* GetPluginData() const;
   PluginDataBase* FindPluginData(int32 pluginId) const;
 
-  // Creates the data of a registered plug-in in the record of the index (grown as needed). False for an
-  // unregistered id, a bad index or want of memory.
-  bool AttachPluginData(int32 index, int32 pluginId);
-  // Takes the data of a plug-in that is not a node plug-in (a scene filter) as record 0 of an element
-  // without records; the registration names the plug-in. False (the data still the caller's) for null
-  // arguments or an element that holds records already.
-  bool AdoptPluginData(const NodePlugin* registration, PluginDataBase* data);
+  // The plug-in type items are looked up by (0: any node plug-in). Each plug-in node class answers its
+  // own (objects 8, tags 10, scene hooks 15, keys 19, sequences 20, tracks 21).
+  virtual int32 GetPluginType() const { return 0; }
 
-  // The registered name of the last record's plug-in, else the name kept for a missing first plug-in.
+  // Frees all items and makes one for the registered id; false when no entry of the node's plug-in
+  // type has that id or the instance cannot be made.
+  bool Attach(int32 pluginId);
+  // The same for several ids; any unregistered id frees everything and answers false.
+  bool AttachMany(const int32* ids, int32 count);
+  // Makes the item of a registered plug-in in the index (grown as needed). False for an unregistered
+  // id, a bad index or want of memory.
+  bool AttachPluginData(int32 index, int32 pluginId);
+  // Takes the data of a plug-in that is not a node plug-in (a scene filter) as item 0 of an element
+  // without items; the registration names the plug-in. False (the data still the caller's) for null
+  // arguments or an element that holds items already.
+  bool AdoptPluginData(NodePlugin* registration, PluginDataBase* data);
+  // Frees every item, last first; count 0.
+  void FreeItems() { FreePluginRecords(AsNode()); }
+
+  // The registered name of the last item's plug-in, else the name kept for a missing first plug-in.
   bool GetPluginName(String* name) const;
 
-  // Attaches the data of a registered scene hook to a new scene-hook node (record 0). False for a null
-  // node, a registration without data, one that is not registered, or a node that holds records already.
+  // Attaches the data of a registered node plug-in to a new node (item 0). False for a null node, a
+  // registration without a record, one that is not registered, or a node that holds items already.
   static bool Attach(BaseList2D* node, const NodePlugin* registration);
 
   // What the editors show of an element: the display name (the plug-in's registered name, else empty),
@@ -210,19 +148,23 @@ public:
   // Set by the classes of plug-in elements: they carry plug-in data (attached when they are made by id)
   // and their script links are rebound when they move in a tree. Built-in classes answer false.
   virtual bool GetPluginFlag() const { return false; }
+  // True when the first item's record says old files hold the node's container ahead of its data.
+  bool HasContainerFlag() const;
 
 protected:
-  // One chunk per record. A kept record goes out with the level, id and name it was read with.
+  // One chunk per item. A preserved item goes out with the level, id and name it was read with.
   bool WritePluginRecords(BaseList2D* node, HyperFile* file);
-  // Takes the plug-in record chunks; false for other ids. An error on the file marks a failed read.
+  // Takes the plug-in chunks; false for other ids. An error on the file marks a failed read.
   bool ReadPluginRecord(BaseList2D* node, HyperFile* file, int32 id, int32 level);
   bool CopyPluginRecordsTo(PluginLayer* destination, int32 flags, AliasTable* table) const;
-  // Deletes every record's data, each after its Free with the node when one is given.
+  // Frees every item, last first, each after its Free with the node when one is given.
   void FreePluginRecords(BaseList2D* node = nullptr);
 
   bool PluginMessage(BaseList2D* node, int32 id, void* data);
   bool PluginGetParameter(BaseList2D* node, const ParameterId& id, ContainerData& value, int32 flags);
   bool PluginSetParameter(BaseList2D* node, const ParameterId& id, const ContainerData& value, int32 flags);
+  // The first item's description; answers the flags afterwards.
+  int32 PluginGetDescription(BaseList2D* node, Description* description, int32 flags);
   bool PluginGetParameterEnabling(BaseList2D* node, const ParameterId& id, const ContainerData& value,
                                   int32 flags, const void* further);
   // The plug-in's answer first: true when it gave the document.
@@ -230,8 +172,15 @@ protected:
   int32 PluginGetSubLists(BaseList2D* node, SubListRecord* table, int32 capacity);
 
 private:
+  BaseList2D* AsNode();
+  const NodePlugin* FindRegistration(int32 pluginId) const;
   bool Require(int32 index);
-  static void Clear(PluginRecord& record, BaseList2D* node = nullptr);
+  // Allocates, links and initialises the item's instance; false leaves the item without instance and
+  // record.
+  bool SetUp(PluginLayerItem& item, const NodePlugin* plugin, BaseList2D* node);
+  bool ReadPreserved(BaseList2D* node, HyperFile* file, PluginLayerItem& item, int32 pluginId,
+                     const String& name, int32 level);
+  static void Clear(PluginLayerItem& item, BaseList2D* node = nullptr);
 
-  std::vector<PluginRecord> records_;
+  std::vector<PluginLayerItem> items_;
 };

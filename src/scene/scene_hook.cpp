@@ -5,9 +5,9 @@
 
 #include "foundation/ge_list_head.h"
 
-Atom* SceneHookNode::GetClone(int32 flags, AliasTable* translator)
+Atom* PluginSceneHook::GetClone(int32 flags, AliasTable* translator)
 {
-  auto* clone = new (std::nothrow) SceneHookNode;
+  auto* clone = new (std::nothrow) PluginSceneHook;
   if (clone == nullptr) return nullptr;
   if (!CopyTo(clone, flags, translator)) {
     delete clone;
@@ -16,15 +16,27 @@ Atom* SceneHookNode::GetClone(int32 flags, AliasTable* translator)
   return clone;
 }
 
-int32 SceneHookNode::GetHookId() const
+int32 PluginSceneHook::GetType() const
 {
-  const PluginRecord* record = GetRecord(0);
-  return record != nullptr ? record->id : 0;
+  const int32 id = GetHookId();
+  return id != 0 ? id : NODE_TYPE_SCENEHOOK;
 }
 
-SceneHookNode* NewSceneHook(const NodePlugin* registration)
+int32 PluginSceneHook::GetInfo() const
 {
-  auto* node = new (std::nothrow) SceneHookNode;
+  const NodeData* record = GetItem(0);
+  return record != nullptr ? record->head.info : 0;
+}
+
+int32 PluginSceneHook::GetHookId() const
+{
+  const PluginLayerItem* item = GetItemAt(0);
+  return item != nullptr ? item->id : 0;
+}
+
+PluginSceneHook* NewSceneHook(const NodePlugin* registration)
+{
+  auto* node = new (std::nothrow) PluginSceneHook;
   if (node == nullptr) return nullptr;
   if (!PluginLayer::Attach(node, registration)) {
     delete node;
@@ -33,7 +45,7 @@ SceneHookNode* NewSceneHook(const NodePlugin* registration)
   return node;
 }
 
-SceneHookNode* FindSceneHook(ListNode* document, int32 pluginId)
+PluginSceneHook* FindSceneHook(ListNode* document, int32 pluginId)
 {
   if (document == nullptr) return nullptr;
   SubListRecord lists[SUBLIST_CAPACITY];
@@ -41,7 +53,7 @@ SceneHookNode* FindSceneHook(ListNode* document, int32 pluginId)
   for (int32 i = 0; i < count && i < SUBLIST_CAPACITY; ++i) {
     if (lists[i].type != NODE_TYPE_SCENEHOOK || lists[i].head == nullptr) continue;
     for (ListNode* node = lists[i].head->GetFirst(); node != nullptr; node = node->GetNext()) {
-      auto* hook = dynamic_cast<SceneHookNode*>(node);
+      auto* hook = dynamic_cast<PluginSceneHook*>(node);
       if (hook != nullptr && hook->GetHookId() == pluginId) return hook;
     }
   }

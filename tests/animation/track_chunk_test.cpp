@@ -360,9 +360,10 @@ TEST_F(TrackChunkTest, PluginTracksKeepTheDataOfAMissingPlugin)
   ASSERT_EQ(ReadListBytes(bytes, object->GetTrackList(), 8000), HYPERFILE_ERROR_NONE);
   auto* track = static_cast<BaseTrack*>(object->GetFirstTrack());
   ASSERT_NE(track, nullptr);
-  EXPECT_EQ(track->GetType(), ANIM_CPLUGIN);
-  ASSERT_EQ(track->GetRecordCount(), 1);
-  EXPECT_TRUE(track->GetRecord(0)->missing);
+  EXPECT_EQ(track->GetType(), 987650) << "the kept item answers for the plug-in";
+  EXPECT_TRUE(track->IsInstanceOf(ANIM_CPLUGIN));
+  ASSERT_EQ(track->GetItemCount(), 1);
+  EXPECT_TRUE(track->GetItemAt(0)->preserved != nullptr);
   // Written back, the kept record holds the plug-in's bytes as they were.
   const std::vector<scene_test::Token> tokens = scene_test::Tokenize(scene_test::WriteElement(track));
   bool kept = false;

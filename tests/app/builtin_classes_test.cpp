@@ -88,7 +88,7 @@ TEST_F(BuiltinClassesTest, BuiltInClassesAreMadeById)
   EXPECT_EQ(hook->GetType(), NODE_TYPE_SCENEHOOK);
   ASSERT_NE(hook->GetRegistryEntry(), nullptr);
   EXPECT_EQ(hook->GetRegistryEntry()->GetId(), 110065);
-  EXPECT_EQ(hook->GetRecordCount(), 0) << "built-in classes carry no plug-in data";
+  EXPECT_EQ(hook->GetItemCount(), 0) << "built-in classes carry no plug-in data";
   delete hook;
 
   EXPECT_EQ(NewNodeById(0, REGISTRYTYPE_ANY), nullptr);
@@ -133,8 +133,8 @@ TEST_F(BuiltinClassesTest, PluginElementsGetTheirDataOrAreRefused)
   Register(REGISTRYTYPE_OBJECT, &withData);
   BaseList2D* element = NewObjectById(990100);
   ASSERT_NE(element, nullptr);
-  ASSERT_EQ(element->GetRecordCount(), 1);
-  EXPECT_EQ(element->GetRecord(0)->id, 990100);
+  ASSERT_EQ(element->GetItemCount(), 1);
+  EXPECT_EQ(element->GetItemAt(0)->id, 990100);
   EXPECT_NE(element->GetPluginData(), nullptr);
   delete element;
 

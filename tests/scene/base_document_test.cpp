@@ -54,11 +54,11 @@ TEST_F(DocumentTest, NewDocumentHoldsItsDefaults)
   EXPECT_EQ(rd->GetFirstVideoPost()->GetNext()->GetType(), VIDEOPOST_LENSEFFECTS);
 
   // One hook per registered scene-hook plug-in, the last registered first.
-  auto* first = static_cast<SceneHookNode*>(doc.GetSceneHookList()->GetFirst());
+  auto* first = static_cast<PluginSceneHook*>(doc.GetSceneHookList()->GetFirst());
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->GetHookId(), HOOK_B);
   ASSERT_NE(first->GetNext(), nullptr);
-  EXPECT_EQ(static_cast<SceneHookNode*>(first->GetNext())->GetHookId(), HOOK_A);
+  EXPECT_EQ(static_cast<PluginSceneHook*>(first->GetNext())->GetHookId(), HOOK_A);
 
   EXPECT_EQ(doc.GetMode(), 11);
   EXPECT_EQ(doc.GetPreviousMode(), 11);
@@ -215,12 +215,12 @@ TEST_F(DocumentTest, RoundTripRestoresTheDocument)
 TEST_F(DocumentTest, SceneHooksOfTheFileReplaceThoseOfConstruction)
 {
   BaseDocument doc;
-  auto* hook = static_cast<SceneHookNode*>(doc.GetSceneHookList()->GetFirst());
+  auto* hook = static_cast<PluginSceneHook*>(doc.GetSceneHookList()->GetFirst());
   hook->SetName(String("from file"));
   const std::vector<uchar> bytes = WriteDocument(&doc);
   BaseDocument back;
   ASSERT_TRUE(ReadDocument(bytes, &back));
-  auto* first = static_cast<SceneHookNode*>(back.GetSceneHookList()->GetFirst());
+  auto* first = static_cast<PluginSceneHook*>(back.GetSceneHookList()->GetFirst());
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->GetHookId(), HOOK_B);
   EXPECT_EQ(first->GetName(), String("from file"));

@@ -200,8 +200,8 @@ TEST_F(ElementTest, UnknownDataIsSkippedOrKept)
   ASSERT_NE(Child(back, 0), nullptr);
   EXPECT_EQ(NameOf(Child(back, 0)), "kept") << "the unregistered child is gone";
   EXPECT_EQ(Child(back, 1), nullptr);
-  ASSERT_EQ(back->GetRecordCount(), 1);
-  EXPECT_TRUE(back->GetRecord(0)->missing);
+  ASSERT_EQ(back->GetItemCount(), 1);
+  EXPECT_TRUE(back->GetItemAt(0)->preserved != nullptr);
   EXPECT_EQ(NameOf(back), "A");
   back->SetName(String());
   EXPECT_EQ(NameOf(back), "Test Plugin") << "a nameless element shows the missing plug-in's name";
@@ -324,16 +324,16 @@ TEST_F(ElementTest, OldElementsGetTheirPluginData)
   auto* converted = dynamic_cast<BaseList2D*>(read.GetFirst());
   ASSERT_NE(converted, nullptr);
   EXPECT_EQ(converted->GetColor(), 9);
-  ASSERT_EQ(converted->GetRecordCount(), 1);
-  EXPECT_EQ(converted->GetRecord(0)->id, 5104);
+  ASSERT_EQ(converted->GetItemCount(), 1);
+  EXPECT_EQ(converted->GetItemAt(0)->id, 5104);
   EXPECT_NE(converted->GetPluginData(), nullptr);
   auto* plain = dynamic_cast<BaseList2D*>(converted->GetNext());
   ASSERT_NE(plain, nullptr);
-  EXPECT_EQ(plain->GetRecordCount(), 0) << "other classes are left as they are";
+  EXPECT_EQ(plain->GetItemCount(), 0) << "other classes are left as they are";
 
   GeListHead current;
   ASSERT_TRUE(ReadList(bytes, current, FILE_VERSION).ok);
-  EXPECT_EQ(static_cast<BaseList2D*>(current.GetFirst())->GetRecordCount(), 0) << "only old files convert";
+  EXPECT_EQ(static_cast<BaseList2D*>(current.GetFirst())->GetItemCount(), 0) << "only old files convert";
 
   sweep.allocData = nullptr;
   GeListHead failed;

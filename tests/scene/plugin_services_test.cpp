@@ -66,11 +66,11 @@ TEST_F(PluginServicesTest, AttachTakesOnlyARegisteredHookOnANewNode)
 {
   Item node;
   ASSERT_TRUE(PluginLayer::Attach(&node, &hook));
-  ASSERT_EQ(node.GetRecordCount(), 1);
-  EXPECT_EQ(node.GetRecord(0)->plugin, &hook);
+  ASSERT_EQ(node.GetItemCount(), 1);
+  EXPECT_EQ(node.GetItem(0), GetNodePluginRecord(&hook));
   EXPECT_NE(dynamic_cast<HookData*>(node.GetPluginData()), nullptr);
   EXPECT_FALSE(PluginLayer::Attach(&node, &hook)) << "the node carries a hook already";
-  EXPECT_EQ(node.GetRecordCount(), 1);
+  EXPECT_EQ(node.GetItemCount(), 1);
 
   NodePlugin lookalike = hook; // same id, never registered itself
   NodePlugin noData;
@@ -80,7 +80,7 @@ TEST_F(PluginServicesTest, AttachTakesOnlyARegisteredHookOnANewNode)
   EXPECT_FALSE(PluginLayer::Attach(&other, &noData));
   EXPECT_FALSE(PluginLayer::Attach(&other, nullptr));
   EXPECT_FALSE(PluginLayer::Attach(nullptr, &hook));
-  EXPECT_EQ(other.GetRecordCount(), 0);
+  EXPECT_EQ(other.GetItemCount(), 0);
 }
 
 TEST_F(PluginServicesTest, ThePluginAnswersDocumentAndSubListsFirst)
@@ -180,8 +180,8 @@ TEST_F(PluginServicesTest, SceneHooksAreMadeFromTheirRegistrationAndFoundByPlugi
   second.id = TYPE_HOOK + 1;
   Register(REGISTRYTYPE_SCENEHOOK, &second);
   HookOwner document;
-  SceneHookNode* first = NewSceneHook(&hook);
-  SceneHookNode* other = NewSceneHook(&second);
+  PluginSceneHook* first = NewSceneHook(&hook);
+  PluginSceneHook* other = NewSceneHook(&second);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(other, nullptr);
   EXPECT_EQ(first->GetHookId(), TYPE_HOOK);
@@ -197,7 +197,7 @@ TEST_F(PluginServicesTest, SceneHooksAreMadeFromTheirRegistrationAndFoundByPlugi
   EXPECT_EQ(FindSceneHook(&noHooks, TYPE_HOOK), nullptr);
 
   // A clone carries a hook of the same plug-in.
-  auto* clone = dynamic_cast<SceneHookNode*>(first->GetClone(0, nullptr));
+  auto* clone = dynamic_cast<PluginSceneHook*>(first->GetClone(0, nullptr));
   ASSERT_NE(clone, nullptr);
   EXPECT_EQ(clone->GetHookId(), TYPE_HOOK);
   EXPECT_NE(dynamic_cast<HookData*>(clone->GetPluginData()), nullptr);

@@ -1,0 +1,34 @@
+// The entry of a node plug-in (objects, tags, scene hooks, keys, sequences, tracks and the other types
+// whose classes live on scene nodes): it keeps the host's copy of the plug-in's record and the class
+// registration that the registry holds under the type's registry type, so that nodes of the plug-in's
+// id are made by the type's host class and call that record. Deleting the entry withdraws both.
+#pragma once
+
+#include "plugin/plugin_entry.h"
+#include "scene/plugin_layer.h"
+
+class NodePluginEntry : public PluginEntry
+{
+public:
+  NodePluginEntry(int32 pluginType, int32 id, const String& name);
+  ~NodePluginEntry() override;
+  int32 GetPluginType() const override { return pluginType_; }
+  void* GetRecord() const override { return const_cast<NodePluginRecord*>(&record_); }
+  const NodePlugin& GetRegistration() const { return registration_; }
+
+  // Copies the record (at most the node record size of the interface; what a shorter one lacks stays
+  // null) and enters the entry with the class allocator of the type; false leaves nothing behind (the
+  // caller deletes the entry).
+  bool Register(const void* record, int32 recordSize, ListNode* (*allocator)(), void* scriptContext);
+
+private:
+  int32 pluginType_;
+  int32 registryType_;
+  NodePluginRecord record_;
+  NodePlugin registration_;
+};
+
+// The type function of every node plug-in type that this host knows a class for: shared by the
+// types' registrars.
+bool RegisterNodePluginOfType(int32 pluginType, ListNode* (*allocator)(), int32 id, const String& name,
+                              const void* record, int32 recordSize, void* scriptContext);
