@@ -134,8 +134,9 @@ int32 PluginMaterial::InitRender(const RenderInitData* data)
     if (data != nullptr && data->problems != nullptr) {
       String text = GetName() + String(" ") + GeLoadString(IDS_PLUGIN_MISSING);
       String missing;
-      const PluginRecord* first = GetRecord(0);
-      if (first != nullptr && first->missing && GetPluginName(&missing)) text += String(" ") + missing;
+      const PluginLayerItem* first = GetItemAt(0);
+      if (first != nullptr && first->preserved != nullptr && GetPluginName(&missing))
+        text += String(" ") + missing;
       data->problems->Add(text);
     }
     return 0;

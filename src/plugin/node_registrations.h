@@ -14,7 +14,7 @@
 // The plug-in id of the node's first record, else the class id.
 inline int32 PluginNodeType(const PluginLayer& node, int32 classId)
 {
-  const PluginRecord* first = node.GetRecord(0);
+  const PluginLayerItem* first = node.GetItemAt(0);
   return first != nullptr && first->id != 0 ? first->id : classId;
 }
 
