@@ -48,8 +48,6 @@ BaseTrack* AsTrack(ListNode* node)
 
 BaseSequence* NextSequence(BaseSequence* sequence) { return static_cast<BaseSequence*>(sequence->GetNext()); }
 
-BaseTime Seconds(LReal seconds) { return BaseTime(Real(seconds * 1000.0), 1000.0f); }
-
 const BaseTime& TimeZero()
 {
   static const BaseTime zero;
@@ -145,14 +143,14 @@ BaseTrack* FindKindTrack(BaseList2D* element, const ParameterId& id, int32 kind)
 }
 
 // The end moved past the time in whole steps of five seconds, in one step: on large times adding five
-// seconds at a time stops changing a float time.
+// seconds at a time stops changing a float time. Where the step can no longer be told apart from the
+// time, the end is the time itself.
 BaseTime ReachInSteps(const BaseTime& end, const BaseTime& time)
 {
   const LReal gap = LReal(time.GetSecond()) - LReal(end.GetSecond());
-  LReal steps = std::ceil(gap / FREE_RANGE_STEP);
-  BaseTime reached = end + Seconds(steps * FREE_RANGE_STEP);
-  if (reached < time) reached = end + Seconds((steps + 1.0) * FREE_RANGE_STEP);
-  return reached;
+  const LReal steps = std::ceil(gap / FREE_RANGE_STEP);
+  const BaseTime reached = end + BaseTime(Real(steps * FREE_RANGE_STEP), 1.0f);
+  return reached < time ? time : reached;
 }
 
 BaseSequence* FindOrCreateSequence(BaseDocument* document, BaseTrack* track, const BaseTime& time)
@@ -403,7 +401,7 @@ BaseSequence* CreateSequenceAtTime(BaseDocument* document, BaseTrack* track, con
     if (stop < time && stop > start) start = stop;
     if (s->GetT1() > time && s->GetT1() < end) end = s->GetT1();
   }
-  if (start == end && end == maximum) end = end + Seconds(FREE_RANGE_STEP);
+  if (start == end && end == maximum) end = end + BaseTime(FREE_RANGE_STEP, 1.0f);
   const BaseTime frame(1.0f, Real(document->GetFps() > 0 ? document->GetFps() : ANIMATION_DEFAULT_FPS));
   if (start > minimum) start = start + frame;
   if (end < maximum) end = end - frame;

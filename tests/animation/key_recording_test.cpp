@@ -454,3 +454,20 @@ TEST_F(KeyRecording, PlacementMessage)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KeyRecording, AFarTimeIsReachedInOneStep)
+{
+  // Adding five seconds at a time would stop changing a float time long before this one.
+  BaseTrack* track = CreateValueTrack(object, Component(OBASE_POSITION, 1000));
+  object->InsertTrackLast(track);
+  const BaseTime far(4e9f, 1.0f);
+  BaseSequence* sequence = CreateSequenceAtTime(document.get(), track, far);
+  ASSERT_NE(sequence, nullptr);
+  EXPECT_TRUE(sequence->GetT2() >= far);
+  EXPECT_TRUE(sequence->GetT1() == Frames(0));
+  EXPECT_EQ(CreateSequenceAtTime(document.get(), track, far), nullptr) << "the time lies in a sequence now";
+}
+
+} // namespace
