@@ -24,6 +24,19 @@ Vector IKCross(const Vector& a, const Vector& b)
   return Vector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 
+bool IKTurn(const Vector& e, const Vector& b, const Matrix& global, Matrix* turned)
+{
+  const Vector n = IKUnit(IKCross(e, b));
+  if (n == Vector()) return false;
+  const Matrix to(Vector(), IKCross(n, b), n, b);
+  const Matrix from(Vector(), IKCross(n, e), n, e);
+  Matrix inverse, turn;
+  Matrix::Invert(inverse, from);
+  Matrix::Mul(turn, to, inverse);
+  Matrix::Mul(*turned, turn, global);
+  return true;
+}
+
 namespace {
 
 bool IsAnchored(const BaseObject* object) { return object->GetTag(NODE_TYPE_ANCHORTAG) != nullptr; }
@@ -153,16 +166,8 @@ void IKSweep(BaseObject* effector, const Vector& goal, int32 flags)
     const KinematicTag* tag = KinematicTagOf(joint);
     const Real c = tag != nullptr ? 1.0f - tag->GetData().stiffness : 1.0f;
     if (!(c > 0.0f)) continue;
-    const Vector b = IKUnit(c * g + (1.0f - c) * e);
-    const Vector n = IKUnit(IKCross(e, b));
-    if (n == Vector()) continue;
-    // The rotation about n that turns e into b: the frame of b times the inverse frame of e.
-    const Matrix to(Vector(), IKCross(n, b), n, b);
-    const Matrix from(Vector(), IKCross(n, e), n, e);
-    Matrix inverse, turn, turned;
-    Matrix::Invert(inverse, from);
-    Matrix::Mul(turn, to, inverse);
-    Matrix::Mul(turned, turn, jointGlobal);
+    Matrix turned;
+    if (!IKTurn(e, IKUnit(c * g + (1.0f - c) * e), jointGlobal, &turned)) continue;
     SetJointGlobalMatrix(joint, turned);
     // The joint below keeps its global orientation.
     if (previous != effector) SetJointGlobalMatrix(previous, previousGlobal);

@@ -28,6 +28,9 @@ enum : int32
 LReal IKLength(const Vector& v);
 Vector IKUnit(const Vector& v);
 Vector IKCross(const Vector& a, const Vector& b);
+// The global matrix turned by the rotation about e x b that takes the unit direction e into b (the
+// frame of b times the inverse frame of e); false, nothing written, when e and b are parallel.
+bool IKTurn(const Vector& e, const Vector& b, const Matrix& global, Matrix* turned);
 
 // False for a null effector or when the chain copy or a backup cannot be made (nothing is written);
 // true otherwise, also when nothing changed.
