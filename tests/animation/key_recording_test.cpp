@@ -10,6 +10,7 @@
 
 #include "animation/animation_module.h"
 #include "animation/key_recording.h"
+#include "animation/track_kinds.h"
 #include "description/Obase.h"
 #include "foundation/container_data.h"
 #include "foundation/custom_data_type.h"
@@ -299,6 +300,14 @@ TEST_F(KeyRecording, Table)
                                  nullptr, false, false, false);
      },
      true, "903.1000[0-90]{5=0} 903.1002[0-90]{5=0} 905.1000[0-90]{5=1}"},
+    {"a long with a cycle list goes into a data track",
+     [](KeyRecording& t) {
+       const bool done = RecordParameterKey(t.document.get(), t.object, Frames(5),
+                                            ParameterId(ParameterIdLevel(OBASE_EDITOR_MODE, DA_LONG)),
+                                            nullptr, false, false, false);
+       return done && static_cast<BaseTrack*>(t.object->GetFirstTrack())->GetType() == ANIM_DATA;
+     },
+     true, "901[0-90]{5}"},
     {"a parameter no description names is not recorded",
      [](KeyRecording& t) {
        return RecordParameterKey(t.document.get(), t.object, Frames(5),
