@@ -480,3 +480,24 @@ TEST_F(KeyRecording, AFarTimeIsReachedInOneStep)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KeyRecording, ChildrenAreComparedPairwise)
+{
+  AutoKeyOn();
+  auto* child = new NullObject;
+  document->InsertObject(child, object, nullptr);
+  BaseObject* before = object->GetCloneHierarchy(true, 0, nullptr);
+  ASSERT_NE(before, nullptr);
+  ASSERT_NE(before->GetDownObject(), nullptr);
+  child->SetPosition(Vector(0, 2, 0));
+  AutoKey(document.get(), before, object, false, true, true, true, true, true);
+  EXPECT_EQ(Dump(child), "") << "without recursive the children are not looked at";
+  AutoKey(document.get(), before, object, true, true, true, true, true, true);
+  EXPECT_EQ(Dump(object), "");
+  EXPECT_EQ(Dump(child), "903.1001[0-90]{0=0,10=2}");
+  delete before;
+}
+
+} // namespace
