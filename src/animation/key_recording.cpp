@@ -441,18 +441,24 @@ bool RecordKey(BaseDocument* document, BaseList2D* element, const BaseTime& time
   }
 
   BaseTrack* track = FindKindTrack(element, id, value ? ANIM_VALUE : ANIM_DATA);
+  BaseSequence* sequence = nullptr;
   if (track == nullptr) {
     track = value ? CreateValueTrack(element, id) : CreateDataTrack(element, id);
     if (track == nullptr) return false;
     track->SetColor(element->GetColor());
+    // A new track goes into the element only with the sequence that covers the time.
+    sequence = CreateSequenceAtTime(document, track, time);
+    if (sequence == nullptr) {
+      delete track;
+      return false;
+    }
     InsertTrackOrdered(element, track);
     document->AddUndo(UNDO_NEW, track);
   } else {
     document->AddUndo(UNDO_CHANGE, track);
+    sequence = FindOrCreateSequence(document, track, time);
+    if (sequence == nullptr) return false;
   }
-
-  BaseSequence* sequence = FindOrCreateSequence(document, track, time);
-  if (sequence == nullptr) return false;
 
   BaseKey* key = FindKeyNear(sequence, time, document->GetFps());
   auto* valueKey = dynamic_cast<DescKey*>(key);

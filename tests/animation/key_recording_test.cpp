@@ -284,6 +284,14 @@ TEST_F(KeyRecording, Table)
                                  nullptr, false, false, false);
      },
      true, "903.1000[0-390]{250=0}"},
+    {"a time before the range makes no track",
+     [](KeyRecording& t) {
+       t.document->SetMinTime(Frames(20));
+       t.document->SetTime(Frames(25));
+       return RecordParameterKey(t.document.get(), t.object, Frames(5), Component(OBASE_POSITION, 1000),
+                                 nullptr, false, false, false);
+     },
+     false, ""},
     {"a current time outside the range records nothing",
      [](KeyRecording& t) {
        t.document->SetTime(Frames(100));
