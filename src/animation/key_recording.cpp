@@ -160,6 +160,37 @@ BaseSequence* FindOrCreateSequence(BaseDocument* document, BaseTrack* track, con
   return CreateSequenceAtTime(document, track, time);
 }
 
+// How a track made for recording goes into the element, and whether undo entries are added.
+enum TrackPlacing
+{
+  TRACK_ORDERED,
+  TRACK_ORDERED_UNDO,
+  TRACK_APPENDED_UNDO,
+};
+
+// The sequence of the track that covers the time. A track made for it goes into the element only with
+// that sequence (and is deleted without one); an existing track is recorded for undo before it changes.
+BaseSequence* SequenceOnTrack(BaseDocument* document, BaseList2D* element, BaseTrack* track, bool made,
+                              TrackPlacing placing, const BaseTime& time)
+{
+  const bool undo = placing != TRACK_ORDERED;
+  if (!made) {
+    if (undo) document->AddUndo(UNDO_CHANGE, track);
+    return FindOrCreateSequence(document, track, time);
+  }
+  BaseSequence* sequence = CreateSequenceAtTime(document, track, time);
+  if (sequence == nullptr) {
+    delete track;
+    return nullptr;
+  }
+  if (placing == TRACK_APPENDED_UNDO)
+    element->InsertTrackLast(track);
+  else
+    InsertTrackOrdered(element, track);
+  if (undo) document->AddUndo(UNDO_NEW, track);
+  return sequence;
+}
+
 // The first key strictly within a quarter frame of the time.
 BaseKey* FindKeyNear(BaseSequence* sequence, const BaseTime& time, int32 fps)
 {
@@ -441,24 +472,14 @@ bool RecordKey(BaseDocument* document, BaseList2D* element, const BaseTime& time
   }
 
   BaseTrack* track = FindKindTrack(element, id, value ? ANIM_VALUE : ANIM_DATA);
-  BaseSequence* sequence = nullptr;
-  if (track == nullptr) {
+  const bool made = track == nullptr;
+  if (made) {
     track = value ? CreateValueTrack(element, id) : CreateDataTrack(element, id);
     if (track == nullptr) return false;
     track->SetColor(element->GetColor());
-    // A new track goes into the element only with the sequence that covers the time.
-    sequence = CreateSequenceAtTime(document, track, time);
-    if (sequence == nullptr) {
-      delete track;
-      return false;
-    }
-    InsertTrackOrdered(element, track);
-    document->AddUndo(UNDO_NEW, track);
-  } else {
-    document->AddUndo(UNDO_CHANGE, track);
-    sequence = FindOrCreateSequence(document, track, time);
-    if (sequence == nullptr) return false;
   }
+  BaseSequence* sequence = SequenceOnTrack(document, element, track, made, TRACK_ORDERED_UNDO, time);
+  if (sequence == nullptr) return false;
 
   BaseKey* key = FindKeyNear(sequence, time, document->GetFps());
   auto* valueKey = dynamic_cast<DescKey*>(key);
@@ -624,18 +645,14 @@ bool RecordTransformKeys(BaseDocument* document, BaseList2D* element, const Base
 
 namespace {
 
-// The point track of the element, made when missing; new says whether it was made.
-BaseTrack* PointTrack(BaseList2D* element, bool append, bool* made)
+// The point track of the element, or a new one (made set) that is in no list yet.
+BaseTrack* PointTrack(BaseList2D* element, bool* made)
 {
   *made = false;
   if (BaseTrack* track = AsTrack(element->FindTrack(ANIM_PLA))) return track;
   auto* track = static_cast<BaseTrack*>(NewTrackById(ANIM_PLA));
   if (track == nullptr) return nullptr;
   track->SetColor(element->GetColor());
-  if (append)
-    element->InsertTrackLast(track);
-  else
-    InsertTrackOrdered(element, track);
   *made = true;
   return track;
 }
@@ -646,9 +663,9 @@ bool RecordPointKey(BaseDocument* document, BaseList2D* element, const BaseTime&
 {
   if (document == nullptr || element == nullptr) return true;
   bool made = false;
-  BaseTrack* track = PointTrack(element, false, &made);
+  BaseTrack* track = PointTrack(element, &made);
   if (track == nullptr) return false;
-  BaseSequence* sequence = FindOrCreateSequence(document, track, time);
+  BaseSequence* sequence = SequenceOnTrack(document, element, track, made, TRACK_ORDERED, time);
   if (sequence == nullptr) return false;
   BaseKey* key = PlaceKey(sequence, time, document->GetFps());
   return key != nullptr && key->SetFromElement() != 0;
@@ -662,10 +679,9 @@ bool RecordPointKeyWithUndo(BaseDocument* document, BaseList2D* element, const B
   if (time == TimeZero() && existing == nullptr) return true;
   const bool firstRecorded = existing == nullptr || existing->GetFirstSequence() == nullptr;
   bool made = false;
-  BaseTrack* track = PointTrack(element, true, &made);
+  BaseTrack* track = PointTrack(element, &made);
   if (track == nullptr) return false;
-  document->AddUndo(made ? UNDO_NEW : UNDO_CHANGE, track);
-  BaseSequence* sequence = FindOrCreateSequence(document, track, time);
+  BaseSequence* sequence = SequenceOnTrack(document, element, track, made, TRACK_APPENDED_UNDO, time);
   if (sequence == nullptr) return false;
   BaseKey* key = PlaceKey(sequence, time, document->GetFps());
   if (key == nullptr || key->SetFromElement() == 0) return false;
