@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "animation/base_key.h"
@@ -285,11 +286,28 @@ bool StartingKeyWanted(BaseSequence* sequence, const BaseTime& time)
          !HasKeyAt(sequence, TimeZero());
 }
 
-// The starting key of a point track holds the points and tangents of the copy from before the change.
+// The starting key of a point track takes the points and tangents of the copy from before the change: it
+// reads them as it reads its own element's, from a track lent to the copy for the while.
 bool TakePointsFrom(BaseKey* key, BaseList2D* source)
 {
-  (void)key, (void)source;
-  return true;
+  std::unique_ptr<BaseTrack> track(static_cast<BaseTrack*>(NewTrackById(key->GetType())));
+  auto* sequence = static_cast<BaseSequence*>(NewSequenceById(key->GetType()));
+  BaseSequence* home = key->GetSequence();
+  if (track == nullptr || sequence == nullptr || home == nullptr ||
+      !track->InsertSequence(sequence, false, false)) {
+    delete sequence;
+    return false;
+  }
+  const BaseTime time = key->GetTime();
+  key->Remove();
+  sequence->InsertKey(key, false);
+  source->InsertTrackLast(track.get());
+  const bool taken = key->SetFromElement() != 0;
+  track->Remove();
+  key->Remove();
+  key->SetTime(time);
+  home->InsertKey(key, true);
+  return taken;
 }
 
 BaseTrack* CreateTrackOfKind(BaseList2D* element, const ParameterId& id, int32 kind)

@@ -14,7 +14,9 @@
 #include "description/Obase.h"
 #include "foundation/container_data.h"
 #include "foundation/custom_data_type.h"
+#include "foundation/ge_registry.h"
 #include "foundation/hyper_file.h"
+#include "geometry/point_object.h"
 #include "objects/null_object.h"
 #include "parameter_track_support.h"
 #include "plugin/library.h"
@@ -506,6 +508,62 @@ TEST_F(KeyRecording, ChildrenAreComparedPairwise)
   EXPECT_EQ(Dump(object), "");
   EXPECT_EQ(Dump(child), "903.1001[0-90]{0=0,10=2}");
   delete before;
+}
+
+} // namespace
+
+namespace {
+
+// A point key that notes how many points its element has when it takes the element's state.
+class CountingPointKey : public PlaKey
+{
+public:
+  int32 SetFromElement() override
+  {
+    auto* object = static_cast<BaseObject*>(GetAnimatedElement());
+    count = object != nullptr ? GetPointCount(object) : -1;
+    return 1;
+  }
+  bool CopyData(BaseKey* destination, AliasTable*) override
+  {
+    static_cast<CountingPointKey*>(destination)->count = count;
+    return true;
+  }
+  using BaseKey::CopyData;
+  int32 count = -1;
+};
+
+TEST_F(KeyRecording, PointsChangedKeepTheOldPointsAtZero)
+{
+  static NodePlugin record;
+  record.id = ANIM_PLA;
+  record.allocElement = []() -> ListNode* { return new CountingPointKey; };
+  RegistryRemove(ANIM_PLA, REGISTRYTYPE_KEY);
+  ASSERT_TRUE(RegisterNodePlugin(REGISTRYTYPE_KEY, &record));
+
+  AutoKeyOn();
+  Switch(DOCUMENT_AUTOKEY_POINTS, true);
+  auto* spline = static_cast<BaseObject*>(SplineObject::Alloc());
+  ASSERT_NE(spline, nullptr);
+  document->InsertObjectLast(spline);
+  auto* points = static_cast<VariableTag*>(spline->GetTag(NODE_TYPE_POINTTAG));
+  ASSERT_TRUE(points->Resize(2));
+  auto* before = static_cast<BaseObject*>(spline->GetClone(0, nullptr));
+  ASSERT_TRUE(points->Resize(3));
+  AutoKey(document.get(), before, spline, false, true, true, true, true, true);
+  EXPECT_EQ(before->GetFirstTrack(), nullptr) << "the copy's lent track went back";
+  delete before;
+
+  auto* track = static_cast<BaseTrack*>(spline->FindTrack(ANIM_PLA));
+  ASSERT_NE(track, nullptr);
+  BaseSequence* sequence = track->GetFirstSequence();
+  ASSERT_EQ(sequence->GetKeyCount(), 2);
+  auto* start = static_cast<CountingPointKey*>(sequence->GetFirstKey());
+  auto* moved = static_cast<CountingPointKey*>(start->GetNext());
+  EXPECT_TRUE(start->GetTime() == Frames(0));
+  EXPECT_EQ(start->count, 2);
+  EXPECT_TRUE(moved->GetTime() == Frames(10));
+  EXPECT_EQ(moved->count, 3);
 }
 
 } // namespace
