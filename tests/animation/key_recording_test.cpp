@@ -567,3 +567,35 @@ TEST_F(KeyRecording, PointsChangedKeepTheOldPointsAtZero)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KeyRecording, CreatedTracks)
+{
+  object->SetColor(5);
+  BaseTrack* track =
+    CreateTrack(object, Component(OBASE_SCALE, 1001), CREATETRACK_SEQUENCE | CREATETRACK_ORDERED);
+  ASSERT_NE(track, nullptr);
+  EXPECT_EQ(track->GetType(), ANIM_VALUE);
+  EXPECT_EQ(track->GetColor(), 5);
+  EXPECT_EQ(track->GetFirstSequence()->GetColor(), 5);
+  EXPECT_EQ(static_cast<DescTrack*>(track)->GetCurveColor(), Vector(0, 0.5000196f, 0));
+  BaseTrack* data =
+    CreateTrack(object, ParameterId(ParameterIdLevel(OBASE_EDITOR_MODE, DA_LONG)), CREATETRACK_ORDERED);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->GetType(), ANIM_DATA);
+  EXPECT_EQ(Dump(object), "901 905.1001[0-90]{}");
+  EXPECT_EQ(FindValueTrack(object, Component(OBASE_SCALE, 1001)), track);
+  EXPECT_EQ(FindTrack(object, ParameterId(ParameterIdLevel(OBASE_SCALE, DA_VECTOR))), track);
+  EXPECT_EQ(FindValueTrack(object, ParameterId(ParameterIdLevel(OBASE_EDITOR_MODE, DA_LONG))), nullptr);
+
+  std::unique_ptr<BaseTrack> empty(CreateEmptyValueTrack());
+  ASSERT_NE(empty, nullptr);
+  EXPECT_TRUE(empty->IsTimeTrack());
+  std::unique_ptr<BaseKey> key(AllocValueKey());
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(static_cast<DescKey*>(key.get())->GetData().leftMode, 0);
+  EXPECT_EQ(static_cast<DescKey*>(key.get())->GetData().rightMode, 0);
+}
+
+} // namespace
