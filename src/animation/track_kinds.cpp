@@ -51,116 +51,111 @@ constexpr const TrackKindInfo& InfoOf(int32 kind)
 
 } // namespace
 
-template <int32 KIND>
-String KindTrack<KIND>::GetDefaultName() const
+template <int32 KIND, class BASE>
+String KindTrack<KIND, BASE>::GetDefaultName() const
 {
   constexpr int32 nameId = InfoOf(KIND).nameId;
   return nameId != 0 ? GeLoadString(nameId) : BaseTrack::GetDefaultName();
 }
 
-template <int32 KIND>
-int32 KindTrack<KIND>::Animate(const AnimationInfo& info, int32 flags, void* extra)
+template <int32 KIND, class BASE>
+int32 KindTrack<KIND, BASE>::Animate(const AnimationInfo& info, int32 flags, void* extra)
 {
   if constexpr (InfoOf(KIND).inert) return 1;
-  return BaseTrack::Animate(info, flags, extra);
+  return BASE::Animate(info, flags, extra);
 }
 
-template <int32 KIND>
-int32 KindTrack<KIND>::GetTrackFlags() const
+template <int32 KIND, class BASE>
+int32 KindTrack<KIND, BASE>::GetTrackFlags() const
 {
   return InfoOf(KIND).flags;
 }
 
-template <int32 KIND>
-int32 KindTrack<KIND>::GetTimelineHeight() const
+template <int32 KIND, class BASE>
+int32 KindTrack<KIND, BASE>::GetTimelineHeight() const
 {
   return InfoOf(KIND).height;
 }
 
-template <int32 KIND>
-ListNode* KindTrack<KIND>::Alloc()
+template <int32 KIND, class BASE>
+ListNode* KindTrack<KIND, BASE>::Alloc()
 {
   static_assert(InfoOf(KIND).kind == KIND, "every track kind has its row");
-  return new (std::nothrow) KindTrack<KIND>;
+  return new (std::nothrow) KindTrack<KIND, BASE>;
 }
 
-template <int32 KIND>
-ListNode* KindSequence<KIND>::Alloc()
+template <int32 KIND, class BASE>
+ListNode* KindSequence<KIND, BASE>::Alloc()
 {
-  return new (std::nothrow) KindSequence<KIND>;
+  return new (std::nothrow) KindSequence<KIND, BASE>;
 }
 
-template <int32 KIND>
-ListNode* KindKey<KIND>::Alloc()
+template <int32 KIND, class BASE>
+ListNode* KindKey<KIND, BASE>::Alloc()
 {
-  return new (std::nothrow) KindKey<KIND>;
+  return new (std::nothrow) KindKey<KIND, BASE>;
 }
 
-#define HLV_TRACK_KIND(kind) template class KindTrack<kind>;
-#define HLV_SEQUENCE_KIND(kind) template class KindSequence<kind>;
-#define HLV_KEY_KIND(kind) template class KindKey<kind>;
-
-HLV_TRACK_KIND(ANIM_FADE)
-HLV_TRACK_KIND(ANIM_POS)
-HLV_TRACK_KIND(ANIM_SCALE)
-HLV_TRACK_KIND(ANIM_ROT)
-HLV_TRACK_KIND(ANIM_ALIGNTOSPLINE)
-HLV_TRACK_KIND(ANIM_KINEMATIC)
-HLV_TRACK_KIND(ANIM_ALIGNTOPATH)
-HLV_TRACK_KIND(ANIM_TARGET)
-HLV_TRACK_KIND(ANIM_TEXTURE)
-HLV_TRACK_KIND(ANIM_MORPH)
-HLV_TRACK_KIND(ANIM_PULSATE)
-HLV_TRACK_KIND(ANIM_VIBRATE)
-HLV_TRACK_KIND(ANIM_PLA)
-HLV_TRACK_KIND(ANIM_MARKER)
-HLV_TRACK_KIND(ANIM_FOLDER)
-HLV_TRACK_KIND(ANIM_SOUND)
-HLV_TRACK_KIND(ANIM_PARAMETER)
-HLV_TRACK_KIND(ANIM_CPLUGIN)
-HLV_TRACK_KIND(ANIM_DATA)
-HLV_TRACK_KIND(ANIM_HIERARCHYMORPH)
-HLV_TRACK_KIND(ANIM_BLEND)
-
-HLV_SEQUENCE_KIND(ANIM_FADE)
-HLV_SEQUENCE_KIND(ANIM_POS)
-HLV_SEQUENCE_KIND(ANIM_SCALE)
-HLV_SEQUENCE_KIND(ANIM_ROT)
-HLV_SEQUENCE_KIND(ANIM_ALIGNTOSPLINE)
-HLV_SEQUENCE_KIND(ANIM_KINEMATIC)
-HLV_SEQUENCE_KIND(ANIM_ALIGNTOPATH)
-HLV_SEQUENCE_KIND(ANIM_TARGET)
-HLV_SEQUENCE_KIND(ANIM_TEXTURE)
-HLV_SEQUENCE_KIND(ANIM_MORPH)
-HLV_SEQUENCE_KIND(ANIM_PULSATE)
-HLV_SEQUENCE_KIND(ANIM_VIBRATE)
-HLV_SEQUENCE_KIND(ANIM_PLA)
-HLV_SEQUENCE_KIND(ANIM_MARKER)
-HLV_SEQUENCE_KIND(ANIM_FOLDER)
-HLV_SEQUENCE_KIND(ANIM_SOUND)
-HLV_SEQUENCE_KIND(ANIM_PARAMETER)
-HLV_SEQUENCE_KIND(ANIM_CPLUGIN)
-HLV_SEQUENCE_KIND(ANIM_DATA)
-HLV_SEQUENCE_KIND(ANIM_HIERARCHYMORPH)
-HLV_SEQUENCE_KIND(ANIM_BLEND)
-
-HLV_KEY_KIND(ANIM_FADE)
-HLV_KEY_KIND(ANIM_POS)
-HLV_KEY_KIND(ANIM_SCALE)
-HLV_KEY_KIND(ANIM_ROT)
-HLV_KEY_KIND(ANIM_ALIGNTOSPLINE)
-HLV_KEY_KIND(ANIM_KINEMATIC)
-HLV_KEY_KIND(ANIM_ALIGNTOPATH)
-HLV_KEY_KIND(ANIM_TARGET)
-HLV_KEY_KIND(ANIM_TEXTURE)
-HLV_KEY_KIND(ANIM_MORPH)
-HLV_KEY_KIND(ANIM_PULSATE)
-HLV_KEY_KIND(ANIM_VIBRATE)
-HLV_KEY_KIND(ANIM_PLA)
-HLV_KEY_KIND(ANIM_FOLDER)
-HLV_KEY_KIND(ANIM_SOUND)
-HLV_KEY_KIND(ANIM_TIME)
-HLV_KEY_KIND(ANIM_PARAMETER)
-HLV_KEY_KIND(ANIM_CPLUGIN)
-HLV_KEY_KIND(ANIM_DATA)
-HLV_KEY_KIND(ANIM_HIERARCHYMORPH)
+// Every kind's classes as track_kinds.h names them.
+template class KindTrack<ANIM_FADE>;
+template class KindTrack<ANIM_POS>;
+template class KindTrack<ANIM_SCALE>;
+template class KindTrack<ANIM_ROT>;
+template class KindTrack<ANIM_ALIGNTOSPLINE>;
+template class KindTrack<ANIM_KINEMATIC>;
+template class KindTrack<ANIM_ALIGNTOPATH>;
+template class KindTrack<ANIM_TARGET>;
+template class KindTrack<ANIM_TEXTURE>;
+template class KindTrack<ANIM_MORPH, MorphTrackData>;
+template class KindTrack<ANIM_PULSATE>;
+template class KindTrack<ANIM_VIBRATE>;
+template class KindTrack<ANIM_PLA, PLATrackData>;
+template class KindTrack<ANIM_MARKER>;
+template class KindTrack<ANIM_FOLDER>;
+template class KindTrack<ANIM_SOUND>;
+template class KindTrack<ANIM_PARAMETER>;
+template class KindTrack<ANIM_CPLUGIN>;
+template class KindTrack<ANIM_DATA, DataTrackData>;
+template class KindTrack<ANIM_HIERARCHYMORPH, HierarchyMorphTrackData>;
+template class KindTrack<ANIM_BLEND>;
+template class KindSequence<ANIM_FADE>;
+template class KindSequence<ANIM_POS>;
+template class KindSequence<ANIM_SCALE>;
+template class KindSequence<ANIM_ROT>;
+template class KindSequence<ANIM_ALIGNTOSPLINE>;
+template class KindSequence<ANIM_KINEMATIC>;
+template class KindSequence<ANIM_ALIGNTOPATH>;
+template class KindSequence<ANIM_TARGET>;
+template class KindSequence<ANIM_TEXTURE, TextureSequenceData>;
+template class KindSequence<ANIM_MORPH, CurveSequenceData>;
+template class KindSequence<ANIM_PULSATE>;
+template class KindSequence<ANIM_VIBRATE>;
+template class KindSequence<ANIM_PLA, CurveSequenceData>;
+template class KindSequence<ANIM_MARKER>;
+template class KindSequence<ANIM_FOLDER, FolderSequenceData>;
+template class KindSequence<ANIM_SOUND>;
+template class KindSequence<ANIM_PARAMETER>;
+template class KindSequence<ANIM_CPLUGIN>;
+template class KindSequence<ANIM_DATA>;
+template class KindSequence<ANIM_HIERARCHYMORPH, CurveSequenceData>;
+template class KindSequence<ANIM_BLEND, BlendSequenceData>;
+template class KindKey<ANIM_FADE, StoredValuesKey>;
+template class KindKey<ANIM_POS, PSRKey>;
+template class KindKey<ANIM_SCALE, PSRKey>;
+template class KindKey<ANIM_ROT, PSRKey>;
+template class KindKey<ANIM_ALIGNTOSPLINE, NameKey>;
+template class KindKey<ANIM_KINEMATIC, NameKey>;
+template class KindKey<ANIM_ALIGNTOPATH, StoredValuesKey>;
+template class KindKey<ANIM_TARGET, NameKey>;
+template class KindKey<ANIM_TEXTURE, TextureKeyData>;
+template class KindKey<ANIM_MORPH, MorphKeyData>;
+template class KindKey<ANIM_PULSATE, StoredValuesKey>;
+template class KindKey<ANIM_VIBRATE, StoredValuesKey>;
+template class KindKey<ANIM_PLA, PLAKeyData>;
+template class KindKey<ANIM_FOLDER, StoredValuesKey>;
+template class KindKey<ANIM_SOUND>;
+template class KindKey<ANIM_TIME, TimeKeyData>;
+template class KindKey<ANIM_PARAMETER, ParameterKeyData>;
+template class KindKey<ANIM_CPLUGIN>;
+template class KindKey<ANIM_DATA, DataKeyData>;
+template class KindKey<ANIM_HIERARCHYMORPH>;

@@ -1,13 +1,17 @@
 // The track kinds: every animation is a track of one kind holding sequences and keys of the same kind.
 // A kind n has the track class n + 100, the sequence class n + 200 and the key class n + 300; files
-// store the class ids, GetType answers the kind. The classes of the kinds without behaviour of their
-// own are the KindTrack, KindSequence and KindKey templates below; kinds with their own behaviour
-// (parameter tracks, markers, ...) have classes of their own.
+// store the class ids, GetType answers the kind. The classes of the kinds are the KindTrack,
+// KindSequence and KindKey templates below over the layer that holds a kind's data (key_data.h) or
+// evaluation (morph_animation.h); parameter tracks, sounds and markers have classes of their own.
 #pragma once
+
+#include <type_traits>
 
 #include "animation/base_key.h"
 #include "animation/base_sequence.h"
 #include "animation/base_track.h"
+#include "animation/key_data.h"
+#include "animation/morph_animation.h"
 
 // The kinds, named after the type names of the chunked files' XML form.
 enum : int32
@@ -51,14 +55,15 @@ enum : int32
   KEY_CLASS_VALUE = ANIM_VALUE + KEY_CLASS_OFFSET,           // 5524
 };
 
-// A track of a kind without behaviour of its own beyond its name, flags and timeline height.
-template <int32 KIND>
-class KindTrack : public BaseTrack
+// A track of a kind: its name, flags and timeline height, over the layer that holds the kind's
+// behaviour (the base for kinds that evaluate nothing).
+template <int32 KIND, class BASE = BaseTrack>
+class KindTrack : public BASE
 {
 public:
   int32 GetType() const override { return KIND; }
   int32 GetDiskType() const override { return KIND + TRACK_CLASS_OFFSET; }
-  bool IsInstanceOf(int32 type) const override { return type == KIND || BaseTrack::IsInstanceOf(type); }
+  bool IsInstanceOf(int32 type) const override { return type == KIND || BASE::IsInstanceOf(type); }
   String GetDefaultName() const override;
   int32 Animate(const AnimationInfo& info, int32 flags, void* extra) override;
   int32 GetTrackFlags() const override;
@@ -68,25 +73,33 @@ public:
   static ListNode* Alloc();
 };
 
-template <int32 KIND>
-class KindSequence : public BaseSequence
+// Sequences and keys of a kind over the layer that holds the kind's data. A layer that needs its kind
+// (for its defaults or its chunk id) takes it in its constructor.
+template <int32 KIND, class BASE = BaseSequence>
+class KindSequence : public BASE
 {
 public:
+  KindSequence() requires std::is_default_constructible_v<BASE>
+  = default;
+  KindSequence() requires(!std::is_default_constructible_v<BASE>) : BASE(KIND) {}
   int32 GetType() const override { return KIND; }
   int32 GetDiskType() const override { return KIND + SEQUENCE_CLASS_OFFSET; }
-  bool IsInstanceOf(int32 type) const override { return type == KIND || BaseSequence::IsInstanceOf(type); }
+  bool IsInstanceOf(int32 type) const override { return type == KIND || BASE::IsInstanceOf(type); }
 
   static ListNode* Alloc();
 };
 
-template <int32 KIND>
-class KindKey : public BaseKey
+template <int32 KIND, class BASE = BaseKey>
+class KindKey : public BASE
 {
 public:
+  KindKey() requires std::is_default_constructible_v<BASE>
+  = default;
+  KindKey() requires(!std::is_default_constructible_v<BASE>) : BASE(KIND) {}
   int32 GetType() const override { return KIND; }
   int32 GetDiskType() const override { return KIND + KEY_CLASS_OFFSET; }
   int32 GetSecondDiskType() const override { return KIND + KEY_CLASS_OFFSET; }
-  bool IsInstanceOf(int32 type) const override { return type == KIND || BaseKey::IsInstanceOf(type); }
+  bool IsInstanceOf(int32 type) const override { return type == KIND || BASE::IsInstanceOf(type); }
 
   static ListNode* Alloc();
 };
@@ -100,17 +113,17 @@ using KinematicTrack = KindTrack<ANIM_KINEMATIC>;
 using AlignToPathTrack = KindTrack<ANIM_ALIGNTOPATH>;
 using TargetTrack = KindTrack<ANIM_TARGET>;
 using TextureTrack = KindTrack<ANIM_TEXTURE>;
-using MorphTrack = KindTrack<ANIM_MORPH>;
+using MorphTrack = KindTrack<ANIM_MORPH, MorphTrackData>;
 using PulsateTrack = KindTrack<ANIM_PULSATE>;
 using VibrateTrack = KindTrack<ANIM_VIBRATE>;
-using PlaTrack = KindTrack<ANIM_PLA>;
+using PLATrack = KindTrack<ANIM_PLA, PLATrackData>;
 using MarkerTrack = KindTrack<ANIM_MARKER>;
 using FolderTrack = KindTrack<ANIM_FOLDER>;
 using SoundTrack = KindTrack<ANIM_SOUND>;
 using ParameterTrack = KindTrack<ANIM_PARAMETER>;
 using PluginTrack = KindTrack<ANIM_CPLUGIN>;
-using DataTrack = KindTrack<ANIM_DATA>;
-using HierarchyMorphTrack = KindTrack<ANIM_HIERARCHYMORPH>;
+using DataTrack = KindTrack<ANIM_DATA, DataTrackData>;
+using HierarchyMorphTrack = KindTrack<ANIM_HIERARCHYMORPH, HierarchyMorphTrackData>;
 using BlendTrack = KindTrack<ANIM_BLEND>;
 
 using FadeSequence = KindSequence<ANIM_FADE>;
@@ -121,37 +134,37 @@ using AlignToSplineSequence = KindSequence<ANIM_ALIGNTOSPLINE>;
 using KinematicSequence = KindSequence<ANIM_KINEMATIC>;
 using AlignToPathSequence = KindSequence<ANIM_ALIGNTOPATH>;
 using TargetSequence = KindSequence<ANIM_TARGET>;
-using TextureSequence = KindSequence<ANIM_TEXTURE>;
-using MorphSequence = KindSequence<ANIM_MORPH>;
+using TextureSequence = KindSequence<ANIM_TEXTURE, TextureSequenceData>;
+using MorphSequence = KindSequence<ANIM_MORPH, CurveSequenceData>;
 using PulsateSequence = KindSequence<ANIM_PULSATE>;
 using VibrateSequence = KindSequence<ANIM_VIBRATE>;
-using PlaSequence = KindSequence<ANIM_PLA>;
+using PLASequence = KindSequence<ANIM_PLA, CurveSequenceData>;
 using MarkerSequence = KindSequence<ANIM_MARKER>;
-using FolderSequence = KindSequence<ANIM_FOLDER>;
+using FolderSequence = KindSequence<ANIM_FOLDER, FolderSequenceData>;
 using SoundSequence = KindSequence<ANIM_SOUND>;
 using ParameterSequence = KindSequence<ANIM_PARAMETER>;
 using PluginSequence = KindSequence<ANIM_CPLUGIN>;
 using DataSequence = KindSequence<ANIM_DATA>;
-using HierarchyMorphSequence = KindSequence<ANIM_HIERARCHYMORPH>;
-using BlendSequence = KindSequence<ANIM_BLEND>;
+using HierarchyMorphSequence = KindSequence<ANIM_HIERARCHYMORPH, CurveSequenceData>;
+using BlendSequence = KindSequence<ANIM_BLEND, BlendSequenceData>;
 
-using FadeKey = KindKey<ANIM_FADE>;
-using PositionKey = KindKey<ANIM_POS>;
-using ScaleKey = KindKey<ANIM_SCALE>;
-using RotationKey = KindKey<ANIM_ROT>;
-using AlignToSplineKey = KindKey<ANIM_ALIGNTOSPLINE>;
-using KinematicKey = KindKey<ANIM_KINEMATIC>;
-using AlignToPathKey = KindKey<ANIM_ALIGNTOPATH>;
-using TargetKey = KindKey<ANIM_TARGET>;
-using TextureKey = KindKey<ANIM_TEXTURE>;
-using MorphKey = KindKey<ANIM_MORPH>;
-using PulsateKey = KindKey<ANIM_PULSATE>;
-using VibrateKey = KindKey<ANIM_VIBRATE>;
-using PlaKey = KindKey<ANIM_PLA>;
-using FolderKey = KindKey<ANIM_FOLDER>;
+using FadeKey = KindKey<ANIM_FADE, StoredValuesKey>;
+using PositionKey = KindKey<ANIM_POS, PSRKey>;
+using ScaleKey = KindKey<ANIM_SCALE, PSRKey>;
+using RotationKey = KindKey<ANIM_ROT, PSRKey>;
+using AlignToSplineKey = KindKey<ANIM_ALIGNTOSPLINE, NameKey>;
+using KinematicKey = KindKey<ANIM_KINEMATIC, NameKey>;
+using AlignToPathKey = KindKey<ANIM_ALIGNTOPATH, StoredValuesKey>;
+using TargetKey = KindKey<ANIM_TARGET, NameKey>;
+using TextureKey = KindKey<ANIM_TEXTURE, TextureKeyData>;
+using MorphKey = KindKey<ANIM_MORPH, MorphKeyData>;
+using PulsateKey = KindKey<ANIM_PULSATE, StoredValuesKey>;
+using VibrateKey = KindKey<ANIM_VIBRATE, StoredValuesKey>;
+using PLAKey = KindKey<ANIM_PLA, PLAKeyData>;
+using FolderKey = KindKey<ANIM_FOLDER, StoredValuesKey>;
 using SoundKey = KindKey<ANIM_SOUND>;
-using TimeKey = KindKey<ANIM_TIME>;
-using ParameterKey = KindKey<ANIM_PARAMETER>;
+using TimeKey = KindKey<ANIM_TIME, TimeKeyData>;
+using ParameterKey = KindKey<ANIM_PARAMETER, ParameterKeyData>;
 using PluginKey = KindKey<ANIM_CPLUGIN>;
-using DataKey = KindKey<ANIM_DATA>;
+using DataKey = KindKey<ANIM_DATA, DataKeyData>;
 using HierarchyMorphKey = KindKey<ANIM_HIERARCHYMORPH>;

@@ -149,7 +149,7 @@ const BuiltinClass TABLE[] = {
   {5212, TRK, VibrateTrack::Alloc, nullptr}, // anim_vibrate
   {5210, TRK, MorphTrack::Alloc, nullptr}, // anim_morph
   {5215, TRK, MarkerTrack::Alloc, nullptr}, // anim_marker
-  {5214, TRK, PlaTrack::Alloc, nullptr}, // anim_pla
+  {5214, TRK, PLATrack::Alloc, nullptr}, // anim_pla
   {5216, TRK, FolderTrack::Alloc, nullptr}, // anim_folder
   {5217, TRK, SoundTrack::Alloc, nullptr}, // anim_sound
   {5221, TRK, PluginTrack::Alloc, nullptr}, // anim_cplugin
@@ -172,7 +172,7 @@ const BuiltinClass TABLE[] = {
   {5212, SEQ, VibrateSequence::Alloc, nullptr},
   {5210, SEQ, MorphSequence::Alloc, nullptr},
   {5215, SEQ, MarkerSequence::Alloc, nullptr},
-  {5214, SEQ, PlaSequence::Alloc, nullptr},
+  {5214, SEQ, PLASequence::Alloc, nullptr},
   {5216, SEQ, FolderSequence::Alloc, nullptr},
   {5217, SEQ, SoundSequence::Alloc, nullptr},
   {5221, SEQ, PluginSequence::Alloc, nullptr},
@@ -195,7 +195,7 @@ const BuiltinClass TABLE[] = {
   {5212, KEY, VibrateKey::Alloc, nullptr},
   {5210, KEY, MorphKey::Alloc, nullptr},
   {5215, KEY, MarkerKey::Alloc, nullptr},
-  {5214, KEY, PlaKey::Alloc, nullptr},
+  {5214, KEY, PLAKey::Alloc, nullptr},
   {5216, KEY, FolderKey::Alloc, nullptr},
   {5217, KEY, SoundKey::Alloc, nullptr},
   {5219, KEY, TimeKey::Alloc, nullptr},
@@ -218,7 +218,7 @@ const BuiltinClass TABLE[] = {
   {5312, TRK, VibrateTrack::Alloc, nullptr},
   {5310, TRK, MorphTrack::Alloc, nullptr},
   {5315, TRK, MarkerTrack::Alloc, nullptr},
-  {5314, TRK, PlaTrack::Alloc, nullptr},
+  {5314, TRK, PLATrack::Alloc, nullptr},
   {5316, TRK, FolderTrack::Alloc, nullptr},
   {5317, TRK, SoundTrack::Alloc, nullptr},
   {5321, TRK, PluginTrack::Alloc, nullptr},
@@ -242,7 +242,7 @@ const BuiltinClass TABLE[] = {
   {5412, SEQ, VibrateSequence::Alloc, nullptr},
   {5410, SEQ, MorphSequence::Alloc, nullptr},
   {5415, SEQ, MarkerSequence::Alloc, nullptr},
-  {5414, SEQ, PlaSequence::Alloc, nullptr},
+  {5414, SEQ, PLASequence::Alloc, nullptr},
   {5416, SEQ, FolderSequence::Alloc, nullptr},
   {5417, SEQ, SoundSequence::Alloc, nullptr},
   {5421, SEQ, PluginSequence::Alloc, nullptr},
@@ -267,7 +267,7 @@ const BuiltinClass TABLE[] = {
   {5512, KEY, VibrateKey::Alloc, nullptr},
   {5510, KEY, MorphKey::Alloc, nullptr},
   {5515, KEY, MarkerKey::Alloc, nullptr},
-  {5514, KEY, PlaKey::Alloc, nullptr},
+  {5514, KEY, PLAKey::Alloc, nullptr},
   {5516, KEY, FolderKey::Alloc, nullptr},
   {5517, KEY, SoundKey::Alloc, nullptr},
   {5521, KEY, PluginKey::Alloc, nullptr},

@@ -69,6 +69,43 @@ bool PolygonTag::Message(int32 id, void* data)
   return BaseTag::Message(id, data);
 }
 
+bool HermiteTag::Write(HyperFile* file)
+{
+  if (!BaseList2D::Write(file) || !file->WriteChunkStart(NODE_TYPE_HERMITETAG, 0) ||
+      !file->WriteInt(GetDataCount()))
+    return false;
+  const auto* tangents = static_cast<const Vector*>(GetDataAddress());
+  for (int32 i = 0; i < 2 * GetDataCount(); ++i)
+    if (!file->WriteVector(tangents[i])) return false;
+  return file->WriteChunkEnd();
+}
+
+bool HermiteTag::Read(HyperFile* file, int32 id, int32 level)
+{
+  if (BaseTag::Read(file, id, level)) return true;
+  if (id != NODE_TYPE_HERMITETAG) return false;
+  if (level >= 0) {
+    int32 count = 0;
+    if (!file->ReadInt(&count)) return false;
+    // Two vector values (a type byte and 12 bytes each) per element: a count the file cannot hold is
+    // damage, not a reason to allocate.
+    constexpr int32 ELEMENT_BYTES = 2 * 13;
+    if (count < 0 || count > file->GetRemaining() / ELEMENT_BYTES) {
+      file->SetError(HYPERFILE_ERROR_FORMAT);
+      return false;
+    }
+    if (!Resize(count)) {
+      file->SetError(ELEMENT_ERROR_MEMORY);
+      return false;
+    }
+    auto* tangents = static_cast<Vector*>(GetDataAddress());
+    for (int32 i = 0; i < 2 * count; ++i)
+      if (!file->ReadVector(&tangents[i])) return false;
+  }
+  file->SkipToEndChunk();
+  return true;
+}
+
 bool HermiteTag::Message(int32 id, void* data)
 {
   if (!FollowCount(this, MSG_POINTS_CHANGED, id, data)) return false;

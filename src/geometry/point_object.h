@@ -47,6 +47,9 @@ class HermiteTag : public VariableTag
 public:
   HermiteTag() : VariableTag(24) {}
   int32 GetType() const override { return NODE_TYPE_HERMITETAG; }
+  // Chunk 5617: the count, then the left and the right tangent of each point.
+  bool Write(HyperFile* file) override;
+  bool Read(HyperFile* file, int32 id, int32 level) override;
   bool Message(int32 id, void* data) override;
   static ListNode* Alloc();
 };

@@ -515,7 +515,7 @@ TEST_F(KeyRecording, ChildrenAreComparedPairwise)
 namespace {
 
 // A point key that notes how many points its element has when it takes the element's state.
-class CountingPointKey : public PlaKey
+class CountingPointKey : public PLAKey
 {
 public:
   int32 SetFromElement() override

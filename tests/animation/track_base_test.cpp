@@ -96,8 +96,10 @@ TEST_F(TrackTest, KindsAnswerTheirFlagsHeightsAndEvaluation)
   {
     int32 kind, flags, height, animate;
   } cases[] = {
-    {5201, 0, 0, 0},  {5210, 0, 30, 0}, {5212, 1, 0, 0}, {5214, 0, 30, 0}, {5215, 1, 0, 1},  {5216, 0, 0, 1},
-    {5217, 1, 50, 0}, {5221, 0, 0, 0},  {5225, 5, 0, 0}, {5226, 0, 30, 0}, {5227, 0, 30, 0},
+    // Without an element the point-level kind answers 0; the morph, data and hierarchy-morph kinds
+    // answer 1 without a key.
+    {5201, 0, 0, 0},  {5210, 0, 30, 1}, {5212, 1, 0, 0}, {5214, 0, 30, 0}, {5215, 1, 0, 1},  {5216, 0, 0, 1},
+    {5217, 1, 50, 0}, {5221, 0, 0, 0},  {5225, 5, 0, 1}, {5226, 0, 30, 1}, {5227, 0, 30, 0},
   };
   for (const auto& c : cases) {
     BaseTrack* track = NewTrack(c.kind);

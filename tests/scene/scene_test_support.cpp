@@ -105,8 +105,8 @@ bool ReadDocument(const std::vector<uchar>& bytes, BaseDocument* document, Scene
   return ok;
 }
 
-void ReadOneChunk(BaseList2D* element, int32 id, int32 level, const std::function<void(HyperFile*)>& write,
-                  int32 version, SceneLoadContext* context)
+int32 ReadChunkInto(BaseList2D* element, int32 id, int32 level, const std::function<void(HyperFile*)>& write,
+                    int32 version, SceneLoadContext* context)
 {
   const std::vector<uchar> bytes = WriteChunked([&](HyperFile* hf) {
     hf->WriteChunkStart(element->GetType(), 0);
@@ -118,11 +118,17 @@ void ReadOneChunk(BaseList2D* element, int32 id, int32 level, const std::functio
   Filename name;
   name.SetMemoryRead(bytes.data(), int32(bytes.size()));
   HyperFile hf;
-  ASSERT_TRUE(hf.Open(IDENT, name, HYPERFILE_READ));
+  EXPECT_TRUE(hf.Open(IDENT, name, HYPERFILE_READ));
   hf.SetFileVersion(version);
   if (context != nullptr) context->Attach(&hf);
-  EXPECT_TRUE(element->ReadObject(&hf, true));
-  EXPECT_EQ(hf.GetError(), HYPERFILE_ERROR_NONE);
+  const bool read = element->ReadObject(&hf, true);
+  return read || hf.GetError() != HYPERFILE_ERROR_NONE ? hf.GetError() : HYPERFILE_ERROR_FORMAT;
+}
+
+void ReadOneChunk(BaseList2D* element, int32 id, int32 level, const std::function<void(HyperFile*)>& write,
+                  int32 version, SceneLoadContext* context)
+{
+  EXPECT_EQ(ReadChunkInto(element, id, level, write, version, context), HYPERFILE_ERROR_NONE);
 }
 
 namespace {

@@ -34,7 +34,11 @@ bool ReadDocument(const std::vector<uchar>& bytes, BaseDocument* document,
                   SceneLoadContext* context = nullptr, int32* error = nullptr);
 
 // Reads into the element an element chunk holding one chunk (id, level) that write fills, as a file of
-// the version, with the load context when one is given; the read must succeed.
+// the version, with the load context when one is given; the file's error afterwards (-100 when the read
+// failed without one).
+int32 ReadChunkInto(BaseList2D* element, int32 id, int32 level, const std::function<void(HyperFile*)>& write,
+                    int32 version = 8000, SceneLoadContext* context = nullptr);
+// The same for reads that must succeed.
 void ReadOneChunk(BaseList2D* element, int32 id, int32 level, const std::function<void(HyperFile*)>& write,
                   int32 version = 8000, SceneLoadContext* context = nullptr);
 
