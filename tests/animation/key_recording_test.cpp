@@ -599,3 +599,34 @@ TEST_F(KeyRecording, CreatedTracks)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KeyRecording, PointKeysHoldThePointsBeforeAndAfter)
+{
+  AutoKeyOn();
+  Switch(DOCUMENT_AUTOKEY_POINTS, true);
+  auto* spline = static_cast<BaseObject*>(SplineObject::Alloc());
+  ASSERT_NE(spline, nullptr);
+  document->InsertObjectLast(spline);
+  auto* points = static_cast<VariableTag*>(spline->GetTag(NODE_TYPE_POINTTAG));
+  const Vector old[2] = {{1, 0, 0}, {2, 0, 0}};
+  ASSERT_TRUE(points->SetElements(old, 2));
+  auto* before = static_cast<BaseObject*>(spline->GetClone(0, nullptr));
+  GetPoints(spline)[1] = Vector(5, 0, 0);
+  AutoKey(document.get(), before, spline, false, true, true, true, true, true);
+  delete before;
+
+  auto* track = static_cast<BaseTrack*>(spline->FindTrack(ANIM_PLA));
+  ASSERT_NE(track, nullptr);
+  BaseSequence* sequence = track->GetFirstSequence();
+  ASSERT_EQ(sequence->GetKeyCount(), 2);
+  auto* start = static_cast<PLAKeyData*>(sequence->GetFirstKey());
+  auto* moved = static_cast<PLAKeyData*>(start->GetNext());
+  ASSERT_EQ(start->GetPointTag().GetDataCount(), 2);
+  ASSERT_EQ(moved->GetPointTag().GetDataCount(), 2);
+  EXPECT_EQ(static_cast<Vector*>(start->GetPointTag().GetDataAddress())[1], Vector(2, 0, 0));
+  EXPECT_EQ(static_cast<Vector*>(moved->GetPointTag().GetDataAddress())[1], Vector(5, 0, 0));
+}
+
+} // namespace
