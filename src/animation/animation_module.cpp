@@ -3,6 +3,7 @@
 
 #include "animation/base_sequence.h"
 #include "animation/base_track.h"
+#include "animation/key_recording.h"
 #include "resource/module_register.h"
 #include "scene/document_hooks.h"
 
@@ -14,7 +15,11 @@ int32 AnimationModuleStart()
   return 1;
 }
 
-void AnimationModuleEnd() { GetDocumentHooks().animatedRange = nullptr; }
+void AnimationModuleEnd()
+{
+  GetDocumentHooks().animatedRange = nullptr;
+  GetDocumentHooks().recordPlacementKeys = nullptr;
+}
 
 ModuleRegister g_module(ANIMATION_MODULE_PRIORITY, AnimationModuleStart, AnimationModuleEnd);
 
@@ -41,4 +46,8 @@ bool GetAnimatedRange(BaseList2D* element, BaseTime* start, BaseTime* end)
   return true;
 }
 
-void InstallAnimationHooks() { GetDocumentHooks().animatedRange = GetAnimatedRange; }
+void InstallAnimationHooks()
+{
+  GetDocumentHooks().animatedRange = GetAnimatedRange;
+  GetDocumentHooks().recordPlacementKeys = RecordPlacementKeys;
+}

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "animation/desc_track.h"
+#include "animation/kinematic_tag.h"
 #include "animation/marker_key.h"
 #include "animation/track_kinds.h"
 #include "app/file_kinds.h"
@@ -97,7 +98,7 @@ const BuiltinClass TABLE[] = {
   {5608, TAG, AnchorTag::Alloc, nullptr}, // tag_anchor (AnchorTag)
   {5612, TAG, PhongTag::Alloc, nullptr}, // tag_phong
   {5613, TAG, DisplayTag::Alloc, nullptr}, // tag_display
-  {5614, TAG, nullptr, nullptr}, // tag_kinematic
+  {5614, TAG, KinematicTag::Alloc, nullptr}, // tag_kinematic
   {5616, TAG, TextureTag::Alloc, nullptr}, // tag_texture
   {5617, TAG, HermiteTag::Alloc, nullptr}, // tag_hermite2d
   {5630, TAG, nullptr, nullptr}, // tag_particle

@@ -787,6 +787,10 @@ bool BaseDocument::DoRedo() { return undo_ != nullptr && undo_->DoRedo(); }
 
 bool BaseDocument::Message(int32 id, void* data)
 {
+  if (id == MSG_DOCUMENT_RECORD_KEYS) {
+    auto record = GetDocumentHooks().recordPlacementKeys;
+    if (record != nullptr && data != nullptr) record(this, static_cast<KeyRecordRequest*>(data));
+  }
   if (id == MSG_DOCUMENT_LOADED && data != nullptr) {
     const auto* converted = static_cast<const DocumentLoadedData*>(data);
     if (converted->version != 0) {

@@ -97,6 +97,19 @@ struct AxisLocks
   int32 mode = 0;
 };
 
+// The document's message that records the placement of an object as keys of one colour (the request's
+// fields are filled by the sender; done is set to 1 when every key was recorded).
+constexpr int32 MSG_DOCUMENT_RECORD_KEYS = 1000317;
+struct KeyRecordRequest
+{
+  BaseObject* object = nullptr;
+  BaseTime keyTime;
+  BaseTime start;
+  BaseTime end;
+  int32 color = 0;
+  int32 done = 0;
+};
+
 struct SoundFileRecord
 {
   Filename file;

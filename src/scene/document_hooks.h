@@ -33,6 +33,8 @@ struct DocumentHooks
   bool (*animatedRange)(BaseList2D* element, class BaseTime* start, class BaseTime* end) = nullptr;
   // Animates the document once at its current time (the animation core's; nothing without it).
   void (*animateDocument)(BaseDocument* document, int32 flags) = nullptr;
+  // Records the placement keys a document's message asks for (the animation core's).
+  bool (*recordPlacementKeys)(BaseDocument* document, struct KeyRecordRequest* request) = nullptr;
 };
 
 DocumentHooks& GetDocumentHooks();
