@@ -5,20 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 
-using int8 = std::int8_t;
-using uint8 = std::uint8_t;
+// The widths themselves are the plug-in interface's, so that host and plug-ins share one definition.
+#include "hlv_types.h"
+
 using uchar = std::uint8_t;
-using int16 = std::int16_t;
-using uint16 = std::uint16_t;
-using int32 = std::int32_t;
-using uint32 = std::uint32_t;
-using int64 = std::int64_t;
-using uint64 = std::uint64_t;
 using LONG = std::int32_t;
 using ULONG = std::uint32_t;
 using UWORD = std::uint16_t;
-using Real = float;
-using LReal = double;
 
 // Four-character codes: the first character is the most significant byte ('mous' is 0x6D6F7573).
 constexpr uint32 GeFourCC(const char (&code)[5])
