@@ -26,7 +26,7 @@ enum class OldValue : uchar
   Dropped, // a REAL that is read and forgotten
 };
 
-struct OldValueSpec
+struct OldValueField
 {
   OldValue type;
   Real x = 0.0f, y = 0.0f, z = 0.0f; // the default: a real in x, a vector in x, y, z, a time in seconds
@@ -36,7 +36,7 @@ struct OldValueRow
 {
   int32 kind;
   int32 count;
-  OldValueSpec values[6];
+  OldValueField values[6];
 };
 
 constexpr OldValueRow OLD_VALUE_ROWS[] = {
@@ -71,17 +71,17 @@ const OldValueRow* OldValuesOf(int32 kind)
   return nullptr;
 }
 
-ContainerData DefaultOf(const OldValueSpec& spec)
+ContainerData DefaultOf(const OldValueField& field)
 {
-  switch (spec.type) {
-    case OldValue::Real: return ContainerData(spec.x);
-    case OldValue::Vector: return ContainerData(Vector(spec.x, spec.y, spec.z));
+  switch (field.type) {
+    case OldValue::Real: return ContainerData(field.x);
+    case OldValue::Vector: return ContainerData(Vector(field.x, field.y, field.z));
     case OldValue::Long:
-    case OldValue::Bool: return ContainerData(int32(spec.x));
+    case OldValue::Bool: return ContainerData(int32(field.x));
     case OldValue::String: return ContainerData(String());
     case OldValue::Time: {
       BaseTime t;
-      t.SetSecond(spec.x);
+      t.SetSecond(field.x);
       return ContainerData(t);
     }
     case OldValue::Dropped: break;
