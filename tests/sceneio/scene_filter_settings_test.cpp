@@ -5,6 +5,7 @@
 #include "app/world.h"
 #include "foundation/base_container.h"
 #include "foundation/ge_registry.h"
+#include "plugin/plugin_host.h"
 #include "sceneio/scene_file.h"
 #include "sceneio/scene_file_support.h"
 #include "sceneio/scene_filter.h"
@@ -17,7 +18,8 @@ TEST_F(SceneFileTest, FilterSettingsAreStoredInThePreferencesAndTakenBackAtRegis
   ASSERT_TRUE(CreateWorld());
   ASSERT_TRUE(RegisterTestLoader(LOADER));
   FindSceneFilter(LOADER, REGISTRYTYPE_SCENE_LOADER)->GetSettings().SetInt(1000, 7);
-  StoreSceneFilterSettings();
+  // What the world calls before it writes the preferences.
+  StorePluginSettings();
 
   BaseContainer* all = GetWorld()->GetPreferences().GetContainerPointer(WPREF_SCENE_FILTERS);
   ASSERT_NE(all, nullptr);
