@@ -586,7 +586,17 @@ int32 BaseFile::ReadRun(T* values, int32 count)
     std::memset(static_cast<void*>(values), 0, size_t(n));
     return 0;
   }
-  TurnRun<T>(reinterpret_cast<uchar*>(values), count, order_ == GE_MOTOROLA, true);
+  auto* bytes = reinterpret_cast<uchar*>(values);
+  if constexpr (sizeof(T) == 4) {
+    if (order_ == GE_MOTOROLA) {
+      if constexpr (std::is_floating_point_v<T>)
+        BaseFileTurnWords(bytes, n, BaseFileFiniteRealBits{});
+      else
+        BaseFileTurnWords(bytes, n, BaseFileSameBits{});
+      return n;
+    }
+  }
+  TurnRun<T>(bytes, count, order_ == GE_MOTOROLA, true);
   return n;
 }
 

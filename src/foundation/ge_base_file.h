@@ -320,6 +320,49 @@ inline Bits BaseFileSwap(Bits bits)
   if constexpr (sizeof(Bits) == 8) return __builtin_bswap64(bits);
 }
 
+// Runs of 32-bit words turned from the other byte order into the machine's where they lie, four at a
+// time in the vector registers every 64-bit machine has, each decoded on the way. The decoders are
+// function objects, so that every reader has its decoding inlined into its loop; each decodes one word
+// or four.
+using BaseFileWords = uint32 __attribute__((vector_size(16)));
+
+// A real's bits as the readers decode them: a value that is not finite reads as 0.
+struct BaseFileFiniteRealBits
+{
+  uint32 operator()(uint32 bits) const { return (bits & 0x7f800000u) == 0x7f800000u ? 0u : bits; }
+  BaseFileWords operator()(BaseFileWords bits) const
+  {
+    const BaseFileWords exponent = bits & 0x7f800000u;
+    return bits & ~BaseFileWords(exponent == 0x7f800000u);
+  }
+};
+struct BaseFileSameBits
+{
+  uint32 operator()(uint32 bits) const { return bits; }
+  BaseFileWords operator()(BaseFileWords bits) const { return bits; }
+};
+
+// size is a multiple of 4.
+template <typename Decode>
+inline void BaseFileTurnWords(uchar* bytes, int64 size, Decode decode)
+{
+  int64 at = 0;
+  for (; at + 16 <= size; at += 16) {
+    BaseFileWords words;
+    std::memcpy(&words, bytes + at, 16);
+    words = (words >> 16) | (words << 16);
+    words = ((words & 0x00ff00ffu) << 8) | ((words >> 8) & 0x00ff00ffu);
+    words = decode(words);
+    std::memcpy(bytes + at, &words, 16);
+  }
+  for (; at < size; at += 4) {
+    uint32 word;
+    std::memcpy(&word, bytes + at, 4);
+    word = decode(BaseFileSwap(word));
+    std::memcpy(bytes + at, &word, 4);
+  }
+}
+
 template <typename T, bool SWAP>
 inline T BaseFile::Decode(const uchar* bytes)
 {

@@ -1120,52 +1120,6 @@ bool HyperFile::ReadArrayHead(int32 type, int32 recordSize, int32 extra, uchar* 
   return true;
 }
 
-namespace {
-
-// A real's bits as GetReal decodes them: a value that is not finite reads as 0.
-// Four words at a time, in the vector registers every 64-bit machine has.
-using Words = uint32 __attribute__((vector_size(16)));
-
-// (Function objects, so that each array reader has its decoding inlined into its loop; each decodes
-// one word or four.)
-struct FiniteRealBits
-{
-  uint32 operator()(uint32 bits) const { return (bits & 0x7f800000u) == 0x7f800000u ? 0u : bits; }
-  Words operator()(Words bits) const
-  {
-    const Words exponent = bits & 0x7f800000u;
-    return bits & ~Words(exponent == 0x7f800000u);
-  }
-};
-struct SameBits
-{
-  uint32 operator()(uint32 bits) const { return bits; }
-  Words operator()(Words bits) const { return bits; }
-};
-
-// The file's words from its order into the machine's where they lie, and decoded.
-template <typename Decode>
-inline void TurnWords(uchar* bytes, int32 size, Decode decode)
-{
-  int32 at = 0;
-  for (; at + 16 <= size; at += 16) {
-    Words words;
-    std::memcpy(&words, bytes + at, 16);
-    words = (words >> 16) | (words << 16);
-    words = ((words & 0x00ff00ffu) << 8) | ((words >> 8) & 0x00ff00ffu);
-    words = decode(words);
-    std::memcpy(bytes + at, &words, 16);
-  }
-  for (; at < size; at += 4) {
-    uint32 word;
-    std::memcpy(&word, bytes + at, 4);
-    word = decode(BaseFileSwap(word));
-    std::memcpy(bytes + at, &word, 4);
-  }
-}
-
-} // namespace
-
 template <typename T, typename Decode>
 bool HyperFile::ReadArrayBody(int32 count, int32 recordSize, int32 perRecord, HyperArrayStorage* storage,
                               Decode decode)
@@ -1204,7 +1158,7 @@ bool HyperFile::ReadWordArrayBody(int32 count, int32 recordSize, HyperArrayStora
   for (int32 at = 0; at < size; at += PIECE) {
     const int32 length = size - at < PIECE ? size - at : PIECE;
     if (!ReadRaw(bytes + at, length)) return false;
-    TurnWords(bytes + at, length, decode);
+    BaseFileTurnWords(bytes + at, length, decode);
   }
   StepReadProgress();
   return true;
@@ -1220,7 +1174,7 @@ bool HyperFile::ReadFloatArrayInto(HyperArrayStorage* storage)
 {
   int32 n = 0;
   if (!ReadArrayHead(HYPERFILE_REALARRAY, 4, 0, nullptr, &n)) return false;
-  return ReadWordArrayBody(n, 4, storage, FiniteRealBits{});
+  return ReadWordArrayBody(n, 4, storage, BaseFileFiniteRealBits{});
 }
 
 bool HyperFile::ReadVectorArray(Vector** values, int32* count)
@@ -1234,7 +1188,7 @@ bool HyperFile::ReadVectorArrayInto(HyperArrayStorage* storage)
   static_assert(sizeof(Vector) == 12, "a vector is its three reals");
   int32 n = 0;
   if (!ReadArrayHead(HYPERFILE_VECTORARRAY, 12, 0, nullptr, &n)) return false;
-  return ReadWordArrayBody(n, 12, storage, FiniteRealBits{});
+  return ReadWordArrayBody(n, 12, storage, BaseFileFiniteRealBits{});
 }
 
 bool HyperFile::ReadPolygonArray(int32** records, int32* count)
@@ -1268,7 +1222,7 @@ bool HyperFile::ReadPolygonArrayInto(HyperArrayStorage* storage)
       for (int32 k = 0; k < 4; ++k) out[k] = int32(GetWord(in + 2 * k));
     });
   else
-    ok = ReadWordArrayBody(n, 16, storage, SameBits{});
+    ok = ReadWordArrayBody(n, 16, storage, BaseFileSameBits{});
   if (ok && rest > 0) {
     uchar scratch[16];
     if (!ReadRaw(scratch, rest)) return false;
