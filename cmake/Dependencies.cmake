@@ -11,8 +11,12 @@ pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 # OpenGL through EGL (headless or under X), with GLU.
 pkg_check_modules(HALVANE_GL REQUIRED IMPORTED_TARGET egl opengl glu)
 
+# Movies: reading and writing the AVI and MOV containers and their codecs. Only src/system/ includes
+# these headers.
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
+
 set(HALVANE_SYSTEM_LIBS PkgConfig::SDL2 PkgConfig::JPEG PkgConfig::FREETYPE PkgConfig::FONTCONFIG
-                        PkgConfig::HALVANE_GL)
+                        PkgConfig::HALVANE_GL PkgConfig::FFMPEG)
 
 # libX11's polygon regions are the reference of the tests' region comparison; only the test program
 # links it.

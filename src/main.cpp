@@ -15,6 +15,7 @@
 #include "system/ge_gl_context.h"
 #include "system/ge_message_box.h"
 #include "system/ge_plugin_library.h"
+#include "system/ge_quicktime.h"
 #include "system/ge_sdl_message_box.h"
 #include "system/ge_sys_memory.h"
 #include "system/ge_win_application.h"
@@ -76,6 +77,8 @@ int main(int argc, char** argv)
   };
   hooks.openGlStart = [] { GeGlInit(); };
   hooks.openGlEnd = GeGlFreeShared;
+  hooks.movieStart = [] { QuickTimeInit(); };
+  hooks.movieEnd = QuickTimeExit;
   hooks.mainStartUp = StartUp;
   hooks.mainShutDown = ShutDown;
   hooks.unloadPlugins = GePluginUnloadAll;

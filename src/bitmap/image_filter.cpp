@@ -3,6 +3,7 @@
 #include "bitmap/image_filter.h"
 
 #include "bitmap/image_file_data.h"
+#include "bitmap/movie_formats.h"
 
 #include "bitmap/base_bitmap.h"
 #include "foundation/base_container.h"
@@ -18,7 +19,6 @@ constexpr int32 IDENTIFY_HEAD_SIZE = 256;
 bool HookTrue() { return true; }
 ImageFormatHook g_photoshopHook = HookTrue;
 ImageFormatHook g_paintingHook = HookTrue;
-ImageFormatHook g_movieHook = HookTrue;
 
 BitmapSaver* FindSaver(int32 id)
 {
@@ -172,7 +172,6 @@ int32 MovieSaver::Close()
 
 void SetPhotoshopFormatHook(ImageFormatHook hook) { g_photoshopHook = hook ? hook : HookTrue; }
 void SetPaintingFormatHook(ImageFormatHook hook) { g_paintingHook = hook ? hook : HookTrue; }
-void SetMovieFormatsHook(ImageFormatHook hook) { g_movieHook = hook ? hook : HookTrue; }
 
 int32 RegisterImageFormats()
 {
@@ -180,7 +179,7 @@ int32 RegisterImageFormats()
   // Each only when all before succeeded; formats not yet built join this list as they come.
   const ImageFormatHook steps[] = {
     RegisterTiffFormat, RegisterTargaFormat, RegisterBmpFormat, RegisterPictFormat, RegisterIffFormat,
-    RegisterJpegFormat, RegisterRlaFormats,  g_photoshopHook,   g_paintingHook,     g_movieHook};
+    RegisterJpegFormat, RegisterRlaFormats,  g_photoshopHook,   g_paintingHook,     RegisterMovieFormats};
   for (ImageFormatHook step : steps)
     if (!step()) return 0;
   g_registered = true;

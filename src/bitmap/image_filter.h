@@ -145,7 +145,6 @@ int32 RegisterImageFormats();
 using ImageFormatHook = bool (*)();
 void SetPhotoshopFormatHook(ImageFormatHook hook);
 void SetPaintingFormatHook(ImageFormatHook hook);
-void SetMovieFormatsHook(ImageFormatHook hook);
 
 // PackBits encoding of count bytes into out, which holds at least PackBitsBound(count) bytes; answers
 // the bytes written.

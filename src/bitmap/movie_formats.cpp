@@ -1,0 +1,6 @@
+#include "bitmap/movie_formats.h"
+
+bool RegisterMovieFormats()
+{
+  return RegisterAviLoader() && RegisterAviSavers() && RegisterQuickTimeLoaders() && RegisterQuickTimeSavers();
+}
