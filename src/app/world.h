@@ -16,6 +16,7 @@
 #include "foundation/ge_string.h"
 
 class BaseBitmap;
+class BaseSound;
 class BaseClip;
 class BaseContainer;
 class BaseDocument;
@@ -23,6 +24,7 @@ class BrowserSettings;
 class EmuWindow;
 class OutWindowSettings;
 class PaintPrefs;
+class SoundOutputBase;
 class UnitSettings;
 class WorkerThread;
 
@@ -188,6 +190,18 @@ public:
   EmuWindow* GetEditorWindow() const { return editorWindow_; }
   void SetEditorWindow(EmuWindow* window) { editorWindow_ = window; }
 
+  // The sound output and the two sounds of the application (not owned: the start-up makes them and the
+  // shut-down frees them). Sound sequences copy their sound into the playback sound (index 0) and play
+  // it through the output. Null without a start-up.
+  SoundOutputBase* GetSoundOutput() const { return soundOutput_; }
+  void SetSoundOutput(SoundOutputBase* output) { soundOutput_ = output; }
+  BaseSound* GetSound(int32 index) const { return index == 0 || index == 1 ? sounds_[index] : nullptr; }
+  void SetSounds(BaseSound* first, BaseSound* second)
+  {
+    sounds_[0] = first;
+    sounds_[1] = second;
+  }
+
   // Frees what nothing uses any more (the textures); asked when a system allocation fails.
   static void FreeUnusedMemory();
 
@@ -214,6 +228,8 @@ private:
   WorkerThread* viewScheduler_ = nullptr;
   WorkerThread* materialPreview_ = nullptr;
   BaseDocument* activeDocument_ = nullptr;
+  SoundOutputBase* soundOutput_ = nullptr;
+  BaseSound* sounds_[2] = {};
 };
 
 // The world's command dispatcher (the painting module's commands); none by default. It outlives the world

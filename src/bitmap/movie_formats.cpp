@@ -2,5 +2,6 @@
 
 bool RegisterMovieFormats()
 {
-  return RegisterAviLoader() && RegisterAviSavers() && RegisterQuickTimeLoaders() && RegisterQuickTimeSavers();
+  return RegisterAviLoader() && RegisterAviSavers() && RegisterQuickTimeLoaders() &&
+         RegisterQuickTimeSavers();
 }
