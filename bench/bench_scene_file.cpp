@@ -123,9 +123,11 @@ void RawWrite(benchmark::State& state, const char* scene, const char* raw)
   state.SetBytesProcessed(int64(state.iterations()) * int64(bytes.size()));
 }
 
-void RawRead(benchmark::State& state, const char* raw)
+// Reads the scene file itself: the page cache holds a file written in one block in larger pieces than one
+// written piece by piece, which would make the floor faster than the same read of the loader's file.
+void RawRead(benchmark::State& state, const char* scene)
 {
-  const Filename name(ScenePath(raw).c_str());
+  const Filename name(ScenePath(scene).c_str());
   std::vector<uchar> bytes;
   for (auto _ : state) {
     BaseFile in;
@@ -146,7 +148,7 @@ void BM_SaveObjects(benchmark::State& state)
 }
 void BM_RawWriteObjects(benchmark::State& state) { RawWrite(state, "objects.hlv", "objects.raw"); }
 void BM_LoadObjects(benchmark::State& state) { Load(state, "objects.hlv"); }
-void BM_RawReadObjects(benchmark::State& state) { RawRead(state, "objects.raw"); }
+void BM_RawReadObjects(benchmark::State& state) { RawRead(state, "objects.hlv"); }
 
 void BM_SaveMesh(benchmark::State& state)
 {
@@ -156,7 +158,7 @@ void BM_SaveMesh(benchmark::State& state)
 }
 void BM_RawWriteMesh(benchmark::State& state) { RawWrite(state, "mesh.hlv", "mesh.raw"); }
 void BM_LoadMesh(benchmark::State& state) { Load(state, "mesh.hlv"); }
-void BM_RawReadMesh(benchmark::State& state) { RawRead(state, "mesh.raw"); }
+void BM_RawReadMesh(benchmark::State& state) { RawRead(state, "mesh.hlv"); }
 
 // The saves run first: the other cases use the files they write.
 BENCHMARK(BM_SaveObjects)->Unit(benchmark::kMillisecond);

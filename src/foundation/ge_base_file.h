@@ -63,8 +63,9 @@ enum : int32
   GE_SEEK_CURRENT = 2,
 };
 
-// The cache in front of a disk file being written or appended to.
-constexpr int32 BASEFILE_CACHE_SIZE = 16384;
+// The cache in front of a disk file being written or appended to. Large enough that the operating
+// system takes a file in a few large pieces, which it also serves far faster when the file is read.
+constexpr int32 BASEFILE_CACHE_SIZE = 262144;
 // The cache in front of a disk file being read; a shorter file gets its length + 2. Reading is where
 // the program waits on files, and the operating system serves a few large transfers far faster than
 // many small ones; a read at least this long goes past the cache straight into the caller's bytes.

@@ -11,7 +11,7 @@ struct SoundInfo
 {
   int32 stereo = 0;
   int32 bits16 = 0;
-  int32 rate = 0; // 0: 11025 Hz, 1: 22050 Hz, 2 (and any other code at the output): 44100 Hz
+  int32 rate = 0;  // 0: 11025 Hz, 1: 22050 Hz, 2 (and any other code at the output): 44100 Hz
   int32 count = 0; // sample frames
   void* data = nullptr;
   BaseTime length; // count / rate in seconds

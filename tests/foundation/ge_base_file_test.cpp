@@ -760,7 +760,8 @@ TEST_F(BaseFileTest, RealWriteFailureKeepsTheOldFile)
 
   BaseFile file;
   const bool opened = file.Open(Name("doc"), GE_WRITE, FILE_DIALOG);
-  const std::string big(60000, 'x');
+  // Longer than the write cache, so that the write goes to the system at once.
+  const std::string big(size_t(BASEFILE_CACHE_SIZE) * 3, 'x');
   const bool written = opened && file.WriteBytes(big.data(), int32(big.size()));
   const bool closed = file.Close();
   setrlimit(RLIMIT_FSIZE, &saved);
