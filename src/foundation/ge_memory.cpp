@@ -228,7 +228,9 @@ BlockHeader* TakeBlockLocked(std::size_t bytes, bool clear = true)
 {
   const std::size_t m = bytes + SizeClassHeap::HEADER_SIZE;
   if (m >= std::size_t(SizeClassHeap::LARGEST_CLASS)) {
-    auto* block = static_cast<BlockHeader*>(clear ? GeSysAlloc(int64(m)) : GeSysAllocUncleared(int64(m)));
+    const auto request = [&] { return clear ? GeSysAlloc(int64(m)) : GeSysAllocUncleared(int64(m)); };
+    auto* block = static_cast<BlockHeader*>(request());
+    if (!block && Heap().ReleaseSpares()) block = static_cast<BlockHeader*>(request());
     if (!block) return nullptr;
     ++g_systemBlocks;
     g_requested += int64(m);
@@ -477,6 +479,20 @@ void SizeClassHeap::FreeAll()
     }
     record.first = record.current = nullptr;
   }
+  ReleaseSpares();
+}
+
+bool SizeClassHeap::ReleaseSpares()
+{
+  if (!spares) return false;
+  for (HeapChunk* chunk = spares; chunk;) {
+    HeapChunk* next = chunk->next;
+    GeSysFree(chunk);
+    chunk = next;
+  }
+  spares = nullptr;
+  spareCount = 0;
+  return true;
 }
 
 void* SizeClassHeap::Alloc(int32 size)
@@ -494,11 +510,16 @@ void* SizeClassHeap::Alloc(int32 size)
         break;
       }
     if (!chunk) {
-      const int32 count = (4 * LARGEST_CLASS) / blockSize;
       // Every block is cleared when it is handed out, so the chunk itself need not be.
-      chunk =
-        static_cast<HeapChunk*>(GeSysAllocUncleared(int64(sizeof(HeapChunk)) + int64(count) * blockSize));
-      if (!chunk) return nullptr;
+      if (spares) {
+        chunk = spares;
+        spares = chunk->next;
+        --spareCount;
+      } else {
+        chunk = static_cast<HeapChunk*>(GeSysAllocUncleared(int64(sizeof(HeapChunk)) + CHUNK_PAYLOAD));
+        if (!chunk) return nullptr;
+      }
+      const int32 count = CHUNK_PAYLOAD / blockSize;
       chunk->classIndex = cls;
       chunk->totalBytes = chunk->freeBytes = count * blockSize;
       chunk->carvedBytes = 0;
@@ -547,7 +568,13 @@ void SizeClassHeap::FreeBlock(void* address)
       else
         record.first = chunk->next;
       if (chunk->next) chunk->next->previous = chunk->previous;
-      GeSysFree(chunk);
+      if (spareCount < SPARE_CHUNKS) {
+        chunk->next = spares;
+        spares = chunk;
+        ++spareCount;
+      } else {
+        GeSysFree(chunk);
+      }
       record.current = other;
       return;
     }

@@ -126,6 +126,16 @@ public:
   static int32 ClassSize(int32 index);
   static int32 ClassIndex(int32 bytes); // the first class of at least bytes, -1 when none
 
+  // Every chunk is one system block of this size, whatever its class, so that an empty chunk kept
+  // aside can serve any class.
+  static constexpr int32 CHUNK_PAYLOAD = 4 * LARGEST_CLASS;
+  // Empty chunks kept for the next blocks instead of going back to the system (about 128 MB): a scene
+  // closed and loaded again then finds its memory in place instead of taking every page afresh, one
+  // fault at a time. Given back when the system refuses a block.
+  static constexpr int32 SPARE_CHUNKS = 360;
+  // Gives the kept empty chunks back to the system; false when there were none.
+  bool ReleaseSpares();
+
   struct ClassRecord
   {
     int32 blockSize = 0;
@@ -133,6 +143,8 @@ public:
     HeapChunk* current = nullptr;
   };
   ClassRecord classes[CLASS_COUNT] = {};
+  HeapChunk* spares = nullptr; // linked through next
+  int32 spareCount = 0;
 };
 
 struct PoolFreeRun;

@@ -32,6 +32,33 @@ const void* OwnerOf(const void* block)
 
 bool Aligned16(const void* block) { return (reinterpret_cast<std::uintptr_t>(block) & 15) == 0; }
 
+// Empty chunks are kept aside up to the budget and serve the next chunk of any class; releasing them
+// gives them back.
+TEST(MemoryClasses, EmptyChunksServeTheNextChunkOfAnyClass)
+{
+  SizeClassHeap heap;
+  heap.Init(0);
+  const int32 large = SizeClassHeap::LARGEST_CLASS;
+  const int32 perChunk = SizeClassHeap::CHUNK_PAYLOAD / large;
+  std::vector<void*> blocks;
+  for (int32 i = 0; i < 3 * perChunk; ++i) blocks.push_back(heap.Alloc(large));
+  ASSERT_EQ(heap.spareCount, 0);
+  for (void* block : blocks) heap.FreeBlock(block);
+  // The last empty chunk stays with its class; the two others are kept aside.
+  EXPECT_EQ(heap.spareCount, 2);
+
+  const void* spare = heap.spares;
+  void* small = heap.Alloc(16);
+  EXPECT_EQ(OwnerOf(static_cast<uchar*>(small) + 16), spare);
+  EXPECT_EQ(heap.spareCount, 1);
+
+  heap.FreeBlock(small);
+  EXPECT_TRUE(heap.ReleaseSpares());
+  EXPECT_EQ(heap.spareCount, 0);
+  EXPECT_FALSE(heap.ReleaseSpares());
+  heap.FreeAll();
+}
+
 TEST(MemoryClasses, SizesFollowTheRuleInSixteenByteSteps)
 {
   // The 32-bit table, every byte count doubled.
