@@ -2,6 +2,7 @@
 // their suffix, the header check, matte limits and damaged files.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -251,4 +252,54 @@ TEST_F(RlaTest, LoadersInStartUpOrder)
   }
   EXPECT_EQ(ids, (std::vector<int32>{FILTER_TIF, FILTER_TGA, FILTER_BMP, FILTER_PICT, FILTER_IFF, FILTER_RLA,
                                      FILTER_RPF}));
+}
+
+// ImageMagick reads no RLA, so OpenImageIO is the other reader: our files, 8 and 16 bits, with and
+// without a matte, decode there to the pixels we wrote. Its dump gives each pixel's stored values,
+// rows from the top.
+TEST_F(RlaTest, OpenImageIoReadsOurFiles)
+{
+  if (!HaveTool("oiiotool")) GTEST_SKIP() << "OpenImageIO's oiiotool is not installed";
+  struct Case
+  {
+    int32 format, flags;
+    bool alpha;
+  } cases[] = {
+    {FILTER_RLA, SAVEBIT_ALPHA, true},
+    {FILTER_RLA, 0, false},
+    {FILTER_RLA, SAVEBIT_ALPHA | SAVEBIT_16BIT, true},
+    {FILTER_RPF, SAVEBIT_ALPHA, true},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.format) + " flags " + std::to_string(c.flags);
+    BaseBitmap bmp;
+    Paint(bmp, 150, 5, c.alpha); // wider than one packet, with runs
+    const std::string path = TempPath(c.format == FILTER_RLA ? "peer.rla" : "peer.rpf");
+    ASSERT_EQ(bmp.Save(Filename(path.c_str()), c.format, nullptr, c.flags), 1) << what;
+    FILE* dump = popen(("oiiotool --dumpdata '" + path + "' 2>&1").c_str(), "r");
+    ASSERT_NE(dump, nullptr);
+    const int32 channels = c.alpha ? 4 : 3;
+    const bool wide = (c.flags & SAVEBIT_16BIT) != 0; // theirs: 16-bit values, our bytes << 8
+    Bytes rgb, alpha;
+    int32 pixels = 0;
+    bool exact = true;
+    char line[512];
+    while (std::fgets(line, sizeof line, dump)) {
+      int32 x = 0, y = 0;
+      uint32 v[4] = {};
+      const int n = std::sscanf(line, " Pixel (%d, %d): %u %u %u %u", &x, &y, &v[0], &v[1], &v[2], &v[3]);
+      if (n < 2 + channels) continue;
+      ++pixels;
+      for (int32 i = 0; i < channels; ++i) {
+        exact = exact && (wide ? v[i] % 256 == 0 : v[i] < 256);
+        const uchar byte = uchar(wide ? v[i] >> 8 : v[i]);
+        (i < 3 ? rgb : alpha).push_back(byte);
+      }
+    }
+    EXPECT_EQ(pclose(dump), 0) << what;
+    EXPECT_EQ(pixels, 150 * 5) << what;
+    EXPECT_TRUE(exact) << what << ": values of the file's width, low bytes 0 when widened";
+    EXPECT_EQ(rgb, Pixels(bmp)) << what;
+    EXPECT_EQ(alpha, Alpha(bmp)) << what;
+  }
 }
