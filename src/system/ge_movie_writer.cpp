@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -19,6 +21,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "foundation/ge_debug_sink.h"
 #include "foundation/ge_filename.h"
 #include "system/ge_codec_call.h"
 #include "system/ge_file_services.h"
@@ -43,6 +46,25 @@ AVCodecID CodecOfTag(int32 container, uint32 tag)
 {
   const AVCodecTag* tables[] = {ContainerTags(container), nullptr};
   return av_codec_get_id(tables, LibraryTag(tag));
+}
+
+// The library's reports are the codecs' internal consistency reports: they go to the debug sink, not to
+// the terminal, and the results say what went wrong.
+void LibraryReport(void*, int level, const char* format, va_list arguments)
+{
+  if (level > AV_LOG_WARNING) return;
+  char text[512];
+  std::vsnprintf(text, sizeof text, format, arguments);
+  GeDebugSink(text, __LINE__, __FILE__);
+}
+
+void RouteLibraryReports()
+{
+  static std::once_flag once;
+  std::call_once(once, [] {
+    GeCodecCall call;
+    av_log_set_callback(LibraryReport);
+  });
 }
 
 int32 ResultOf(int error) { return error == AVERROR(ENOMEM) ? -3 : -4; }
@@ -372,6 +394,7 @@ int32 GeMovieWriterOpen(GeMovieWriter** out, const Filename& name, const GeMovie
   *out = nullptr;
   std::string path;
   if (!GeGetSystemPath(name, &path)) return -4;
+  RouteLibraryReports();
   auto* writer = new (std::nothrow) GeMovieWriter;
   if (!writer) return -3;
   int32 result;

@@ -182,6 +182,24 @@ TEST_F(MovieSaverTest, KeyFramesFollowTheVariant)
   EXPECT_EQ(keys(TempPath("k.mov")), "KKKK");
 }
 
+TEST_F(MovieSaverTest, QualityAndDataRateSteerTheEncoder)
+{
+  // The finest quantiser at quality 10000, the coarsest at 0; a data rate holds over the quality.
+  const auto size = [](BaseContainer settings, const char* leaf) {
+    const std::string path = TempPath(leaf);
+    EXPECT_EQ(WriteMovie(FILTER_AVI_USER, path, 10, 10, &settings, false, 96, 64), IMAGE_RESULT_OK);
+    return ReadFile(path).size();
+  };
+  const uint32 fmp4 = GeMovieTag('F', 'M', 'P', '4');
+  const size_t best = size(AviSettings(fmp4, 0, 10000), "best.avi");
+  const size_t worst = size(AviSettings(fmp4, 0, 0), "worst.avi");
+  BaseContainer limited = AviSettings(fmp4, 0, 10000);
+  limited.SetInt(AVISAVER_LDATARATE, 2);
+  const size_t rated = size(limited, "rated.avi");
+  EXPECT_GT(best, worst * 2);
+  EXPECT_LT(rated, best);
+}
+
 TEST_F(MovieSaverTest, LosslessMovieDecodesToThePixelsWritten)
 {
   constexpr int32 w = 37, h = 11, frames = 4; // an odd width: rows without padding to spare
