@@ -44,6 +44,8 @@ const char* ContainerName(int32 container) { return container == GE_MOVIE_MOV ? 
 
 AVCodecID CodecOfTag(int32 container, uint32 tag)
 {
+  // Tag 0 stands for frames as the container stores them unpacked; the movies here are always coded.
+  if (tag == 0) return AV_CODEC_ID_NONE;
   const AVCodecTag* tables[] = {ContainerTags(container), nullptr};
   return av_codec_get_id(tables, LibraryTag(tag));
 }

@@ -71,9 +71,10 @@ TEST_F(MovieWriterTest, RefusesBadNamesCodecsAndSizes)
   EXPECT_EQ(GeMovieWriterOpen(&writer, Filename(tooLong.c_str()), Format(GE_MOVIE_MOV, kRle)), -4);
   EXPECT_EQ(GeMovieWriterOpen(&writer, Filename(Home("missing/a.mov").c_str()), Format(GE_MOVIE_MOV, kRle)),
             -4);
-  // Indeo 3 has no encoder; a tag the container does not know is no codec.
+  // Indeo 3 has no encoder; a tag the container does not know, or none, is no codec.
   EXPECT_EQ(GeMovieWriterOpen(&writer, good, Format(GE_MOVIE_AVI, GeMovieTag('I', 'V', '3', '2'))), -4);
   EXPECT_EQ(GeMovieWriterOpen(&writer, good, Format(GE_MOVIE_MOV, GeMovieTag('z', 'z', 'z', 'z'))), -4);
+  EXPECT_EQ(GeMovieWriterOpen(&writer, good, Format(GE_MOVIE_AVI, 0)), -4);
   // MPEG-4 part 2 codes no picture wider than 8191 pixels: the encoder's refusal is the size's error.
   EXPECT_EQ(GeMovieWriterOpen(&writer, good, Format(GE_MOVIE_AVI, kFmp4, 8200, 16)), -4);
   GeMovieFormat noClock = Format(GE_MOVIE_AVI, kFmp4);
