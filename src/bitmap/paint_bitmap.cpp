@@ -6,7 +6,16 @@
 
 namespace {
 PaintBitmapServices* g_services = nullptr;
+BaseBitmap* UnflattenedBitmap(BaseBitmap* bitmap, BaseBitmap*) { return bitmap; }
+FlattenForSaverHook g_flatten = UnflattenedBitmap;
 } // namespace
+
+BaseBitmap* FlattenForSaver(BaseBitmap* bitmap, BaseBitmap* temp)
+{
+  return PaintBaseBitmap::IsPaintBitmap(bitmap) ? g_flatten(bitmap, temp) : bitmap;
+}
+
+void SetFlattenForSaverHook(FlattenForSaverHook hook) { g_flatten = hook ? hook : UnflattenedBitmap; }
 
 void SetPaintBitmapServices(PaintBitmapServices* services) { g_services = services; }
 

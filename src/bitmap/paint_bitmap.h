@@ -84,5 +84,12 @@ public:
   static GBufferState* GetGBufferState(BaseBitmap* bitmap);
 };
 
+// The bitmap a saver writes: for a painting bitmap the composed picture, made by the painting module in
+// temp (24 bits with copies of the alpha channels); any other bitmap itself. Null when flattening fails.
+BaseBitmap* FlattenForSaver(BaseBitmap* bitmap, BaseBitmap* temp);
+// The painting module's flattening (null restores the default, which answers the bitmap itself).
+using FlattenForSaverHook = BaseBitmap* (*)(BaseBitmap* bitmap, BaseBitmap* temp);
+void SetFlattenForSaverHook(FlattenForSaverHook hook);
+
 // The first texture among the node and the nodes above it; null when none.
 TLtexture* GetOwnerTexture(PaintNode* node);

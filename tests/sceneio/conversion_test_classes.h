@@ -51,4 +51,28 @@ private:
   int marker_ = 0;
 };
 
+// Takes the savers registered under the ids out of the registry for the lifetime of the object, so that
+// a file can name a saver that is not installed.
+class AbsentSavers
+{
+public:
+  explicit AbsentSavers(std::vector<int32> ids)
+  {
+    for (int32 id : ids)
+      if (RegistryEntry* entry = RegistryFind(id, REGISTRYTYPE_BITMAP_SAVER)) {
+        taken_.push_back({id, entry->GetData()});
+        EXPECT_TRUE(RegistryRemove(id, REGISTRYTYPE_BITMAP_SAVER));
+      }
+  }
+  ~AbsentSavers()
+  {
+    for (const auto& [id, saver] : taken_) RegistryAdd(id, REGISTRYTYPE_BITMAP_SAVER, saver);
+  }
+  AbsentSavers(const AbsentSavers&) = delete;
+  AbsentSavers& operator=(const AbsentSavers&) = delete;
+
+private:
+  std::vector<std::pair<int32, void*>> taken_;
+};
+
 } // namespace conversion_test

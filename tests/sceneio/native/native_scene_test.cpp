@@ -400,6 +400,7 @@ TEST_F(NativeSceneTest, LoadedFilesAreRepairedAndConverted)
   }
   {
     SCOPED_TRACE("a movie saver that is not installed gives way to its counterpart");
+    conversion_test::AbsentSavers absent({1121});
     conversion_test::RegisteredSavers savers({1124});
     BaseDocument document;
     document.GetFirstRenderData()->GetSettings().SetInt(5033, 1121);
