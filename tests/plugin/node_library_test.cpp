@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ge_registry.h"
+#include "hlv_scene_filter.h"
 #include "plugin/object_plugin.h"
 #include "plugin/plugin_api_table.h"
 #include "plugin/plugin_entry.h"
@@ -18,6 +20,7 @@
 #include "scene/base_tag.h"
 #include "scene/node_alloc.h"
 #include "scene/scene_hook.h"
+#include "sceneio/native/native_scene.h"
 #include "sceneio/scene_file.h"
 #include "sceneio/scene_file_support.h"
 #include "system/ge_plugin_library.h"
@@ -105,7 +108,7 @@ TEST_F(NodeLibraryTest, TheLibrarysNodesActLikeBuiltInOnes)
   Place("nodes_hooks", "plugins/Hooks/nodes_hooks.so");
   Start();
   EXPECT_EQ(Lines("refused").size(), 0u) << "every registration of the libraries was taken";
-  EXPECT_EQ(Lines("registered").size(), 7u);
+  EXPECT_EQ(Lines("registered").size(), 8u);
   PluginEntry* entry = FindPluginEntry(ID_OBJECT, PLUGINTYPE_OBJECT);
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->GetName().GetUtf8(), "Knot");
@@ -152,6 +155,29 @@ TEST_F(NodeLibraryTest, TheLibrarysNodesActLikeBuiltInOnes)
   EXPECT_EQ(Lines("animate"), std::vector<std::string>{"animate 25 99"});
 }
 
+TEST_F(NodeLibraryTest, TheLibrarysSceneLoaderReadsTheFilesItIdentifies)
+{
+  Start();
+  PluginEntry* entry = FindPluginEntry(1030206, PLUGINTYPE_SCENELOADER);
+  ASSERT_NE(entry, nullptr);
+  BaseList2D* settings = nullptr;
+  ASSERT_TRUE(entry->Message(PLUGINENTRY_MSG_SETTINGS, &settings));
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->GetType(), 1030206);
+  auto* filter = static_cast<SceneFilterNode*>(settings);
+  EXPECT_EQ(filter, FindSceneFilter(1030206, REGISTRYTYPE_SCENE_LOADER));
+  EXPECT_EQ(filter->GetLoader(), nullptr) << "a library's loader is not one of the program's classes";
+  EXPECT_EQ(filter->GetFilterName(), String("Node scenes"));
+
+  WriteBytes("scene.nsc", {'N', 'O', 'D', 'E', 'S', 'C', 'E', 'N', 'E', '\n'});
+  BaseDocument document;
+  ASSERT_TRUE(LoadSceneFile(&document, nullptr, Name("scene.nsc"), false, nullptr));
+  EXPECT_EQ(Lines("load").size(), 1u);
+  WriteBytes("other.nsc", {'N', 'O', 'D', 'E'});
+  EXPECT_FALSE(LoadSceneFile(&document, nullptr, Name("other.nsc"), false, nullptr));
+  EXPECT_EQ(Lines("load").size(), 1u) << "a file it does not identify is not its";
+}
+
 TEST_F(NodeLibraryTest, ADocumentOutlivesItsMissingLibraryByteForByte)
 {
   Start();
@@ -165,7 +191,10 @@ TEST_F(NodeLibraryTest, ADocumentOutlivesItsMissingLibraryByteForByte)
     ExpectValues(&back, 4711, -3, 99);
     EXPECT_EQ(Save(&back, "same.hlv"), bytes);
   }
+  // The program's own filters go with the tree: a restart without the library registers them anew.
   Stop();
+  ASSERT_TRUE(PluginHostModuleStart());
+  ASSERT_TRUE(RegisterNativeSceneFilters());
 
   {
     BaseDocument without;

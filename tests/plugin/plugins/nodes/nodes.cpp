@@ -1,5 +1,5 @@
-// A plug-in library of the node families: an object, a tag, a track with its sequence and key, and two
-// scene hooks, registered from filled records as any library registers them. Each keeps one value in
+// A plug-in library of the node families: an object, a tag, a track with its sequence and key, a scene
+// loader and two scene hooks, registered from filled records as any library registers them. Each keeps one value in
 // the scene (42 after Init), which message NODES_SET_VALUE sets and NODES_GET_VALUE reads from an
 // int32, and records its calls, one line each, in the file HLV_TEST_PLUGIN_LOG names. With NODES_HOOKS
 // it registers only the scene hooks, with NODES_RIVAL only a tag under the tag id of the first build.
@@ -8,6 +8,7 @@
 
 #include "hlv_node_tables.h"
 #include "hlv_object_plugin.h"
+#include "hlv_scene_filter.h"
 #include "hlv_string.h"
 #include "hlv_tag_plugin.h"
 #include "hlv_track_plugin.h"
@@ -19,6 +20,7 @@ constexpr int32 ID_TAG = 1030202;
 constexpr int32 ID_ANIMATION = 1030203;
 constexpr int32 ID_HOOK_LOW = 1030204;
 constexpr int32 ID_HOOK_HIGH = 1030205;
+constexpr int32 ID_SCENE_LOADER = 1030206;
 constexpr int32 NODES_SET_VALUE = 1030290;
 constexpr int32 NODES_GET_VALUE = 1030291;
 // The tag stops the execution pass while its value is this.
@@ -113,6 +115,25 @@ public:
   }
 };
 
+// Reads files that begin with "NODESCENE": it adds nothing and says so in the log.
+class SceneReader : public SceneLoaderData
+{
+public:
+  bool Identify(BaseList2D*, const Filename*, const uint8* head, int32 count) override
+  {
+    static const char tag[] = "NODESCENE";
+    for (int32 i = 0; i < 9; ++i)
+      if (i >= count || head[i] != uint8(tag[i])) return false;
+    return true;
+  }
+  int32 Load(BaseList2D*, const Filename*, BaseDocument*, int32 flags, String*, int32* imported) override
+  {
+    Record("load", flags, 0);
+    *imported = 1;
+    return 0;
+  }
+};
+
 template <class Class>
 PluginDataBase* Make()
 {
@@ -155,6 +176,9 @@ bool PluginStart()
   FillNodePluginCallbacks(&key.node, 0, Make<Valued<PluginDataBase>>, nullptr, 0, HLV_API_VERSION);
   Add(PLUGINTYPE_SEQUENCE, ID_ANIMATION, "Wave", sequence);
   Add(PLUGINTYPE_KEY, ID_ANIMATION, "Wave", key);
+  SceneLoaderPluginRecord loader;
+  FillSceneLoaderPluginCallbacks(&loader, Make<SceneReader>, 0, HLV_API_VERSION);
+  Add(PLUGINTYPE_SCENELOADER, ID_SCENE_LOADER, "Node scenes", loader);
 #endif
   return true;
 }
