@@ -32,22 +32,27 @@ const PluginTypeRegistrar g_track(PLUGINTYPE_TRACK, RegisterType<PLUGINTYPE_TRAC
 
 } // namespace
 
-NodePluginEntry::NodePluginEntry(int32 pluginType, int32 id, const String& name)
-    : PluginEntry(id, name), pluginType_(pluginType), registryType_(GetNodePluginRegistryType(pluginType))
+NodePluginEntry::NodePluginEntry(int32 pluginType, int32 id, const String& name, int32 registryType)
+    : PluginEntry(id, name), pluginType_(pluginType),
+      registryType_(registryType != 0 ? registryType : GetNodePluginRegistryType(pluginType))
 {}
 
-NodePluginEntry::~NodePluginEntry()
+NodePluginEntry::~NodePluginEntry() { WithdrawRegistration(); }
+
+void NodePluginEntry::WithdrawRegistration()
 {
   // Only the registry entry that is this entry's own: a refused registration never made one.
   RegistryEntry* entry = RegistryFind(GetPluginId(), registryType_);
-  if (entry != nullptr && entry->GetData() == &registration_) RegistryRemove(GetPluginId(), registryType_);
+  if (registryData_ != nullptr && entry != nullptr && entry->GetData() == registryData_)
+    RegistryRemove(GetPluginId(), registryType_);
 }
 
 bool NodePluginEntry::Register(const void* record, int32 recordSize, ListNode* (*allocator)(),
-                               void* scriptContext)
+                               void* scriptContext, void* registryData)
 {
   // A record shorter than the common part cannot be called; a shorter type part reads as null.
-  if (record == nullptr || allocator == nullptr || registryType_ == 0 || recordSize < int32(sizeof(NodeData)))
+  if (record == nullptr || (allocator == nullptr && registryData == nullptr) || registryType_ == 0 ||
+      recordSize < int32(sizeof(NodeData)))
     return false;
   std::memcpy(&record_, record, std::min(size_t(recordSize), sizeof record_));
   if (scriptContext != nullptr) {
@@ -58,13 +63,16 @@ bool NodePluginEntry::Register(const void* record, int32 recordSize, ListNode* (
   registration_.allocElement = allocator;
   registration_.record = &record_.node;
   registration_.level = GetNodeLevel(&record_.node);
+  registryData_ = registryData != nullptr ? registryData : &registration_;
   if (!RegisterPluginEntry(this, GetPluginId(), GetName(), record_.node.head.info, registryType_,
-                           &registration_, &record_.node.head.name))
+                           registryData_, &record_.node.head.name))
     return false;
   registration_.name = GetName();
   // The registry answers the data of an id that is taken by another registration: that one stays.
   RegistryEntry* entry = RegistryFind(GetPluginId(), registryType_);
-  return entry != nullptr && entry->GetData() == &registration_;
+  if (entry != nullptr && entry->GetData() == registryData_) return true;
+  WithdrawPluginEntry(this, registryType_, registryData_);
+  return false;
 }
 
 bool RegisterNodePluginOfType(int32 pluginType, ListNode* (*allocator)(), int32 id, const String& name,

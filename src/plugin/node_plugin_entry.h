@@ -10,20 +10,29 @@
 class NodePluginEntry : public PluginEntry
 {
 public:
-  NodePluginEntry(int32 pluginType, int32 id, const String& name);
+  // registryType 0: the registry type of the plug-in type's node classes.
+  NodePluginEntry(int32 pluginType, int32 id, const String& name, int32 registryType = 0);
   ~NodePluginEntry() override;
   int32 GetPluginType() const override { return pluginType_; }
   void* GetRecord() const override { return const_cast<NodePluginRecord*>(&record_); }
   const NodePlugin& GetRegistration() const { return registration_; }
 
   // Copies the record (at most the node record size of the interface; what a shorter one lacks stays
-  // null) and enters the entry with the class allocator of the type; false leaves nothing behind (the
-  // caller deletes the entry).
-  bool Register(const void* record, int32 recordSize, ListNode* (*allocator)(), void* scriptContext);
+  // null) and enters the entry with the class allocator of the type, or (registryData given) with
+  // that data in the registry in place of the registration; false leaves nothing behind (the caller
+  // deletes the entry).
+  bool Register(const void* record, int32 recordSize, ListNode* (*allocator)(), void* scriptContext,
+                void* registryData = nullptr);
+
+protected:
+  int32 GetRegistryType() const { return registryType_; }
+  // Removes the registry entry while it is still this entry's own.
+  void WithdrawRegistration();
 
 private:
   int32 pluginType_;
   int32 registryType_;
+  void* registryData_ = nullptr;
   NodePluginRecord record_;
   NodePlugin registration_;
 };

@@ -36,6 +36,12 @@ public:
   virtual void* GetRecord() const { return nullptr; }
   // Stores the entry's settings before the preferences are written.
   virtual void StorePrefs() {}
+  // A message to the entry; false when it does not answer it.
+  virtual bool Message(int32 id, void* data)
+  {
+    (void)id, (void)data;
+    return false;
+  }
   // The context of the script plug-in that registered the entry, or null; the entry does not own it
   // (the script layer frees it with its engine).
   void* GetScriptContext() const { return scriptContext_; }

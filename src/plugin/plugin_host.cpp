@@ -12,7 +12,6 @@
 #include "plugin/plugin_entry.h"
 #include "resource/module_register.h"
 #include "resource/string_table.h"
-#include "sceneio/scene_filter.h"
 #include "system/ge_browse_files.h"
 #include "system/ge_plugin_library.h"
 #include "system/ge_startup_path.h"
@@ -386,12 +385,7 @@ bool SendPluginMessage(int32 id, void* data)
 
 void StorePluginPrefs() { StorePrefsBelow(GetFirstPluginEntry()); }
 
-// The scene filters keep their settings apart from the plug-in tree until they register through it.
-void StorePluginSettings()
-{
-  StorePluginPrefs();
-  StoreSceneFilterSettings();
-}
+void StorePluginSettings() { StorePluginPrefs(); }
 
 int32 ScanPluginFolders() { return InitPlugins(); }
 

@@ -257,23 +257,6 @@ bool PluginLayer::AttachPluginData(int32 index, int32 pluginId)
   return true;
 }
 
-bool PluginLayer::AdoptPluginData(NodePlugin* registration, PluginDataBase* data)
-{
-  if (registration == nullptr || data == nullptr || !items_.empty() || !Require(0)) return false;
-  // The data was made by the caller: its record forwards to it like any other, without allocator.
-  NodeData& record = registration->ownRecord.node;
-  FillNodePluginCallbacks(&record, 0, nullptr, registration->icon.bmp, registration->level,
-                          PLUGIN_API_VERSION);
-  record.head.name = &registration->name;
-  registration->record = &record;
-  SetInstanceNode(data, AsNode());
-  PluginLayerItem& item = items_.front();
-  item.record = &record;
-  item.id = registration->id;
-  item.instance = data;
-  return true;
-}
-
 bool PluginLayer::GetPluginName(String* name) const
 {
   if (name == nullptr || items_.empty()) return false;

@@ -124,10 +124,6 @@ public:
   // Makes the item of a registered plug-in in the index (grown as needed). False for an unregistered
   // id, a bad index or want of memory.
   bool AttachPluginData(int32 index, int32 pluginId);
-  // Takes the data of a plug-in that is not a node plug-in (a scene filter) as item 0 of an element
-  // without items; the registration names the plug-in. False (the data still the caller's) for null
-  // arguments or an element that holds items already.
-  bool AdoptPluginData(NodePlugin* registration, PluginDataBase* data);
   // Frees every item, last first; count 0.
   void FreeItems() { FreePluginRecords(AsNode()); }
 
@@ -171,9 +167,12 @@ protected:
   bool PluginGetDocument(BaseList2D* node, BaseDocument** document);
   int32 PluginGetSubLists(BaseList2D* node, SubListRecord* table, int32 capacity);
 
+  // The registration that items of the id are made from: the registered node plug-in of the node's
+  // plug-in type; null when none.
+  virtual const NodePlugin* FindRegistration(int32 pluginId) const;
+
 private:
   BaseList2D* AsNode();
-  const NodePlugin* FindRegistration(int32 pluginId) const;
   bool Require(int32 index);
   // Allocates, links and initialises the item's instance; false leaves the item without instance and
   // record.

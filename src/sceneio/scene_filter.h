@@ -1,11 +1,13 @@
-// Scene filters: the loader and saver objects of one scene file format (SceneLoader, SceneSaver), the
-// host's node of one registered filter (SceneFilterNode, whose settings container holds the filter's
-// settings and whose plug-in layer holds the filter object), the load flags, and the registration of
-// filters under registry types 31 (loaders) and 32 (savers), in registration order.
+// Scene filters: the loader and saver classes of one scene file format (SceneLoader, SceneSaver), the
+// settings element of one registered filter (SceneFilterNode, whose settings container holds the
+// filter's settings and whose plug-in layer holds the filter object), the load flags, and the
+// program's registration of its filters as scene loader and saver plug-ins, which enter registry types
+// 31 (loaders) and 32 (savers) in registration order.
 #pragma once
 
 #include "foundation/file_loader.h"
 #include "foundation/ge_string.h"
+#include "hlv_scene_filter.h"
 #include "scene/base_list2d.h"
 
 class BaseDocument;
@@ -24,19 +26,13 @@ enum : int32
 // Info flags of a filter: hidden filters stay out of the lists the user picks from.
 constexpr int32 PLUGINFLAG_HIDDEN = 0x20000000;
 
-// Load results besides the file and chunked-file codes.
-enum : int32
-{
-  SCENELOAD_ERROR_NO_FILTER = -6, // a filter node without its filter object
-  SCENELOAD_CANCELLED = -9999,    // the user cancelled; reported by nothing
-};
-
 // The id of the element class that all filter nodes are instances of besides their own id.
 constexpr int32 NODE_TYPE_SCENEFILTER = 110050;
 
 class SceneFilterNode;
 
-// The filter objects keep nothing from one operation to the next: one object serves every load.
+// The program's own filter classes. An object keeps nothing from one operation to the next: one object
+// serves every load.
 class SceneLoader : public PluginDataBase
 {
 public:
@@ -58,63 +54,68 @@ public:
 using SceneLoaderAllocator = SceneLoader* (*)();
 using SceneSaverAllocator = SceneSaver* (*)();
 
+// The settings element of a registered scene loader or saver: its plug-in layer holds the filter's
+// instance, its data container the filter's options. The registration's entry in the plug-in tree owns
+// it; the registry's entry of type 31 or 32 points at its FileLoader part.
 class SceneFilterNode : public BaseList2D, public FileLoader
 {
 public:
-  SceneFilterNode(int32 id, int32 registryType, const String& name, int32 info, const String& suffix);
+  // registration: the entry's, which holds the record the filter's item calls.
+  SceneFilterNode(const NodePlugin* registration, int32 registryType, int32 info, const String& suffix);
 
-  int32 GetType() const override { return registration_.id; }
+  // The filter's id; 0 while the element holds no filter.
+  int32 GetType() const override;
   bool IsInstanceOf(int32 type) const override
   {
     return type == GetType() || type == NODE_TYPE_SCENEFILTER || BaseList2D::IsInstanceOf(type);
   }
+  int32 GetPluginType() const override;
   // REGISTRYTYPE_SCENE_LOADER or REGISTRYTYPE_SCENE_SAVER.
   int32 GetFilterKind() const { return kind_; }
   int32 GetInfo() const override { return info_; }
   bool IsHidden() const { return (info_ & PLUGINFLAG_HIDDEN) != 0; }
   const String& GetSuffix() const { return suffix_; }
-  const String& GetFilterName() const { return registration_.name; }
+  const String& GetFilterName() const;
 
-  // The filter object; null when the node holds none of that kind.
+  // The program's own filter object; null when the element holds none of that kind (a plug-in
+  // library's filter is reached only through its record).
   SceneLoader* GetLoader() const;
   SceneSaver* GetSaver() const;
-  // Takes the filter object, which is initialised with the node; false (the object deleted) when the
-  // node holds one already or its initialisation refuses.
-  bool AttachFilter(PluginDataBase* filter);
 
-  // Forward to the filter object: Identify answers false, Load -6 and Save false without one.
+  // Forward to the filter's record: Identify answers false, Load -6 and Save false without one.
   bool Identify(const Filename& name, const uchar* head, int32 count) override;
   int32 Load(const Filename& name, BaseDocument* document, int32 flags, String* error, int32* imported);
   bool Save(const Filename& name, BaseDocument* document, int32 flags);
 
-  // The node a registry entry of type 31 or 32 holds; null for other entries.
+  // The element a registry entry of type 31 or 32 holds; null for other entries.
   static SceneFilterNode* FromEntry(const RegistryEntry* entry);
 
+protected:
+  // Items come from the element's own registration, which is not a node class of the registry.
+  const NodePlugin* FindRegistration(int32 pluginId) const override;
+
 private:
-  NodePlugin registration_;
+  const NodePlugin* registration_;
   int32 kind_;
   int32 info_;
   String suffix_;
 };
 
-// Register the filter under the id: the node, the filter object (allocator, then Init with the node),
-// the id's sub-container of the world preferences' container 30006 merged into the node's settings,
-// and the registry entry. A dialog resource name is registered as the id's description first. False,
-// with nothing registered, for a taken id or a failed step. The last argument is reserved (0).
+// Register the program's filter class under the id as a plug-in of type 24 or 25: a dialog resource name
+// is registered as the id's description first; then the entry in the plug-in tree, the settings element
+// with the filter object (allocator, then Init with the element), the id's sub-container of the world
+// preferences' container 30006 merged into the element's settings, and the registry entry. False, with
+// nothing registered, for a taken id or a failed step. The last argument is reserved (0).
 bool RegisterSceneLoaderPlugin(int32 id, const String& name, int32 info, SceneLoaderAllocator allocator,
                                const String& dialogResource, int32 reserved);
 bool RegisterSceneSaverPlugin(int32 id, const String& name, int32 info, SceneSaverAllocator allocator,
                               const String& dialogResource, const String& suffix, int32 reserved);
-// The registered filter node of the id and kind; null when none.
+// The registered filter element of the id and kind; null when none.
 SceneFilterNode* FindSceneFilter(int32 id, int32 registryType);
-// Removes the filter's registration and deletes its node and filter object.
+// Withdraws the filter's registration: its entry, element and filter object are deleted.
 void UnregisterSceneFilter(int32 id, int32 registryType);
-// Removes every registered filter and deletes its node and filter object (the end of the run; tests).
+// Withdraws every registered filter (the end of the run; tests).
 void FreeSceneFilters();
-// Stores the settings of every filter whose settings are not empty in the world preferences, as the
-// sub-container under the filter id of container WPREF_SCENE_FILTERS (made when missing), so that the
-// next registration takes them back. Nothing without a world.
-void StoreSceneFilterSettings();
 
 // The container of the world preferences that holds a sub-container of settings per filter id.
 constexpr int32 WPREF_SCENE_FILTERS = 30006;

@@ -17,6 +17,7 @@
 #include "plugin/plugin_api_table.h"
 #include "plugin/plugin_entry.h"
 #include "plugin/plugin_host.h"
+#include "plugin_folder_support.h"
 #include "system/ge_console.h"
 #include "system/ge_plugin_library.h"
 
@@ -24,18 +25,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string g_console;
-
-class StartPhase : public ::testing::Test
+class StartPhase : public ::testing::Test, protected plugin_test::PluginFolders
 {
 protected:
   void SetUp() override
   {
-    home_ = std::getenv("HALVANE_HOME");
-    log_ = (home_ / "plugins.log").string();
-    setenv("HLV_TEST_PLUGIN_LOG", log_.c_str(), 1);
-    g_console.clear();
-    GeSetConsoleSink([](const char* text) { g_console += text; });
     ASSERT_TRUE(BuildPluginApiTable());
     ASSERT_TRUE(PluginHostModuleStart());
   }
@@ -46,33 +40,7 @@ protected:
     FreePluginTree();
     GePluginUnloadAll();
     PluginHostModuleEnd();
-    GeSetConsoleSink(nullptr);
   }
-  // Puts a copy of a test plug-in at a path below the program folder.
-  void Place(const std::string& library, const std::string& relative)
-  {
-    const fs::path target = home_ / relative;
-    fs::create_directories(target.parent_path());
-    fs::copy_file(fs::path(HALVANE_TEST_SDK_PLUGIN_DIR) / (library + ".so"), target);
-  }
-  std::vector<std::string> Log() const
-  {
-    std::ifstream file(log_);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);) lines.push_back(line);
-    return lines;
-  }
-  // The log lines that begin with the word.
-  std::vector<std::string> Lines(const std::string& word) const
-  {
-    std::vector<std::string> chosen;
-    for (const std::string& line : Log())
-      if (line.find(word) != std::string::npos) chosen.push_back(line);
-    return chosen;
-  }
-
-  fs::path home_;
-  std::string log_;
 };
 
 TEST_F(StartPhase, LibrariesStartByPriorityAndEndLowestFirst)
@@ -134,7 +102,7 @@ TEST_F(StartPhase, OnlyThePluginFoldersAreScannedAndEachFolderOnce)
   Place("protocol_high", "resource/modules/zorbel/high.so");
   Place("protocol_refusing", "plugins/inner/refusing.so");
   // A folder link back to an ancestor: the ancestor is not scanned a second time.
-  std::ofstream((home_ / "plugins/inner/back.link").string()) << (home_ / "plugins").string();
+  std::ofstream((Home() / "plugins/inner/back.link").string()) << (Home() / "plugins").string();
   EXPECT_EQ(InitPlugins(), 1);
   const std::vector<std::string> starts = Lines(" start ");
   ASSERT_EQ(starts.size(), 2u) << "zorbel is skipped only directly in the resource modules";
@@ -161,8 +129,8 @@ TEST_F(StartPhase, RegistrationsBuildTheTreeAndTheMenu)
   std::sort(want.begin(), want.end());
   EXPECT_EQ(sorted, want);
   EXPECT_EQ(Lines("free 1020001").size(), 1u) << "the refused duplicate's object is deleted";
-  EXPECT_NE(g_console.find("  The plugin ID '1020001' in file: 'Tools'\n"), std::string::npos) << g_console;
-  EXPECT_NE(g_console.find("  collides with the same ID in file: 'Tools'\n \n"), std::string::npos);
+  EXPECT_NE(Console().find("  The plugin ID '1020001' in file: 'Tools'\n"), std::string::npos) << Console();
+  EXPECT_NE(Console().find("  collides with the same ID in file: 'Tools'\n \n"), std::string::npos);
 
   // The folder of the single command dissolved; the one with two commands stayed.
   PluginEntry* single = FindPluginEntry(1020010, PLUGINTYPE_COMMAND);
