@@ -12,6 +12,7 @@
 #include "animation/base_track.h"
 #include "animation/key_data.h"
 #include "animation/morph_animation.h"
+#include "animation/sound_track.h"
 
 // The kinds, named after the type names of the chunked files' XML form.
 enum : int32
@@ -119,7 +120,7 @@ using VibrateTrack = KindTrack<ANIM_VIBRATE>;
 using PLATrack = KindTrack<ANIM_PLA, PLATrackData>;
 using MarkerTrack = KindTrack<ANIM_MARKER>;
 using FolderTrack = KindTrack<ANIM_FOLDER>;
-using SoundTrack = KindTrack<ANIM_SOUND>;
+using SoundTrack = KindTrack<ANIM_SOUND, SoundTrackData>;
 using ParameterTrack = KindTrack<ANIM_PARAMETER>;
 using DataTrack = KindTrack<ANIM_DATA, DataTrackData>;
 using HierarchyMorphTrack = KindTrack<ANIM_HIERARCHYMORPH, HierarchyMorphTrackData>;
@@ -140,7 +141,7 @@ using VibrateSequence = KindSequence<ANIM_VIBRATE>;
 using PLASequence = KindSequence<ANIM_PLA, CurveSequenceData>;
 using MarkerSequence = KindSequence<ANIM_MARKER>;
 using FolderSequence = KindSequence<ANIM_FOLDER, FolderSequenceData>;
-using SoundSequence = KindSequence<ANIM_SOUND>;
+using SoundSequence = KindSequence<ANIM_SOUND, SoundSequenceData>;
 using ParameterSequence = KindSequence<ANIM_PARAMETER>;
 using DataSequence = KindSequence<ANIM_DATA>;
 using HierarchyMorphSequence = KindSequence<ANIM_HIERARCHYMORPH, CurveSequenceData>;
@@ -160,7 +161,7 @@ using PulsateKey = KindKey<ANIM_PULSATE, StoredValuesKey>;
 using VibrateKey = KindKey<ANIM_VIBRATE, StoredValuesKey>;
 using PLAKey = KindKey<ANIM_PLA, PLAKeyData>;
 using FolderKey = KindKey<ANIM_FOLDER, StoredValuesKey>;
-using SoundKey = KindKey<ANIM_SOUND>;
+using SoundKey = KindKey<ANIM_SOUND, SoundKeyData>;
 using TimeKey = KindKey<ANIM_TIME, TimeKeyData>;
 using ParameterKey = KindKey<ANIM_PARAMETER, ParameterKeyData>;
 using DataKey = KindKey<ANIM_DATA, DataKeyData>;

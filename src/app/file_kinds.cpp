@@ -1,6 +1,7 @@
 // The built-in file kinds and the identification of files by their heads.
 #include "app/file_kinds.h"
 
+#include "animation/sound_file.h"
 #include "foundation/ge_filename.h"
 #include "foundation/ge_registry.h"
 
@@ -64,12 +65,7 @@ bool FilteredOut(const RegistryEntry* entry, const Filename& name)
 bool FileKind::Identify(const Filename&, const uchar* head, int32 length)
 {
   if (head == nullptr || length < 12) return false;
-  const uint32 first = BigEndianLong(head);
-  if (ident_ == 0) {
-    const uint32 form = BigEndianLong(head + 8);
-    return (first == GeFourCC("RIFF") && form == GeFourCC("WAVE")) ||
-           (first == GeFourCC("FORM") && form == GeFourCC("AIFF"));
-  }
+  if (ident_ == 0) return IsSoundFileHead(head, length);
   return IsChunkedFileHead(head, ident_);
 }
 
