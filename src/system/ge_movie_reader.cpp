@@ -372,7 +372,6 @@ int32 PackFrame(const AVFrame* frame, int32 kind, GeMoviePicture* out)
     for (int32 y = 0; y < h && !any; ++y)
       for (int32 x = 0; x < w && !any; ++x) any = rows[y * rowBytes + 4 * x + 3] != 0;
     layout.alpha = any;
-    if (!any) layout.depth = 24;
   }
 
   const int32 depth = layout.depth;
@@ -417,11 +416,11 @@ int32 PackFrame(const AVFrame* frame, int32 kind, GeMoviePicture* out)
     if (layout.mono) {
       for (int32 x = 0; x < w; ++x)
         if (src[x] >= 128) dst[x / 2] |= uchar(x % 2 ? 0x01 : 0x10);
-    } else if (layout.alpha) {
-      uchar* alpha = out->alpha.get() + int64(y) * w;
+    } else if (layout.convert == AV_PIX_FMT_BGRA) {
+      uchar* alpha = layout.alpha ? out->alpha.get() + int64(y) * w : nullptr;
       for (int32 x = 0; x < w; ++x) {
         std::memcpy(dst + 3 * x, src + 4 * x, 3);
-        alpha[x] = src[4 * x + 3];
+        if (alpha) alpha[x] = src[4 * x + 3];
       }
     } else {
       std::memcpy(dst, src, size_t(w) * size_t(depth / 8));

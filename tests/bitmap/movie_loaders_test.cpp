@@ -81,6 +81,53 @@ TEST_F(MovieLoaderTest, FrameNIsTheDecodeOfFrameNModLength)
   }
 }
 
+// An AVI whose third chunk is empty (a dropped frame): that frame shows the one before it.
+TEST_F(MovieLoaderTest, AnEmptyAviChunkRepeatsThePreviousFrame)
+{
+  const std::string path =
+    Make("gap.avi", Pattern("10", 5) + " -vf \"select=not(eq(n\\,2))\" -fps_mode passthrough" +
+                      " -c:v rawvideo -pix_fmt bgr24");
+  ASSERT_FALSE(path.empty());
+  const std::vector<Bytes> stored = CliFrames(path, 24, 16);
+  ASSERT_EQ(stored.size(), 5u);
+  const size_t shown[] = {0, 1, 1, 2, 3, 4, 0}; // frame 6 is frame 0 of the six
+  for (int32 n = 0; n < 7; ++n) {
+    BaseBitmap bitmap;
+    ASSERT_EQ(LoadImageFile(Filename(path.c_str()), &bitmap, n, nullptr), IMAGE_RESULT_OK) << n;
+    EXPECT_EQ(image_test::Pixels(bitmap), stored[shown[n]]) << n;
+  }
+}
+
+// A QuickTime movie gets an alpha channel when its pixels carry alpha that is not all zero.
+TEST_F(MovieLoaderTest, QuickTimeAlphaOnlyWhereTheMovieHasIt)
+{
+  struct Case
+  {
+    const char* leaf;
+    const char* alpha;
+    bool channel;
+  };
+  const Case cases[] = {{"alpha.mov", "X*10", true}, {"clear.mov", "0", false}};
+  for (const Case& c : cases) {
+    const std::string path =
+      Make(c.leaf, Pattern("10", 2) + " -vf \"format=argb,geq=r=r(X\\,Y):g=g(X\\,Y):b=b(X\\,Y):a=" + c.alpha +
+                     "\" -c:v qtrle");
+    ASSERT_FALSE(path.empty()) << c.leaf;
+    const std::vector<Bytes> expected = CliFrames(path, 24, 16);
+    ASSERT_EQ(expected.size(), 2u) << c.leaf;
+    BaseBitmap bitmap;
+    ASSERT_EQ(LoadImageFile(Filename(path.c_str()), &bitmap, 1, nullptr), IMAGE_RESULT_OK) << c.leaf;
+    EXPECT_EQ(bitmap.GetDepth(), 24) << c.leaf;
+    EXPECT_EQ(image_test::Pixels(bitmap), expected[1]) << c.leaf;
+    const Bytes alpha = image_test::Alpha(bitmap);
+    ASSERT_EQ(!alpha.empty(), c.channel) << c.leaf;
+    if (c.channel) {
+      EXPECT_EQ(alpha[0], 0) << c.leaf;
+      EXPECT_EQ(alpha[5], 50) << c.leaf;
+    }
+  }
+}
+
 TEST_F(MovieLoaderTest, AviIsIdentifiedBySuffixOrByHead)
 {
   const std::vector<BitmapLoader*> movies = Loaders(REGISTRYTYPE_MOVIE_LOADER);
