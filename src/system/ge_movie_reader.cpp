@@ -256,13 +256,14 @@ int64 StampFromIndex(const AVStream* stream, int64 index)
   return StampFromRate(stream, index);
 }
 
-// The timing rules of the kind: an AVI's from its stream header (no length or scale: unreadable), a
+// The timing rules of the container: an AVI's from its stream header (no length or scale: unreadable), a
 // QuickTime movie's from its video track (no track, samples or time scales: no video), any other
 // container's from what the library knows of the stream.
 int32 ReadTiming(MovieDecoder& movie, int32 kind, MovieTiming* timing)
 {
   AVStream* stream = movie.Stream();
-  if (kind == GE_MOVIE_AVI) {
+  // An AVI file follows the AVI rules whichever loader reads it.
+  if (kind == GE_MOVIE_AVI || std::strcmp(movie.Format()->name, "avi") == 0) {
     const GeAviTiming avi = GeReadAviTiming(movie.Source());
     if (!avi.found || avi.length == 0 || avi.scale == 0) return GE_MOVIE_UNREADABLE;
     timing->frames = avi.length;

@@ -8,6 +8,7 @@
 #include "bitmap/base_bitmap.h"
 #include "bitmap/image_filter.h"
 #include "bitmap/image_test_files.h"
+#include "foundation/ge_debug_sink.h"
 #include "foundation/ge_filename.h"
 #include "foundation/ge_registry.h"
 #include "system/ge_quicktime.h"
@@ -271,6 +272,24 @@ TEST_F(MovieLoaderTest, MoviesWithoutVideoOrTimingAreRefused)
             IMAGE_RESULT_CORRUPT);
   // Identification opens it and finds no video: no loader claims it.
   EXPECT_EQ(LoadImageFile(Filename(sound.c_str()), &bitmap, 0, nullptr), IMAGE_RESULT_UNSUPPORTED);
+}
+
+// What the library says about a damaged movie goes to the debug sink, not to the terminal.
+TEST_F(MovieLoaderTest, TheLibrarysReportsGoToTheDebugSink)
+{
+  const std::string path = Make("noscale.avi", Pattern("10", 2) + " -c:v rawvideo -pix_fmt bgr24");
+  ASSERT_FALSE(path.empty());
+  movie_fixture::Bytes bytes = movie_fixture::ReadFile(path);
+  const size_t strh = movie_fixture::Find(bytes, "strh");
+  ASSERT_NE(strh, std::string::npos);
+  movie_fixture::PutLe32(bytes, strh + 8 + 20, 0); // the stream's scale
+  movie_fixture::WriteFile(path, bytes);
+  static std::string reported;
+  GeSetDebugObserver([](const char* text, int32, const char*) { reported += text ? text : ""; });
+  BaseBitmap bitmap;
+  EXPECT_EQ(LoadImageFile(Filename(path.c_str()), &bitmap, 0, nullptr), IMAGE_RESULT_UNSUPPORTED);
+  GeSetDebugObserver(nullptr);
+  EXPECT_NE(reported.find("scale"), std::string::npos) << reported;
 }
 
 TEST(MovieLoaderWithoutQuickTimeTest, OnlyTheAviLoaderRegisters)
