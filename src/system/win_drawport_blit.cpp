@@ -1,5 +1,6 @@
 // WinDrawPort's copies out of the image: into a window's drawing surface, and onto the program's
 // bitmap clipboard.
+#include "system/ge_byte_swap.h"
 #include "system/ge_win_clipboard.h"
 #include "system/ge_win_display.h"
 #include "system/ge_win_draw.h"
@@ -16,18 +17,6 @@ namespace {
 int32 SourceOf(int64 target, int64 first, int64 targetCount, int32 sourceFirst, int64 sourceCount)
 {
   return sourceFirst + int32(((target - first) * 2 + 1) * sourceCount / (targetCount * 2));
-}
-
-void PutLE16(uchar* p, uint32 v)
-{
-  p[0] = uchar(v);
-  p[1] = uchar(v >> 8);
-}
-
-void PutLE32(uchar* p, uint32 v)
-{
-  PutLE16(p, v);
-  PutLE16(p + 2, v >> 16);
 }
 
 } // namespace
@@ -97,14 +86,14 @@ void WinDrawPort::CopyToClipboard()
   if (size > INT32_MAX) return;
   std::vector<uchar> packed(std::size_t(size), 0);
   uchar* h = packed.data();
-  PutLE32(h, HEADER_SIZE);
-  PutLE32(h + 4, uint32(width));
-  PutLE32(h + 8, uint32(height));
-  PutLE16(h + 12, 1);
-  PutLE16(h + 14, 24);
-  PutLE32(h + 20, uint32(stride * height));
-  PutLE32(h + 24, 999);
-  PutLE32(h + 28, 999);
+  GePutLE32(h, HEADER_SIZE);
+  GePutLE32(h + 4, uint32(width));
+  GePutLE32(h + 8, uint32(height));
+  GePutLE16(h + 12, 1);
+  GePutLE16(h + 14, 24);
+  GePutLE32(h + 20, uint32(stride * height));
+  GePutLE32(h + 24, 999);
+  GePutLE32(h + 28, 999);
   std::vector<uchar> line(std::size_t(width) * 3);
   for (int32 y = 0; y < height; ++y) {
     GetLine(y, line.data());
