@@ -257,8 +257,9 @@ template <bool TEXTURED, bool WRAP, bool OPAQUE>
     ramp[k] = _mm256_mullo_epi32(lane, _mm256_set1_epi32(t.perPixel[k]));
     step[k] = _mm256_set1_epi32(int32(uint32(t.perPixel[k]) * 8u));
   }
-  const __m256i zero = _mm256_setzero_si256(), max255 = _mm256_set1_epi32(255);
-  const __m256i five = _mm256_set1_epi32(31);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i pixelBytes = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8,
+                                              12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
   [[maybe_unused]] __m128i shift = _mm_setzero_si128();
   [[maybe_unused]] __m256i limit = zero, outside = zero, rowBytes = zero, opaqueBit = zero;
   if constexpr (TEXTURED) {
@@ -268,9 +269,6 @@ template <bool TEXTURED, bool WRAP, bool OPAQUE>
     rowBytes = _mm256_set1_epi32(tex->rowBytes);
     opaqueBit = _mm256_set1_epi32(0x8000);
   }
-  auto clamp = [&](__m256i c) {
-    return _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(c, 8), zero), max255);
-  };
   auto span = [&](int32 y, const int32* a, int32 shortX) {
     const int32 from = a[0] >> 8, to = shortX >> 8;
     const int32 lo = std::max(std::min(from, to), 0), hi = std::min(std::max(from, to), out.width - 1);
@@ -288,7 +286,12 @@ template <bool TEXTURED, bool WRAP, bool OPAQUE>
       const __m256i stored = _mm256_maskload_epi32(depth + i, inside);
       // Passes where the stored depth is >= the pixel's.
       __m256i pass = _mm256_andnot_si256(_mm256_cmpgt_epi32(value[1], stored), inside);
-      __m256i r = clamp(value[2]), g = clamp(value[3]), b = clamp(value[4]);
+      // Two saturating packs clamp to 0..255 as the span loop does; a shuffle puts each pixel's bytes
+      // together (blue, green, red, 0).
+      const __m256i blueGreen =
+        _mm256_packs_epi32(_mm256_srai_epi32(value[4], 8), _mm256_srai_epi32(value[3], 8));
+      const __m256i red = _mm256_packs_epi32(_mm256_srai_epi32(value[2], 8), zero);
+      __m256i colour = _mm256_shuffle_epi8(_mm256_packus_epi16(blueGreen, red), pixelBytes);
       if constexpr (TEXTURED) {
         __m256i column = _mm256_sra_epi32(value[5], shift), row = _mm256_sra_epi32(value[6], shift);
         __m256i textured = pass;
@@ -314,14 +317,18 @@ template <bool TEXTURED, bool WRAP, bool OPAQUE>
           pass = _mm256_andnot_si256(transparent, pass);
           textured = _mm256_andnot_si256(transparent, textured);
         }
-        auto modulate = [&](__m256i c, int32 at) {
-          const __m256i factor = _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(texel, at), five), 3);
-          return _mm256_blendv_epi8(c, _mm256_srli_epi32(_mm256_mullo_epi32(c, factor), 8), textured);
-        };
-        r = modulate(r, 10), g = modulate(g, 5), b = modulate(b, 0);
+        // Each component times the texel's (its five bits times 8) / 256, on 16-bit words: a word with
+        // the component in its high byte gives the quotient as the high half of the product.
+        const __m256i factor = _mm256_or_si256(
+          _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi32(texel, 3), _mm256_set1_epi32(0xF8)),
+                          _mm256_and_si256(_mm256_slli_epi32(texel, 6), _mm256_set1_epi32(0xF800))),
+          _mm256_and_si256(_mm256_slli_epi32(texel, 9), _mm256_set1_epi32(0xF80000)));
+        const __m256i low =
+          _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, colour), _mm256_unpacklo_epi8(factor, zero));
+        const __m256i high =
+          _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, colour), _mm256_unpackhi_epi8(factor, zero));
+        colour = _mm256_blendv_epi8(colour, _mm256_packus_epi16(low, high), textured);
       }
-      const __m256i colour =
-        _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(g, 8)), b);
       _mm256_maskstore_epi32(depth + i, pass, value[1]);
       _mm256_maskstore_epi32(reinterpret_cast<int*>(pixel + i), pass, colour);
       for (int32 k = 1; k < N; ++k) value[k] = _mm256_add_epi32(value[k], step[k]);
@@ -616,7 +623,8 @@ private:
     const DrawPort* tex = texture;
     if (!tex || tex->depth != 16 || !tex->pixels || tex->width < 1 || tex->height < 1) return false;
     int32 side = tex->width, shift = 16 - std::countr_zero(uint32(side));
-    if (side < 64 || side > 2048 || !std::has_single_bit(uint32(side))) side = 256, shift = 8;
+    // A power of two has one bit set (tested without a bit count: the baseline processor has none).
+    if (side < 64 || side > 2048 || (side & (side - 1)) != 0) side = 256, shift = 8;
     t.lastRow = tex->Row(0);
     t.rowBytes = tex->bytesPerRow;
     t.shift = shift;
