@@ -124,10 +124,10 @@ class MovieFileSaver : public BitmapSaver
 public:
   MovieFileSaver(int32 container, int32 variant, int32 nameId, const char* fallbackName, bool alpha,
                  bool readsInfo = false)
-      : BitmapSaver(container == GE_MOVIE_AVI ? "avi" : "mov", fallbackName, alpha), container_(container),
-        variant_(variant), nameId_(nameId), readsInfo_(readsInfo)
+      : BitmapSaver(container == GE_MOVIE_CONTAINER_AVI ? "avi" : "mov", fallbackName, alpha),
+        container_(container), variant_(variant), nameId_(nameId), readsInfo_(readsInfo)
   {
-    forceSuffix = container == GE_MOVIE_AVI;
+    forceSuffix = container == GE_MOVIE_CONTAINER_AVI;
     isMovie = 1;
     optionFlag = variant == VARIANT_USER;
   }
@@ -143,7 +143,7 @@ public:
   Bool EditSettings(int32, BaseContainer* settings) override
   {
     if (variant_ != VARIANT_USER || !settings) return 0;
-    return container_ == GE_MOVIE_AVI ? EditAvi(settings) : EditMov(settings);
+    return container_ == GE_MOVIE_CONTAINER_AVI ? EditAvi(settings) : EditMov(settings);
   }
 
   int32 OpenMovie(void** handle, const Filename& name, BaseBitmap* bitmap, int32 fps, BaseContainer* settings,
@@ -171,7 +171,7 @@ private:
 int32 MovieFileSaver::Format(GeMovieFormat* f, int32 fps, const BaseContainer* settings, bool alpha) const
 {
   f->container = container_;
-  if (container_ == GE_MOVIE_AVI) {
+  if (container_ == GE_MOVIE_CONTAINER_AVI) {
     f->timeScale = fps; // rate fps, scale 1
     f->frameDuration = 1;
     f->depth = 24;
@@ -226,7 +226,7 @@ int32 MovieFileSaver::OpenMovie(void** handle, const Filename& file, BaseBitmap*
   if (!handle) return IMAGE_RESULT_UNSUPPORTED;
   *handle = nullptr;
   if (!bitmap || bitmap->GetWidth() <= 0 || bitmap->GetHeight() <= 0) return IMAGE_RESULT_UNSUPPORTED;
-  if (container_ == GE_MOVIE_MOV && !QuickTimeIsPresent()) return IMAGE_RESULT_DISK;
+  if (container_ == GE_MOVIE_CONTAINER_MOV && !QuickTimeIsPresent()) return IMAGE_RESULT_DISK;
   if (fps <= 0 || fps > 0x7FFFFFFF / MOV_UNITS_PER_FRAME) return IMAGE_RESULT_DISK;
   auto* h = new (std::nothrow) MovieHandle;
   if (!h) return IMAGE_RESULT_MEMORY;
@@ -237,7 +237,8 @@ int32 MovieFileSaver::OpenMovie(void** handle, const Filename& file, BaseBitmap*
   }
   h->width = picture->GetWidth();
   h->height = picture->GetHeight();
-  h->alpha = container_ == GE_MOVIE_MOV && (flags & SAVEBIT_ALPHA) && picture->GetPrimaryChannel() > 0;
+  h->alpha =
+    container_ == GE_MOVIE_CONTAINER_MOV && (flags & SAVEBIT_ALPHA) && picture->GetPrimaryChannel() > 0;
   GeMovieFormat format;
   format.width = h->width;
   format.height = h->height;
@@ -290,7 +291,7 @@ Bool MovieFileSaver::EditAvi(BaseContainer* settings)
     choice.keyFrames = AVI_SMALL_KEY_INTERVAL;
     choice.quality = AVI_BEST_QUALITY;
   }
-  if (!GeChooseCodec(GE_MOVIE_AVI, String("Compressor"), &choice)) return 0;
+  if (!GeChooseCodec(GE_MOVIE_CONTAINER_AVI, String("Compressor"), &choice)) return 0;
   settings->SetInt(AVISAVER_FCCTYPE, int32(TAG_VIDS));
   settings->SetInt(AVISAVER_FCCHANDLER, int32(choice.codec));
   settings->SetInt(AVISAVER_LKEY, choice.keyFrames);
@@ -324,7 +325,7 @@ Bool MovieFileSaver::EditMov(BaseContainer* settings)
     choice.minQuality = 83;
     choice.minTemporalQuality = 256;
   }
-  if (!GeChooseCodec(GE_MOVIE_MOV, String("Compressor"), &choice)) return 0;
+  if (!GeChooseCodec(GE_MOVIE_CONTAINER_MOV, String("Compressor"), &choice)) return 0;
   settings->SetInt(QTSAVER_COMPRESSOR, int32(choice.codec));
   settings->SetInt(QTSAVER_QUALITY, choice.quality);
   settings->SetInt(QTSAVER_TEMPQUAL, choice.temporalQuality);
@@ -339,16 +340,21 @@ Bool MovieFileSaver::EditMov(BaseContainer* settings)
   return 1;
 }
 
-MovieFileSaver g_aviSmall(GE_MOVIE_AVI, VARIANT_SMALL, SAVER_STRING_AVI_SMALL, "AVI Movie Small", false);
-MovieFileSaver g_aviBig(GE_MOVIE_AVI, VARIANT_BIG, SAVER_STRING_AVI_BIG, "AVI Movie Big", false);
-MovieFileSaver g_aviUser(GE_MOVIE_AVI, VARIANT_USER, SAVER_STRING_AVI_USER, "AVI Movie", false, true);
-MovieFileSaver g_movSmall(GE_MOVIE_MOV, VARIANT_SMALL, SAVER_STRING_MOVIE_SMALL, "QuickTime Movie Small",
+MovieFileSaver g_aviSmall(GE_MOVIE_CONTAINER_AVI, VARIANT_SMALL, SAVER_STRING_AVI_SMALL, "AVI Movie Small",
                           false);
-MovieFileSaver g_movBig(GE_MOVIE_MOV, VARIANT_BIG, SAVER_STRING_MOVIE_BIG, "QuickTime Movie Big", true);
-MovieFileSaver g_movUser(GE_MOVIE_MOV, VARIANT_USER, SAVER_STRING_MOVIE_USER, "QuickTime Movie", true, true);
-MovieFileSaver g_movPanorama(GE_MOVIE_MOV, VARIANT_USER, SAVER_STRING_MOVIE_PANORAMA, "QuickTime Panorama",
-                             true);
-MovieFileSaver g_movObject(GE_MOVIE_MOV, VARIANT_USER, SAVER_STRING_MOVIE_OBJECT, "QuickTime Object", true);
+MovieFileSaver g_aviBig(GE_MOVIE_CONTAINER_AVI, VARIANT_BIG, SAVER_STRING_AVI_BIG, "AVI Movie Big", false);
+MovieFileSaver g_aviUser(GE_MOVIE_CONTAINER_AVI, VARIANT_USER, SAVER_STRING_AVI_USER, "AVI Movie", false,
+                         true);
+MovieFileSaver g_movSmall(GE_MOVIE_CONTAINER_MOV, VARIANT_SMALL, SAVER_STRING_MOVIE_SMALL,
+                          "QuickTime Movie Small", false);
+MovieFileSaver g_movBig(GE_MOVIE_CONTAINER_MOV, VARIANT_BIG, SAVER_STRING_MOVIE_BIG, "QuickTime Movie Big",
+                        true);
+MovieFileSaver g_movUser(GE_MOVIE_CONTAINER_MOV, VARIANT_USER, SAVER_STRING_MOVIE_USER, "QuickTime Movie",
+                         true, true);
+MovieFileSaver g_movPanorama(GE_MOVIE_CONTAINER_MOV, VARIANT_USER, SAVER_STRING_MOVIE_PANORAMA,
+                             "QuickTime Panorama", true);
+MovieFileSaver g_movObject(GE_MOVIE_CONTAINER_MOV, VARIANT_USER, SAVER_STRING_MOVIE_OBJECT,
+                           "QuickTime Object", true);
 
 } // namespace
 

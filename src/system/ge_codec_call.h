@@ -26,3 +26,7 @@ public:
 private:
   std::fenv_t environment_;
 };
+
+// The library's reports (a damaged movie says much) are the codecs' consistency reports, not text for
+// users: from the first call on they go to the debug sink, not to the terminal.
+void GeRouteCodecReports();

@@ -27,7 +27,7 @@ struct GeCodecChoice
 
 struct GeCodecChooserRequest
 {
-  int32 container = GE_MOVIE_AVI;
+  int32 container = GE_MOVIE_CONTAINER_AVI;
   String title;
   std::vector<GeMovieCodec> codecs; // what may be chosen
   bool offersKeyFrames = true;

@@ -62,6 +62,7 @@ public:
   // when decode is set.
   int32 Open(const Filename& name, const AVInputFormat* forced, bool decode)
   {
+    GeRouteCodecReports();
     int32 result = source_.Open(name);
     if (result != GE_MOVIE_OK) return result;
     auto* buffer = static_cast<uchar*>(av_malloc(IO_BUFFER_SIZE));

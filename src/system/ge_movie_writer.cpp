@@ -8,7 +8,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <string>
 
@@ -21,7 +20,6 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "foundation/ge_debug_sink.h"
 #include "foundation/ge_filename.h"
 #include "system/ge_codec_call.h"
 #include "system/ge_file_services.h"
@@ -37,10 +35,10 @@ uint32 LibraryTag(uint32 tag) { return __builtin_bswap32(tag); }
 
 const AVCodecTag* ContainerTags(int32 container)
 {
-  return container == GE_MOVIE_MOV ? avformat_get_mov_video_tags() : avformat_get_riff_video_tags();
+  return container == GE_MOVIE_CONTAINER_MOV ? avformat_get_mov_video_tags() : avformat_get_riff_video_tags();
 }
 
-const char* ContainerName(int32 container) { return container == GE_MOVIE_MOV ? "mov" : "avi"; }
+const char* ContainerName(int32 container) { return container == GE_MOVIE_CONTAINER_MOV ? "mov" : "avi"; }
 
 AVCodecID CodecOfTag(int32 container, uint32 tag)
 {
@@ -48,25 +46,6 @@ AVCodecID CodecOfTag(int32 container, uint32 tag)
   if (tag == 0) return AV_CODEC_ID_NONE;
   const AVCodecTag* tables[] = {ContainerTags(container), nullptr};
   return av_codec_get_id(tables, LibraryTag(tag));
-}
-
-// The library's reports are the codecs' internal consistency reports: they go to the debug sink, not to
-// the terminal, and the results say what went wrong.
-void LibraryReport(void*, int level, const char* format, va_list arguments)
-{
-  if (level > AV_LOG_WARNING) return;
-  char text[512];
-  std::vsnprintf(text, sizeof text, format, arguments);
-  GeDebugSink(text, __LINE__, __FILE__);
-}
-
-void RouteLibraryReports()
-{
-  static std::once_flag once;
-  std::call_once(once, [] {
-    GeCodecCall call;
-    av_log_set_callback(LibraryReport);
-  });
 }
 
 int32 ResultOf(int error) { return error == AVERROR(ENOMEM) ? -3 : -4; }
@@ -231,7 +210,7 @@ int32 GeMovieWriter::Open(const std::string& path, const GeMovieFormat& format)
   stream_->avg_frame_rate = encoder_->framerate;
   stream_->r_frame_rate = encoder_->framerate;
   AVDictionary* options = nullptr;
-  if (format.container == GE_MOVIE_MOV) {
+  if (format.container == GE_MOVIE_CONTAINER_MOV) {
     // The media clock is the movie's own: timeScale units a second, frameDuration units a frame.
     stream_->time_base = AVRational{1, format.timeScale};
     av_dict_set_int(&options, "video_track_timescale", format.timeScale, 0);
@@ -396,7 +375,7 @@ int32 GeMovieWriterOpen(GeMovieWriter** out, const Filename& name, const GeMovie
   *out = nullptr;
   std::string path;
   if (!GeGetSystemPath(name, &path)) return -4;
-  RouteLibraryReports();
+  GeRouteCodecReports();
   auto* writer = new (std::nothrow) GeMovieWriter;
   if (!writer) return -3;
   int32 result;

@@ -13,8 +13,8 @@ class Filename;
 
 enum : int32
 {
-  GE_MOVIE_AVI = 0,
-  GE_MOVIE_MOV = 1,
+  GE_MOVIE_CONTAINER_AVI = 0,
+  GE_MOVIE_CONTAINER_MOV = 1,
 };
 
 // How the pixels of a frame are laid out: bytes per pixel in that order.
@@ -33,7 +33,7 @@ constexpr uint32 GeMovieTag(char a, char b, char c, char d)
 
 struct GeMovieFormat
 {
-  int32 container = GE_MOVIE_AVI;
+  int32 container = GE_MOVIE_CONTAINER_AVI;
   // The codec, named by a tag of the container's tag table; it is also the tag the file carries.
   uint32 codec = 0;
   int32 width = 0;

@@ -165,6 +165,15 @@ TEST_F(MovieSaverTest, TenFramesThroughEachSaver)
     EXPECT_EQ(p["time_base"], c.timeBase);
     EXPECT_EQ(p["width"], "32");
     EXPECT_EQ(p["height"], "16");
+    // The movie information of the variant savers reads the movie back, whichever saver wrote it.
+    int32 frames = 0, fps = 0;
+    EXPECT_TRUE(Saver(FILTER_AVI_USER)->GetMovieInfo(Filename(path.c_str()), &frames, &fps));
+    EXPECT_EQ(frames, 10);
+    EXPECT_EQ(fps, c.fps);
+    frames = fps = 0;
+    EXPECT_TRUE(Saver(FILTER_MOVIE_USER)->GetMovieInfo(Filename(path.c_str()), &frames, &fps));
+    EXPECT_EQ(frames, 10);
+    EXPECT_EQ(fps, c.fps);
   }
 }
 
@@ -295,7 +304,7 @@ TEST_F(MovieSaverTest, OptionsDialogsWriteTheChosenSettings)
   chooser.answer.dataRate = 300;
   chooser.answer.quality = 7500;
   ASSERT_TRUE(Saver(FILTER_AVI_USER)->EditSettings(0, &settings));
-  EXPECT_EQ(chooser.container, GE_MOVIE_AVI);
+  EXPECT_EQ(chooser.container, GE_MOVIE_CONTAINER_AVI);
   EXPECT_EQ(chooser.start.quality, 10000); // the defaults are the small saver's
   EXPECT_EQ(settings.GetInt(AVISAVER_FCCTYPE), int32(GeMovieTag('v', 'i', 'd', 's')));
   EXPECT_EQ(settings.GetInt(AVISAVER_FCCHANDLER), int32(GeMovieTag('c', 'v', 'i', 'd')));
@@ -313,7 +322,7 @@ TEST_F(MovieSaverTest, OptionsDialogsWriteTheChosenSettings)
   chooser.answer.quality = 1024;
   chooser.answer.minQuality = 83;
   ASSERT_TRUE(Saver(FILTER_MOVIE_USER)->EditSettings(0, &mov));
-  EXPECT_EQ(chooser.container, GE_MOVIE_MOV);
+  EXPECT_EQ(chooser.container, GE_MOVIE_CONTAINER_MOV);
   EXPECT_EQ(chooser.start.codec, GeMovieTag('r', 'l', 'e', ' '));
   EXPECT_EQ(chooser.start.quality, 1024);
   EXPECT_EQ(chooser.start.frameRate, 30 << 16); // the default frame rate

@@ -35,8 +35,8 @@ GeMovieFormat Format(int32 container, uint32 codec, int32 w = 16, int32 h = 8)
   f.codec = codec;
   f.width = w;
   f.height = h;
-  f.timeScale = container == GE_MOVIE_MOV ? 2500 : 25;
-  f.frameDuration = container == GE_MOVIE_MOV ? 100 : 1;
+  f.timeScale = container == GE_MOVIE_CONTAINER_MOV ? 2500 : 25;
+  f.frameDuration = container == GE_MOVIE_CONTAINER_MOV ? 100 : 1;
   return f;
 }
 
@@ -66,18 +66,21 @@ protected:
 TEST_F(MovieWriterTest, RefusesBadNamesCodecsAndSizes)
 {
   const Filename good(Home("a.mov").c_str());
-  EXPECT_EQ(GeMovieWriterOpen(&writer, Filename(), Format(GE_MOVIE_MOV, kRle)), -4);
+  EXPECT_EQ(GeMovieWriterOpen(&writer, Filename(), Format(GE_MOVIE_CONTAINER_MOV, kRle)), -4);
   const std::string tooLong = Home("") + std::string(4100, 'x') + ".mov";
-  EXPECT_EQ(GeMovieWriterOpen(&writer, Filename(tooLong.c_str()), Format(GE_MOVIE_MOV, kRle)), -4);
-  EXPECT_EQ(GeMovieWriterOpen(&writer, Filename(Home("missing/a.mov").c_str()), Format(GE_MOVIE_MOV, kRle)),
-            -4);
+  EXPECT_EQ(GeMovieWriterOpen(&writer, Filename(tooLong.c_str()), Format(GE_MOVIE_CONTAINER_MOV, kRle)), -4);
+  EXPECT_EQ(
+    GeMovieWriterOpen(&writer, Filename(Home("missing/a.mov").c_str()), Format(GE_MOVIE_CONTAINER_MOV, kRle)),
+    -4);
   // Indeo 3 has no encoder; a tag the container does not know, or none, is no codec.
-  EXPECT_EQ(GeMovieWriterOpen(&writer, good, Format(GE_MOVIE_AVI, GeMovieTag('I', 'V', '3', '2'))), -4);
-  EXPECT_EQ(GeMovieWriterOpen(&writer, good, Format(GE_MOVIE_MOV, GeMovieTag('z', 'z', 'z', 'z'))), -4);
-  EXPECT_EQ(GeMovieWriterOpen(&writer, good, Format(GE_MOVIE_AVI, 0)), -4);
+  EXPECT_EQ(GeMovieWriterOpen(&writer, good, Format(GE_MOVIE_CONTAINER_AVI, GeMovieTag('I', 'V', '3', '2'))),
+            -4);
+  EXPECT_EQ(GeMovieWriterOpen(&writer, good, Format(GE_MOVIE_CONTAINER_MOV, GeMovieTag('z', 'z', 'z', 'z'))),
+            -4);
+  EXPECT_EQ(GeMovieWriterOpen(&writer, good, Format(GE_MOVIE_CONTAINER_AVI, 0)), -4);
   // MPEG-4 part 2 codes no picture wider than 8191 pixels: the encoder's refusal is the size's error.
-  EXPECT_EQ(GeMovieWriterOpen(&writer, good, Format(GE_MOVIE_AVI, kFmp4, 8200, 16)), -4);
-  GeMovieFormat noClock = Format(GE_MOVIE_AVI, kFmp4);
+  EXPECT_EQ(GeMovieWriterOpen(&writer, good, Format(GE_MOVIE_CONTAINER_AVI, kFmp4, 8200, 16)), -4);
+  GeMovieFormat noClock = Format(GE_MOVIE_CONTAINER_AVI, kFmp4);
   noClock.timeScale = 0;
   EXPECT_EQ(GeMovieWriterOpen(&writer, good, noClock), -4);
   EXPECT_EQ(writer, nullptr);
@@ -92,13 +95,13 @@ TEST_F(MovieWriterTest, OnlyAWholeMovieReplacesTheFile)
   Picture picture(16, 8);
 
   // Closed without frames: nothing is written, the old file stays.
-  ASSERT_EQ(GeMovieWriterOpen(&writer, name, Format(GE_MOVIE_MOV, kRle)), 1);
+  ASSERT_EQ(GeMovieWriterOpen(&writer, name, Format(GE_MOVIE_CONTAINER_MOV, kRle)), 1);
   EXPECT_EQ(GeMovieWriterClose(&writer), 0);
   EXPECT_EQ(writer, nullptr);
   EXPECT_EQ(Contents(path), "old");
 
   // A frame of another size is refused and the movie given up.
-  ASSERT_EQ(GeMovieWriterOpen(&writer, name, Format(GE_MOVIE_MOV, kRle)), 1);
+  ASSERT_EQ(GeMovieWriterOpen(&writer, name, Format(GE_MOVIE_CONTAINER_MOV, kRle)), 1);
   ASSERT_EQ(GeMovieWriterAppend(writer, picture.frame), 1);
   Picture other(8, 8);
   EXPECT_EQ(GeMovieWriterAppend(writer, other.frame), -4);
@@ -106,7 +109,7 @@ TEST_F(MovieWriterTest, OnlyAWholeMovieReplacesTheFile)
   GeMovieWriterDiscard(&writer);
   EXPECT_EQ(Contents(path), "old");
 
-  ASSERT_EQ(GeMovieWriterOpen(&writer, name, Format(GE_MOVIE_MOV, kRle)), 1);
+  ASSERT_EQ(GeMovieWriterOpen(&writer, name, Format(GE_MOVIE_CONTAINER_MOV, kRle)), 1);
   ASSERT_EQ(GeMovieWriterAppend(writer, picture.frame), 1);
   EXPECT_EQ(GeMovieWriterClose(&writer), 1);
   const std::string movie = Contents(path);
@@ -121,13 +124,13 @@ TEST(MovieCodecs, ContainersOfferTheirEncoders)
       if (c.tag == tag) return c.name.Content();
     return false;
   };
-  EXPECT_TRUE(has(GE_MOVIE_AVI, GeMovieTag('c', 'v', 'i', 'd')));
-  EXPECT_TRUE(has(GE_MOVIE_MOV, kRle));
-  EXPECT_TRUE(has(GE_MOVIE_MOV, GeMovieTag('c', 'v', 'i', 'd')));
-  EXPECT_FALSE(has(GE_MOVIE_AVI, kRle)); // the AVI table has no tag for it
-  EXPECT_TRUE(GeMovieCanEncode(GE_MOVIE_AVI, kFmp4));
-  EXPECT_TRUE(GeMovieCanEncode(GE_MOVIE_AVI, GeMovieTag('C', 'V', 'I', 'D')));
-  EXPECT_FALSE(GeMovieCanEncode(GE_MOVIE_AVI, GeMovieTag('I', 'V', '3', '2')));
+  EXPECT_TRUE(has(GE_MOVIE_CONTAINER_AVI, GeMovieTag('c', 'v', 'i', 'd')));
+  EXPECT_TRUE(has(GE_MOVIE_CONTAINER_MOV, kRle));
+  EXPECT_TRUE(has(GE_MOVIE_CONTAINER_MOV, GeMovieTag('c', 'v', 'i', 'd')));
+  EXPECT_FALSE(has(GE_MOVIE_CONTAINER_AVI, kRle)); // the AVI table has no tag for it
+  EXPECT_TRUE(GeMovieCanEncode(GE_MOVIE_CONTAINER_AVI, kFmp4));
+  EXPECT_TRUE(GeMovieCanEncode(GE_MOVIE_CONTAINER_AVI, GeMovieTag('C', 'V', 'I', 'D')));
+  EXPECT_FALSE(GeMovieCanEncode(GE_MOVIE_CONTAINER_AVI, GeMovieTag('I', 'V', '3', '2')));
 }
 
 class ScriptedChooser : public GeCodecChooser
@@ -151,25 +154,25 @@ TEST(CodecChooser, AnswersOnlyWhatItOffered)
 {
   GeCodecChoice choice;
   choice.codec = kRle;
-  EXPECT_FALSE(GeChooseCodec(GE_MOVIE_MOV, String("Compressor"), &choice)); // no chooser: cancelled
+  EXPECT_FALSE(GeChooseCodec(GE_MOVIE_CONTAINER_MOV, String("Compressor"), &choice)); // no chooser: cancelled
 
   ScriptedChooser chooser;
   GeSetCodecChooser(&chooser);
   chooser.answer.codec = GeMovieTag('c', 'v', 'i', 'd');
   chooser.answer.quality = 512;
-  ASSERT_TRUE(GeChooseCodec(GE_MOVIE_MOV, String("Compressor"), &choice));
+  ASSERT_TRUE(GeChooseCodec(GE_MOVIE_CONTAINER_MOV, String("Compressor"), &choice));
   EXPECT_EQ(chooser.start.codec, kRle);
-  EXPECT_EQ(chooser.seen.container, GE_MOVIE_MOV);
+  EXPECT_EQ(chooser.seen.container, GE_MOVIE_CONTAINER_MOV);
   EXPECT_EQ(chooser.seen.title, String("Compressor"));
   EXPECT_EQ(choice, chooser.answer);
 
   // Refused answers leave the start as it was: a cancel, and a codec that was not offered.
   const GeCodecChoice before = choice;
   chooser.confirm = false;
-  EXPECT_FALSE(GeChooseCodec(GE_MOVIE_MOV, String("Compressor"), &choice));
+  EXPECT_FALSE(GeChooseCodec(GE_MOVIE_CONTAINER_MOV, String("Compressor"), &choice));
   chooser.confirm = true;
   chooser.answer.codec = GeMovieTag('I', 'V', '3', '2');
-  EXPECT_FALSE(GeChooseCodec(GE_MOVIE_AVI, String("Compressor"), &choice));
+  EXPECT_FALSE(GeChooseCodec(GE_MOVIE_CONTAINER_AVI, String("Compressor"), &choice));
   EXPECT_EQ(choice, before);
   GeSetCodecChooser(nullptr);
 }
