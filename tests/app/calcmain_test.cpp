@@ -17,6 +17,7 @@
 #include "app/startup_hooks.h"
 #include "app/world.h"
 #include "app_test_support.h"
+#include "bitmap/base_bitmap.h"
 #include "editor/editor.h"
 #include "resource/module_register.h"
 #include "resource/string_table.h"
@@ -339,6 +340,29 @@ TEST_F(CalcmainTest, TheTemplateBecomesTheActiveDocument)
       EXPECT_EQ(GeWinPlaceholderGetTitle().GetUtf8(), "Halvane - [" + name + "]");
       MainShutDown();
     });
+}
+
+} // namespace
+
+namespace {
+
+// A damaged "icons/IconsB.tif" serves as little as a missing one: the built-in bitmap stands in.
+TEST_F(CalcmainTest, TheIconBitmapFallsBackToTheBuiltInOne)
+{
+  const std::string icons = app_test::InProgramFolder("icons");
+  std::filesystem::create_directories(icons);
+  const std::vector<std::vector<unsigned char>> files = {{}, {'I', 'I', '*', 0, 1, 2, 3}};
+  for (const auto& bytes : files)
+    InChild([&] {
+      std::remove((icons + "/IconsB.tif").c_str());
+      if (!bytes.empty()) app_test::WriteFile(icons + "/IconsB.tif", bytes);
+      ResetStartUpHooks();
+      ASSERT_TRUE(Calcmain());
+      ASSERT_NE(GetWorld()->GetIconBitmap(), nullptr);
+      EXPECT_GT(GetWorld()->GetIconBitmap()->GetWidth(), 1);
+      MainShutDown();
+    });
+  std::filesystem::remove_all(icons);
 }
 
 } // namespace

@@ -47,6 +47,10 @@ public:
     ASSERT_TRUE(app_test::SaveNativeScene(Path("b.hlv"), "b"));
     app_test::CutFile(Path("a.hlv"), Path("cut.hlv"), 60);
     app_test::WriteFile(Path("notes.txt"), {'n', 'o', 't', 'e', 's', '\n'});
+    std::filesystem::copy_file(std::string(HALVANE_SOURCE_DIR) + "/resource/bmp/demo.jpg", Path("image.jpg"));
+    std::vector<unsigned char> catalog = {'H', 'L', 'V', '6', 'C', 'A', 'T', '6'};
+    catalog.resize(64);
+    app_test::WriteFile(Path("items.cat"), catalog);
   }
 
   void TearDown() override
