@@ -19,6 +19,8 @@
 #include "app_test_support.h"
 #include "bitmap/base_bitmap.h"
 #include "editor/editor.h"
+#include "foundation/ge_registry.h"
+#include "plugin/plugin_registrations.h"
 #include "resource/module_register.h"
 #include "resource/string_table.h"
 #include "scene/base_document.h"
@@ -299,7 +301,10 @@ TEST_F(CalcmainTest, TheTemplateBecomesTheActiveDocument)
   const std::string scene = app_test::InProgramFolder("scene.hlv");
   InChild([&] {
     ASSERT_EQ(ModuleRegister::StartBand(MODULEBAND_FIRST_LOW, MODULEBAND_SECOND_HIGH), 1);
-    ASSERT_TRUE(app_test::SaveNativeScene(scene, "from the template"));
+    EXPECT_TRUE(app_test::SaveNativeScene(scene, "from the template"));
+    ModuleRegister::EndBand(MODULEBAND_FIRST_LOW, MODULEBAND_SECOND_HIGH);
+    FreeTypeRegistrations();
+    RegistryFreeAll();
   });
   ASSERT_TRUE(std::filesystem::exists(scene));
 

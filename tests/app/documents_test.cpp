@@ -15,7 +15,9 @@
 #include "editor/editor.h"
 #include "foundation/base_container.h"
 #include "foundation/ge_event_queue.h"
+#include "foundation/ge_registry.h"
 #include "objects/null_object.h"
+#include "plugin/plugin_registrations.h"
 #include "resource/shipped_resource_fixture.h"
 #include "scene/base_document.h"
 #include "scene/base_object.h"
@@ -60,6 +62,9 @@ public:
     std::filesystem::remove_all(folder_, ignored);
     std::filesystem::remove(app_test::InProgramFolder("new.hlv"), ignored);
     ShippedResourceTest::TearDown();
+    // The second band registered value types: they go as at the end of the program.
+    FreeTypeRegistrations();
+    RegistryFreeAll();
   }
 
   std::string Path(const std::string& name) const { return folder_ + "/" + name; }
