@@ -1,15 +1,14 @@
 // halvane: the program's entry over the system layer.
 #include <cstdio>
 
+#include "app/calcmain.h"
+#include "app/documents.h"
 #include "app/gl_start.h"
 #include "app/world.h"
 #include "foundation/ge_codepage.h"
 #include "foundation/ge_memory.h"
-#include "foundation/ge_registry.h"
 #include "foundation/ge_string.h"
 #include "plugin/plugin_host.h"
-#include "plugin/plugin_registrations.h"
-#include "resource/module_register.h"
 #include "resource/string_table.h"
 #include "scene/alias_link.h"
 #include "system/ge_gl_context.h"
@@ -23,35 +22,19 @@
 
 namespace {
 
-// The stand-in start-up of the system layer, until the program's own start-up exists.
-GeAppHooks g_standIn;
-
-// The modules of the first band (symbols, strings, commands, the built-in classes) start before the
-// world, which then reads the preferences; the second band (descriptions, parameter types) follows at
-// once, since the GUI that it is meant to follow does not exist yet and its modules do not need it.
 bool StartUp()
 {
-  return ModuleRegister::StartBand(MODULEBAND_FIRST_LOW, MODULEBAND_FIRST_HIGH) == 1 && CreateWorld() &&
-         ModuleRegister::StartBand(MODULEBAND_SECOND_LOW, MODULEBAND_SECOND_HIGH) == 1 &&
-         ScanPluginFolders() != -2 && (!g_standIn.mainStartUp || g_standIn.mainStartUp());
+  GeWinPlaceholderInstall();
+  GeWinPlaceholderSetOpenFileHandler(OpenFileArgument);
+  const bool started = Calcmain();
+  GeWinPlaceholderAfterStartUp();
+  return started;
 }
 
 void ShutDown()
 {
-  // The libraries hear of the end while the program still works.
-  SendPluginEndMessages(0);
-  if (g_standIn.mainShutDown) g_standIn.mainShutDown();
-  StopAllThreads(true, true, true);
-  if (World* world = GetWorld()) world->StopRendering(false);
-  // The world goes before the modules end: their services outlive every document and manager.
-  ModuleRegister::EndBand(MODULEBAND_THIRD_LOW, MODULEBAND_THIRD_HIGH);
-  SendPluginEndMessages(1);
-  GePluginUnloadAll();
-  DeleteWorld();
-  ModuleRegister::EndBand(MODULEBAND_FIRST_LOW, MODULEBAND_SECOND_HIGH);
-  // The registrations of the modules go last: nothing that holds values of their types is left.
-  FreeTypeRegistrations();
-  RegistryFreeAll();
+  MainShutDown();
+  GeWinPlaceholderEnd();
 }
 
 } // namespace
@@ -67,8 +50,6 @@ int main(int argc, char** argv)
   GeSetTextureFlushHook(World::FreeUnusedMemory);
   GeSetPluginTableSource([]() -> void* { return GetPluginApiTable(); });
   GeAppHooks hooks;
-  GeWinInstallPlaceholderStartUp(hooks);
-  g_standIn = hooks;
   hooks.loadStringTables = [] {
     if (SelectLanguage(nullptr)) return true;
     std::fprintf(stderr, "halvane: no language found in %s\n",

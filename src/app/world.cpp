@@ -4,10 +4,15 @@
 #include <atomic>
 #include <new>
 
+#include "app/selection_cache.h"
+#include "bitmap/base_bitmap.h"
 #include "editor/browser_settings.h"
+#include "editor/editor.h"
 #include "editor/out_window_settings.h"
 #include "foundation/base_container.h"
+#include "foundation/ge_event_queue.h"
 #include "foundation/hyper_file.h"
+#include "material/base_material.h"
 #include "material/texture_paths.h"
 #include "painter/model/paint_prefs.h"
 #include "painter/model/paint_services.h"
@@ -15,6 +20,8 @@
 #include "plugin/plugin_host.h"
 #include "resource/ge_load_string.h"
 #include "resource/string_table.h"
+#include "scene/base_document.h"
+#include "scene/base_object.h"
 #include "scene/clipboard.h"
 #include "scene/plugin_layer.h"
 #include "scene/unit_settings.h"
@@ -146,9 +153,23 @@ void MoveList(GeListHead* from, GeListHead* to)
   }
 }
 
+// Every object below, children included, drops its cached evaluation state.
+void DropCaches(BaseObject* object)
+{
+  for (; object != nullptr; object = object->GetNextObject()) {
+    object->SetCache(nullptr, nullptr);
+    object->SetDeformCache(nullptr);
+    object->SetSecondaryCache(nullptr);
+    DropCaches(object->GetDownObject());
+  }
+}
+
 Filename PreferencesFile() { return GeGetPrefsPath() + Filename(PREFS_FILE_NAME); }
 
 } // namespace
+
+// Queued when another document became the active one.
+constexpr int32 EVENT_ACTIVE_DOCUMENT_CHANGED = -826267;
 
 int32 GetHLVVersion() { return HLV_VERSION; }
 
@@ -160,6 +181,7 @@ World::World() : settings_(new (std::nothrow) Settings)
 
 World::~World()
 {
+  selection_.reset();
   clipboard_.reset();
   if (iconBitmap_ != nullptr && GetWorldIconBitmap() == iconBitmap_) SetWorldIconBitmap(nullptr);
   documents_.FlushAll();
@@ -183,6 +205,13 @@ BrowserSettings& World::GetBrowserSettings() { return settings_->browser; }
 OutWindowSettings& World::GetOutWindowSettings() { return settings_->viewer; }
 GeListHead& World::GetRecentScenes() { return settings_->recentScenes; }
 GeListHead& World::GetRecentImages() { return settings_->recentImages; }
+
+void World::FreeLists()
+{
+  settings_->recentScenes.FlushAll();
+  settings_->recentImages.FlushAll();
+  furtherList_.FlushAll();
+}
 
 // --- The preferences file ------------------------------------------------------------------------
 
@@ -341,9 +370,101 @@ void World::SetSetting(int32 kind, int32 value)
   }
 }
 
+void World::AdoptIconBitmap(BaseBitmap* bitmap)
+{
+  SetIconBitmap(bitmap);
+  ownIcon_.reset(bitmap);
+}
+
 void World::FreeUnusedMemory() { FlushUnusedTextures(); }
 
-void World::UpdateTitle(bool) {}
+void World::SetEditor(Editor* editor)
+{
+  editor_ = editor;
+  editorWindow_ = editor;
+}
+
+void* World::GetManager(int32 which) const
+{
+  return which >= 0 && which < WORLDMANAGER_COUNT ? managers_[which] : nullptr;
+}
+
+void World::SetManager(int32 which, void* manager)
+{
+  if (which >= 0 && which < WORLDMANAGER_COUNT) managers_[which] = manager;
+}
+
+// --- The active document -------------------------------------------------------------------------
+
+void World::SetActiveDocument(BaseDocument* document)
+{
+  StopAllThreads(true, true, true);
+  if (activeDocument_ != nullptr) DropCaches(activeDocument_->GetFirstObject());
+  for (ListNode* node = documents_.GetFirst(); node != nullptr; node = node->GetNext())
+    if (BaseDocument* listed = node->AsDocument()) listed->DelBit(BIT_ACTIVE);
+  if (document != nullptr) document->SetBit(BIT_ACTIVE);
+  activeDocument_ = document;
+  if (document != nullptr) {
+    document->ApplyViewPanelsToWindows();
+    GeEventAddRedraw(1);
+    GeEventAddMessage(EVENT_ACTIVE_DOCUMENT_CHANGED, nullptr, 0);
+  }
+  UpdateTitle(false);
+}
+
+void World::UpdateTitle(bool force)
+{
+  String title;
+  if (activeDocument_ == nullptr) {
+    title = String(" ");
+  } else {
+    const Filename full = activeDocument_->GetDocumentPath() + activeDocument_->GetDocumentName();
+    title = String("Halvane - [") + full.GetFullString();
+    if (activeDocument_->GetChanged()) title += String(" *");
+    title += String("]");
+  }
+  if (!force && title == windowTitle_) return;
+  windowTitle_ = title;
+  if (editor_ != nullptr) editor_->SetTitle(title);
+}
+
+SelectionCache* World::GetSelectionCache()
+{
+  if (selection_ == nullptr) selection_.reset(new (std::nothrow) SelectionCache);
+  if (selection_ == nullptr) return nullptr;
+  SelectionCache& cache = *selection_;
+  BaseDocument* document = activeDocument_;
+  if (document == nullptr) {
+    cache.Clear();
+    return nullptr;
+  }
+  const int32 serial = GeEventGetLastPostedSerial();
+  if (cache.document == document && cache.serial == serial) return &cache;
+  cache.Clear();
+  CollectActiveObjectsAndTags(document, &cache.objects, &cache.tags, true);
+  if (cache.objects.GetCount() == 1) cache.activeObject = static_cast<BaseObject*>(cache.objects.GetIndex(0));
+  GetActiveMaterials(document, &cache.materials);
+  if (cache.materials.GetCount() == 1)
+    cache.activeMaterial = static_cast<BaseMaterial*>(cache.materials.GetIndex(0));
+  const ManagerHooks& managers = GetManagerHooks();
+  if (managers.timelineValues != nullptr && !managers.timelineValues(cache.timeline))
+    for (int32& value : cache.timeline) value = 0;
+  cache.document = document;
+  cache.serial = serial;
+  return &cache;
+}
+
+void SelectionCache::Clear()
+{
+  document = nullptr;
+  serial = 0;
+  activeObject = nullptr;
+  activeMaterial = nullptr;
+  for (int32& value : timeline) value = 0;
+  objects.Flush();
+  materials.Flush();
+  tags.Flush();
+}
 
 // --- Threads -------------------------------------------------------------------------------------
 
@@ -416,15 +537,24 @@ World* GetWorld() { return g_world; }
 
 void SetWorldCommandDispatcher(WorldCommandDispatcher dispatcher) { g_commandDispatcher = dispatcher; }
 
-bool CreateWorld()
+bool PublishWorld()
 {
   if (g_world != nullptr) return false;
   g_world = new (std::nothrow) World;
-  if (g_world == nullptr || !g_world->IsComplete() || !g_world->GetEdgeTable().Init() ||
-      !g_world->CreateClipboard())
-    return false;
+  return g_world != nullptr && g_world->IsComplete() && g_world->GetEdgeTable().Init() &&
+         g_world->CreateClipboard();
+}
+
+void MakePreferencesFolder()
+{
   const Filename prefs = GeGetPrefsPath();
   if (!GeFileExist(prefs, true)) GeFileCreateDir(prefs);
+}
+
+bool CreateWorld()
+{
+  if (!PublishWorld()) return false;
+  MakePreferencesFolder();
   g_world->LoadTexts();
   g_world->ReadPreferences();
   return true;

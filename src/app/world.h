@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "app/startup_hooks.h"
 #include "foundation/atom.h"
 #include "foundation/ge_edge_hash.h"
 #include "foundation/ge_filename.h"
@@ -16,17 +17,27 @@
 #include "foundation/ge_string.h"
 
 class BaseBitmap;
+class BaseObject;
+class BaseMaterial;
 class BaseSound;
 class BaseClip;
 class BaseContainer;
 class BaseDocument;
 class BrowserSettings;
+class Editor;
 class EmuWindow;
 class OutWindowSettings;
 class PaintPrefs;
 class SoundOutputBase;
 class UnitSettings;
 class WorkerThread;
+struct SelectionCache;
+
+// The coordinate manager's values, owned by the world.
+struct CoordinateValues
+{
+  int32 values[6] = {0, 1, 0, 0, 0, 0};
+};
 
 // The world preferences with a name of their own (the container's ids).
 enum : int32
@@ -131,6 +142,8 @@ public:
   OutWindowSettings& GetOutWindowSettings();
   GeListHead& GetRecentScenes();
   GeListHead& GetRecentImages();
+  // The shut-down frees the recent-file lists and the further list before the managers go.
+  void FreeLists();
   // Nodes of the registered plug-ins.
   GeListHead& GetPluginNodes() { return pluginNodes_; }
   // The clipboard slot of the copy and paste commands; made by CreateWorld, freed with the world.
@@ -151,6 +164,8 @@ public:
   // The icon bitmap that the elements' default icons are regions of (not owned).
   BaseBitmap* GetIconBitmap() const { return iconBitmap_; }
   void SetIconBitmap(BaseBitmap* bitmap);
+  // The same, owned by the world from now on (the start-up's).
+  void AdoptIconBitmap(BaseBitmap* bitmap);
 
   // Worker threads that StopAllThreads and StopRendering end (not owned): the view scheduler, the
   // material preview and the two render jobs.
@@ -184,11 +199,27 @@ public:
   GeListHead& GetDocumentList() { return documents_; }
   BaseDocument* GetActiveDocument() const { return activeDocument_; }
   void SetActiveDocumentPointer(BaseDocument* document) { activeDocument_ = document; }
-  // Hands the title to the editor window once there is one.
+  // Makes the document (null: none) the active one: the threads stop, the old one drops its caches,
+  // the activation bit moves, the views take the new one's settings and the title follows.
+  void SetActiveDocument(BaseDocument* document);
+  // "Halvane - [<full name>]" (" *" before "]" while changed), a single blank without a document;
+  // handed to the editor when it differs from the last one or when forced.
   void UpdateTitle(bool force);
-  // The editor window (not owned): loaders report their progress to its status bar. Null without GUI.
+  // The selection of the active document, refilled when the document or the event queue's last serial
+  // changed since the last refresh; null (and the cache cleared) without an active document.
+  SelectionCache* GetSelectionCache();
+
+  // The editor window (not owned): loaders report their progress to its status bar, documents ask
+  // their questions through it. Null before the start-up made it.
   EmuWindow* GetEditorWindow() const { return editorWindow_; }
   void SetEditorWindow(EmuWindow* window) { editorWindow_ = window; }
+  Editor* GetEditor() const { return editor_; }
+  void SetEditor(Editor* editor);
+  // The managers the start-up made (see app/startup_hooks.h); null where none was made.
+  void* GetManager(int32 which) const;
+  void SetManager(int32 which, void* manager);
+  CoordinateValues* GetCoordinateValues() const { return coordinates_; }
+  void SetCoordinateValues(CoordinateValues* values) { coordinates_ = values; }
 
   // The sound output and the two sounds of the application (not owned: the start-up makes them and the
   // shut-down frees them). Sound sequences copy their sound into the playback sound (index 0) and play
@@ -230,6 +261,11 @@ private:
   BaseDocument* activeDocument_ = nullptr;
   SoundOutputBase* soundOutput_ = nullptr;
   BaseSound* sounds_[2] = {};
+  Editor* editor_ = nullptr;
+  void* managers_[WORLDMANAGER_COUNT] = {};
+  CoordinateValues* coordinates_ = nullptr;
+  std::unique_ptr<BaseBitmap> ownIcon_;
+  std::unique_ptr<SelectionCache> selection_;
 };
 
 // The world's command dispatcher (the painting module's commands); none by default. It outlives the world
@@ -243,6 +279,10 @@ World* GetWorld();
 // preferences folder exists, loads the ten texts and reads the preferences. False when the world, its
 // edge table or its clipboard slot cannot be made (the world then stays for DeleteWorld).
 bool CreateWorld();
+// The first part of it alone: the world made and published, its edge table and clipboard slot.
+bool PublishWorld();
+// "prefs" in the preferences path, made when it is missing.
+void MakePreferencesFolder();
 // Frees the documents and lists of the world, deletes it and clears the global pointer.
 void DeleteWorld();
 

@@ -6,12 +6,14 @@
 #include <utility>
 #include <vector>
 
+#include "app/startup_hooks.h"
 #include "foundation/base_container.h"
 #include "foundation/container_data.h"
 #include "foundation/ge_filename.h"
 #include "plugin/plugin_entry.h"
 #include "resource/module_register.h"
 #include "resource/string_table.h"
+#include "system/ge_app_state.h"
 #include "system/ge_browse_files.h"
 #include "system/ge_plugin_library.h"
 #include "system/ge_startup_path.h"
@@ -350,6 +352,11 @@ int32 InitPlugins()
     scanned = FolderScan(state, PLUGINS_DEFAULT_PRIORITY)
                 .Scan(home + Filename("plugins"), Filename(), nullptr, false);
   ClearCurrentPluginPlace();
+  // Without the GUI's layout the libraries cannot be served: they stay unstarted and the program quits.
+  if (!GeGuiRunLayoutScript()) {
+    GeSetAppState(GE_APPSTATE_QUITTING);
+    return -2;
+  }
   StartPlugins(state);
   RemoveThinFolderEntries(GetFirstPluginEntry());
   BuildPluginMenu();

@@ -35,23 +35,27 @@ int32 ModuleList::StartBand(int32 lowest, int32 highest)
 {
   PrioritySort sorter;
   sorter.Sort(entries_, count_, int32(sizeof(ModuleRegister*)));
-  run_position_ = 0;
   int32 result = 1;
   // A start function may register further records, so the count is read again after every call.
   for (int32 i = 0; i < count_ && result != 0; i++) {
     ModuleRegister* record = entries_[i];
-    if (record && record->start_ && record->priority_ >= lowest && record->priority_ <= highest)
-      result &= record->start_();
-    run_position_ = i + 1;
+    if (!record || record->priority_ < lowest || record->priority_ > highest) continue;
+    // A record without a start function counts as started once its band reached it.
+    record->started_ = true;
+    if (record->start_) result &= record->start_();
   }
   return result & 1;
 }
 
 void ModuleList::EndBand(int32 lowest, int32 highest)
 {
-  for (int32 i = run_position_ - 1; i >= 0; i--) {
+  // Only records whose start ran are ended: a start-up that stops between two bands must not end the
+  // modules of a later band.
+  for (int32 i = count_ - 1; i >= 0; i--) {
     ModuleRegister* record = entries_[i];
-    if (record && record->end_ && record->priority_ >= lowest && record->priority_ <= highest) record->end_();
+    if (!record || !record->started_ || record->priority_ < lowest || record->priority_ > highest) continue;
+    record->started_ = false;
+    if (record->end_) record->end_();
   }
 }
 

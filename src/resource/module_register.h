@@ -40,15 +40,14 @@ public:
   // lowest <= priority <= highest. 1 when all succeeded (a band without records included); 0 as soon
   // as one answers a value with bit 0 clear, and no later record is started.
   int32 StartBand(int32 lowest, int32 highest);
-  // Runs, in reverse list order, the end function of every record in [lowest, highest] among those
-  // that the last start run reached (the failing one included).
+  // Runs, in reverse list order, the end function of every record in [lowest, highest] whose start
+  // function ran (the failing one included) and has not been ended since.
   void EndBand(int32 lowest, int32 highest);
   int32 GetCount() const { return count_; }
 
 private:
   ModuleRegister* entries_[MODULELIST_CAPACITY] = {};
   int32 count_ = 0;
-  int32 run_position_ = 0; // one past the last entry the most recent start run reached
 };
 
 class ModuleRegister
@@ -76,4 +75,5 @@ private:
   ModuleStartFunction start_;
   ModuleEndFunction end_;
   uint32 mark_ = 0;
+  bool started_ = false; // its start ran and its end has not
 };

@@ -107,3 +107,18 @@ TEST(ModuleRegisterTest, FullListRefusesFurtherRecords)
 }
 
 } // namespace
+
+TEST(ModuleRegisterTest, EndsReachOnlyModulesWhoseStartRan)
+{
+  ModuleList list;
+  ModuleRegister a(1000, StartOk<1000>, End<1000>, &list);
+  ModuleRegister c(20000, StartOk<20000>, End<20000>, &list);
+  calls.clear();
+  EXPECT_EQ(list.StartBand(MODULEBAND_FIRST_LOW, MODULEBAND_FIRST_HIGH), 1);
+  // The start-up stopped before the third band: its module never started and is not ended.
+  list.EndBand(MODULEBAND_THIRD_LOW, MODULEBAND_THIRD_HIGH);
+  list.EndBand(MODULEBAND_FIRST_LOW, MODULEBAND_SECOND_HIGH);
+  // A module is ended once.
+  list.EndBand(MODULEBAND_FIRST_LOW, MODULEBAND_SECOND_HIGH);
+  EXPECT_EQ(calls, "s1000 e1000 ");
+}

@@ -35,7 +35,7 @@ bool FakeDialog(BaseContainer* settings)
 }
 
 std::vector<int32> g_redraws;
-void Editor(int32 id, int32, void*, int32)
+void EditorMethod(int32 id, int32, void*, int32)
 {
   if (id == EVMSG_DOCUMENTCHANGED) g_redraws.push_back(id);
 }
@@ -126,7 +126,7 @@ TEST_F(VertexWeightTest, WithoutAnActiveMapOneIsMadeAndAnnounced)
 {
   auto* inactive = static_cast<VertexmapTag*>(object->MakeTag(NODE_TYPE_VERTEXMAPTAG));
   GeEventEnable(true);
-  GeEventSetEditorMethod(Editor);
+  GeEventSetEditorMethod(EditorMethod);
   g_redraws.clear();
   const int32 dirty = object->GetDirty(DIRTY_DATA);
   ASSERT_TRUE(Run(0.5f, VERTEXWEIGHT_SET));
