@@ -235,6 +235,18 @@ void InChild(Body body)
     testing::ExitedWithCode(0), "");
 }
 
+// A layout file under the name whose reader leaves no document behind.
+void LayoutLeavingNoDocument(const char* name)
+{
+  std::vector<unsigned char> head = {'H', 'L', 'V', '6', 'L', 'A', 'Y', '6'};
+  head.resize(64);
+  app_test::WriteFile(app_test::InProgramFolder(name), head);
+  GetFileKind(FILEKIND_LAYOUT)->SetLoad([](const Filename&) {
+    GetWorld()->GetDocumentList().FlushAll();
+    return int32(1);
+  });
+}
+
 struct Failure
 {
   const char* what;
@@ -256,17 +268,9 @@ TEST_F(CalcmainTest, AFailingStepEndsTheStartUpAndTheShutDownFreesWhatExists)
     {"plug-in scan's GUI step", 20, [] { g_failingHook = "gui layout script"; }},
     {"third band", 21, [] { g_failingModule = 30000; }},
     {"layout", 24, [] { g_failingHook = "gui layout"; }},
-    {"template without active document", 27,
-     [] {
-       // A layout file under the template's name whose reader leaves no document behind.
-       std::vector<unsigned char> head = {'H', 'L', 'V', '6', 'L', 'A', 'Y', '6'};
-       head.resize(64);
-       app_test::WriteFile(app_test::InProgramFolder("Template.hlv"), head);
-       GetFileKind(FILEKIND_LAYOUT)->SetLoad([](const Filename&) {
-         GetWorld()->GetDocumentList().FlushAll();
-         return int32(1);
-       });
-     }},
+    {"template without active document", 27, [] { LayoutLeavingNoDocument("Template.hlv"); }},
+    // Last: the file stays in the program folder for the rows after it.
+    {"new document of the start", 25, [] { LayoutLeavingNoDocument("new.hlv"); }},
   };
   for (const Failure& failure : failures)
     InChild([&] {
