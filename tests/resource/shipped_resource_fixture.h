@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin/plugin_registrations.h"
 #include "resource/module_register.h"
 #include "resource/string_table.h"
 #include "system/ge_scripted_message_box.h"
@@ -35,6 +36,8 @@ protected:
   void TearDown() override
   {
     ModuleRegister::EndBand(MODULEBAND_FIRST_LOW, MODULEBAND_SECOND_HIGH);
+    // As the program's shut-down: the types the modules registered go last.
+    FreeTypeRegistrations();
     std::error_code ignored;
     std::filesystem::remove(link_, ignored);
     GeSetMessageBoxService(nullptr);
