@@ -18,11 +18,13 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
+#include "program_process_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using program_test::ReadFile;
+using program_test::Spawn;
 
 std::string FindOnPath(const char* name)
 {
@@ -49,15 +51,9 @@ fs::path ProgramPath()
 // The environment of the children: private runtime and data folders, and no forced video driver.
 std::vector<std::string> ChildEnvironment(const fs::path& base)
 {
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry; ++entry) {
-    const std::string item = *entry;
-    for (const char* drop : {"SDL_VIDEODRIVER=", "XDG_RUNTIME_DIR=", "XDG_DATA_HOME=", "DISPLAY=",
-                             "WAYLAND_DISPLAY=", "HALVANE_HOME="})
-      if (item.rfind(drop, 0) == 0) goto skip;
-    environment.push_back(item);
-  skip:;
-  }
+  std::vector<std::string> environment =
+    program_test::EnvironmentWithout({"SDL_VIDEODRIVER=", "XDG_RUNTIME_DIR=", "XDG_DATA_HOME=", "DISPLAY=",
+                                      "WAYLAND_DISPLAY=", "HALVANE_HOME="});
   environment.push_back("XDG_RUNTIME_DIR=" + (base / "run").string());
   environment.push_back("XDG_DATA_HOME=" + (base / "data").string());
   // A program folder of its own that holds the program's resource files.
@@ -67,36 +63,6 @@ std::vector<std::string> ChildEnvironment(const fs::path& base)
   fs::create_directory_symlink(ProgramPath().parent_path() / "resource", home / "resource", ignored);
   environment.push_back("HALVANE_HOME=" + home.string());
   return environment;
-}
-
-pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-            const fs::path& output, const fs::path& folder)
-{
-  std::vector<char*> argv, envp;
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  return pid;
-}
-
-std::string ReadFile(const fs::path& path)
-{
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // The child of parent that runs the program (xvfb-run starts it as its own child).
@@ -154,7 +120,7 @@ TEST(WinTwoStarts, SecondStartsFileArrivesAtTheFirst)
   fs::permissions(base / "run", fs::perms::owner_all, fs::perm_options::replace);
   const auto environment = ChildEnvironment(base);
 
-  const pid_t first = Spawn({xvfb, "-a", program.string()}, environment, base / "first.out", base);
+  const pid_t first = Spawn({xvfb, "-a", program.string()}, environment, base / "first.out", base, true);
   ASSERT_GT(first, 0);
   const fs::path socket = base / "run" / "halvane" / "instance.sock";
   const bool listening = WaitFor([&] { return fs::exists(socket); }, 30);
@@ -163,7 +129,8 @@ TEST(WinTwoStarts, SecondStartsFileArrivesAtTheFirst)
 
   if (listening) {
     // The second start names its file relative to its own folder; it hands it over and ends.
-    const pid_t second = Spawn({program.string(), "scene one.hlv"}, environment, base / "second.out", base);
+    const pid_t second =
+      Spawn({program.string(), "scene one.hlv"}, environment, base / "second.out", base, true);
     ASSERT_GT(second, 0);
     EXPECT_EQ(WaitExit(second, 30), 0);
     const std::string expected = "halvane: open " + (base / "scene one.hlv").string() + "\n";
@@ -190,7 +157,7 @@ TEST(WinTwoStarts, WithoutADisplayTheProgramStartsAndEndsCleanly)
   const fs::path base = made;
   fs::create_directory(base / "run");
   fs::permissions(base / "run", fs::perms::owner_all, fs::perm_options::replace);
-  const pid_t pid = Spawn({program.string(), "some.hlv"}, ChildEnvironment(base), base / "out", base);
+  const pid_t pid = Spawn({program.string(), "some.hlv"}, ChildEnvironment(base), base / "out", base, true);
   ASSERT_GT(pid, 0);
   EXPECT_EQ(WaitExit(pid, 30), 0);
   // The association was written into the user's data folder given to it.

@@ -11,19 +11,12 @@
 #include <sys/wait.h>
 #include <vector>
 
-extern char** environ;
+#include "program_process_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path)
-{
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using program_test::ReadFile;
 
 // The number of the first line that starts with the prefix; -1 when none does.
 int LineStarting(const std::string& text, const std::string& prefix)
@@ -39,19 +32,8 @@ int LineStarting(const std::string& text, const std::string& prefix)
 int RunProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                const fs::path& output, const fs::path& folder)
 {
-  std::vector<char*> argv, envp;
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
+  const pid_t pid = program_test::Spawn(arguments, environment, output, folder);
+  if (pid < 0) return -1;
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -71,15 +53,9 @@ TEST(StartupHeadless, AFreshProgramFolderRunsEveryStep)
   fs::create_directory_symlink(fs::path(HALVANE_SOURCE_DIR) / "resource", home / "resource");
   fs::copy_file(fs::path(HALVANE_TEST_PLUGIN_DIR) / "accepting.so", home / "plugins" / "accepting.so");
 
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry; ++entry) {
-    const std::string item = *entry;
-    bool dropped = false;
-    for (const char* drop : {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "HALVANE_HOME=",
-                             "XDG_RUNTIME_DIR=", "XDG_DATA_HOME=", "HLV_TEST_PLUGIN_LOG="})
-      dropped = dropped || item.rfind(drop, 0) == 0;
-    if (!dropped) environment.push_back(item);
-  }
+  std::vector<std::string> environment =
+    program_test::EnvironmentWithout({"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "HALVANE_HOME=",
+                                      "XDG_RUNTIME_DIR=", "XDG_DATA_HOME=", "HLV_TEST_PLUGIN_LOG="});
   const fs::path log = base / "plugin.log";
   environment.push_back("HALVANE_HOME=" + home.string());
   environment.push_back("XDG_RUNTIME_DIR=" + (base / "run").string());
