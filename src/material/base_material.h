@@ -30,16 +30,28 @@ enum : int32
   MATERIAL_CHANNEL_COUNT = 13,
 };
 
-// One channel of a Material: so far the name of its texture file.
+// One channel of a Material: so far the name of its texture file, or the shader that colours it in
+// place of a texture. The channel owns its shader; a copy of the channel holds a clone of it.
 class BaseChannel
 {
 public:
+  BaseChannel() = default;
+  BaseChannel(const BaseChannel&) = delete;
+  BaseChannel& operator=(const BaseChannel&) = delete;
+  ~BaseChannel();
+
   const String& GetTextureName() const { return textureName_; }
   void SetTextureName(const String& name) { textureName_ = name; }
-  bool HasTexture() const { return textureName_.GetLength() > 0; }
+  bool HasTexture() const { return textureName_.GetLength() > 0 || shader_ != nullptr; }
+  BaseList2D* GetShader() const { return shader_; }
+  // Deletes the shader the channel had and takes this one (null: none).
+  void SetShader(BaseList2D* shader);
+  // The texture name and a clone of the shader into the destination; false when the clone fails.
+  bool CopyTo(BaseChannel* destination, int32 flags, AliasTable* translator) const;
 
 private:
   String textureName_;
+  BaseList2D* shader_ = nullptr;
 };
 
 class BaseMaterial : public BaseList2D

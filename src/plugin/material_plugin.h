@@ -1,13 +1,14 @@
 // Material and shader plug-ins: the material (PluginMaterial) and channel shader (PluginShader) classes
-// whose render operations call the plug-in's, the list of problems a render collects for materials
-// whose plug-in is missing, and the registration of both families.
+// whose render operations call the plug-in's record, the list of problems a render collects for
+// materials whose plug-in is missing, and the registration of both families (plug-in types 3 and 2)
+// through the one path of every plug-in type.
 #pragma once
 
 #include <vector>
 
 #include "foundation/ge_string.h"
 #include "foundation/ge_vector.h"
-#include "hlv_plugin.h"
+#include "hlv_material_plugin.h"
 #include "material/base_material.h"
 
 class BaseContainer;
@@ -18,26 +19,14 @@ constexpr int32 NODE_TYPE_PLUGINSHADER = 5707;
 // The text after a material's name in the problem entry of a missing plug-in.
 constexpr int32 IDS_PLUGIN_MISSING = 13584;
 
-// Answers of InitRender besides 0.
-enum : int32
-{
-  INITRENDER_OUT_OF_MEMORY = -100,
-  INITRENDER_PLUGIN_MISSING = -101,
-};
-
-// Messages of plug-in materials.
-enum : int32
-{
-  MSG_MATERIAL_TAKE_SETTINGS = 112000, // data: the container the settings came from
-  MSG_MATERIAL_GIVE_SETTINGS = 112001, // data: the container the plug-in fills with its data
-  MSG_MATERIAL_RENDER_PREPARE = 112004,
-};
-
 // The undo entry a material change is recorded with.
 constexpr int32 UNDO_MATERIAL_DATA = 5;
 
-// Render info bit: the material's colour for kind 2 is white.
-constexpr int32 MATERIAL_RENDERINFO_WHITE_BUMP = 0x20000000;
+// Chunks of old files inside a plug-in material: its old material data (dropped) and an old plug-in
+// material, which loads as a standard material with a shader in its colour channel.
+constexpr int32 CHUNK_OLD_MATERIAL_DATA = 5704;
+constexpr int32 CHUNK_OLD_MATERIAL_TIMING = 5705;
+constexpr int32 CHUNK_OLD_PLUGIN_MATERIAL = 5706;
 
 // The problems of one render: one text per missing plug-in material, each text once.
 class RenderProblemList
@@ -59,58 +48,20 @@ struct RenderInitData
   RenderProblemList* problems = nullptr;
 };
 
-// The material a plug-in attaches to a plug-in material.
-class MaterialPlugin : public PluginDataBase
-{
-public:
-  virtual int32 GetRenderInfo(BaseMaterial* material)
-  {
-    (void)material;
-    return 0;
-  }
-  // The render data block is the material's own (PluginMaterial::GetRenderData) when this is called.
-  virtual int32 InitRender(BaseMaterial* material, const RenderInitData* data)
-  {
-    (void)material, (void)data;
-    return 0;
-  }
-  virtual void FreeRender(BaseMaterial* material) { (void)material; }
-};
-
-// The shader a plug-in attaches to a channel shader.
-class ShaderPlugin : public PluginDataBase
-{
-public:
-  virtual int32 GetRenderInfo(BaseList2D* shader)
-  {
-    (void)shader;
-    return 0;
-  }
-  virtual int32 InitRender(BaseList2D* shader, const RenderInitData* data)
-  {
-    (void)shader, (void)data;
-    return 0;
-  }
-  virtual void FreeRender(BaseList2D* shader) { (void)shader; }
-  // The channel's colour at the sample; the channel data is the channel sampler's.
-  virtual Vector Output(BaseList2D* shader, void* channelData)
-  {
-    (void)shader, (void)channelData;
-    return Vector();
-  }
-};
-
 class PluginMaterial : public BaseMaterial
 {
 public:
   ~PluginMaterial() override;
-  // The plug-in id of the first record, else the class id.
+  // The plug-in id of the first item, else the class id.
   int32 GetType() const override;
   int32 GetDiskType() const override { return NODE_TYPE_PLUGINMATERIAL; }
   bool IsInstanceOf(int32 type) const override;
+  int32 GetPluginType() const override { return PLUGINTYPE_MATERIAL; }
   bool GetPluginFlag() const override { return true; }
   Atom* GetClone(int32 flags, AliasTable* translator) override;
 
+  // The chunks of old files (CHUNK_OLD_*) before the element's own.
+  bool ReadChunk(HyperFile* file, int32 id, int32 level) override;
   bool Message(int32 id, void* data) override;
   // Tells the plug-in (MSG_UPDATE) before the value is set.
   bool SetParameter(const ParameterId& id, const ContainerData& value, int32 flags) override;
@@ -118,7 +69,11 @@ public:
   // material without its plug-in is equal to any of its type.
   bool Compare(const BaseMaterial* other) const override;
 
-  MaterialPlugin* GetPlugin() const;
+  // The render's preparation: the plug-in is asked for its textures (MSG_MATERIAL_COLLECT_TEXTURES
+  // with the document's file, the material's name and the caller's list and flags).
+  bool CollectTextures(BaseDocument* document, void* list, int32 flags);
+  // 1 without the plug-in.
+  int32 CheckShaders(int32 a, int32 b, int32 c, int32 d);
   int32 GetRenderInfo();
   // The render's set-up: without the plug-in, the material is listed among the render's problems (and
   // renders as the base material); with it, the render data block is made from the settings and the
@@ -127,6 +82,15 @@ public:
   void FreeRender();
   // The render data block of a running render; null outside one.
   BaseContainer* GetRenderData() const { return renderData_; }
+  void RenderNotify(void* a, void* b);
+  // The sample operations of the render threads; without the plug-in they leave the sample as it is,
+  // CalcSurface excepted, which makes the surface white.
+  void Displace(VolumeData* sample);
+  void ChangeNormal(VolumeData* sample);
+  VolumeData* CalcSurface(VolumeData* sample);
+  void CalcTransparency(VolumeData* sample);
+  void CalcAlpha(VolumeData* sample);
+  void CalcVolumetric(VolumeData* sample);
   // Whether the material takes part in a render pass of the kind.
   bool HasRenderCapability(int32 kind);
   // The material's colour of a kind (-1: the base answer, black).
@@ -140,6 +104,12 @@ public:
   static ListNode* Alloc();
 
 private:
+  using SampleCall = void (*MaterialPluginRecord::*)(PluginDataBase*, BaseMaterial*, VolumeData*);
+  const MaterialPluginRecord* Record(PluginDataBase** instance) const;
+  // One sample operation of the first item's record, when the plug-in has it.
+  void CallSample(SampleCall call, VolumeData* sample);
+  bool ReadOldPluginMaterial(HyperFile* file, int32 level);
+
   BaseContainer* renderData_ = nullptr;
 };
 
@@ -151,28 +121,38 @@ public:
   int32 GetDiskType() const override { return NODE_TYPE_PLUGINSHADER; }
   int32 GetBaseType() const override { return NODE_TYPE_PLUGINSHADER; }
   bool IsInstanceOf(int32 type) const override;
+  int32 GetPluginType() const override { return PLUGINTYPE_SHADER; }
   bool GetPluginFlag() const override { return true; }
   Atom* GetClone(int32 flags, AliasTable* translator) override;
   bool Message(int32 id, void* data) override;
+  // The shader's region of the world's icon bitmap.
+  bool GetIcon(IconData* icon) const override;
 
-  ShaderPlugin* GetPlugin() const;
   int32 GetRenderInfo();
   // INITRENDER_PLUGIN_MISSING without the plug-in.
   int32 InitRender(const RenderInitData* data);
   void FreeRender();
+  // True without the plug-in.
+  bool Check(int32 a, int32 b, int32 c, int32 d);
   // Black without the plug-in.
-  Vector Output(void* channelData);
+  Vector Output(const ChannelData* data);
+  // The channel sampler's own form: a sample filled from the point, normal and texture coordinate and
+  // two values.
+  Vector Output(const Vector& point, const Vector& normal, const Vector& uvw, Real offset, Real scale);
 
   static ListNode* Alloc();
+
+private:
+  const ShaderPluginRecord* Record(PluginDataBase** instance) const;
 };
 
-using MaterialPluginAllocator = PluginDataBase* (*)();
-
-// Register a material (registry type 8) or shader (registry type 9) plug-in: nodes of the id are
-// PluginMaterial or PluginShader nodes holding what the allocator makes. False, with nothing left
-// registered, for id 0, a taken id or a missing allocator.
-bool RegisterMaterialPlugin(int32 id, const String& name, int32 info, MaterialPluginAllocator allocator,
+// Register one of the program's own materials (registry type 8) or shaders (registry type 9) through
+// the interface library, as a plug-in registers it: nodes of the id are PluginMaterial or PluginShader
+// nodes holding what the allocator makes (a MaterialData or ShaderData). False, with nothing left
+// registered, for a refused registration (id 0, a taken id, a missing allocator).
+bool RegisterMaterialPlugin(int32 id, const String& name, int32 info, PluginDataAllocator allocator,
                             int32 level);
-bool RegisterShaderPlugin(int32 id, const String& name, int32 info, MaterialPluginAllocator allocator,
+bool RegisterShaderPlugin(int32 id, const String& name, int32 info, PluginDataAllocator allocator,
                           int32 level);
+// Deletes every material and shader entry of the plug-in tree, which withdraws their registrations.
 void FreeMaterialPlugins();

@@ -9,6 +9,7 @@
 #include "foundation/ge_memory.h"
 #include "foundation/ge_registry.h"
 #include "foundation/hyper_file.h"
+#include "hlv_material_plugin.h"
 #include "scene/base_list2d.h"
 #include "system/ge_plugin_library.h"
 
@@ -323,6 +324,19 @@ constexpr int32 FILE_VERSION_PLUGIN_ITEMS = 7500;
 constexpr int32 OLD_MATERIAL_CHUNK = 5706;
 constexpr int32 KEY_DISK_TYPE = 5521;
 
+// Before a plug-in reads data of an old file: the node's container, when the plug-in's record says the
+// file holds it first, and the message that the data to come is old. False when the container cannot
+// be read.
+bool PrepareOldPluginData(BaseList2D* node, HyperFile* file, intptr_t value)
+{
+  if (node->HasContainerFlag() && !file->ReadContainer(&node->GetSettings(), true)) return false;
+  OldPluginData old;
+  old.file = file;
+  old.value = value;
+  node->Message(MSG_OLD_PLUGIN_DATA, &old);
+  return true;
+}
+
 // The old material channel plug-ins that later versions merged.
 int32 MapOldMaterialPlugin(int32 id)
 {
@@ -408,6 +422,9 @@ bool PluginLayer::ReadPluginRecord(BaseList2D* node, HyperFile* file, int32 id, 
       SetUp(item, plugin, node);
     }
   }
+  if (id == OLD_MATERIAL_CHUNK && oldFile && item.record != nullptr &&
+      !PrepareOldPluginData(node, file, pluginId))
+    return true;
   if (item.record != nullptr) {
     if (hasData && item.record->Read != nullptr &&
         !item.record->Read(item.instance, node, file, pluginLevel)) {
@@ -610,3 +627,26 @@ BaseBitmap* g_worldIconBitmap = nullptr;
 
 void SetWorldIconBitmap(BaseBitmap* bitmap) { g_worldIconBitmap = bitmap; }
 BaseBitmap* GetWorldIconBitmap() { return g_worldIconBitmap; }
+
+bool PluginLayer::ReadPluginData(HyperFile* file, intptr_t value, int32 pluginId, int32 level)
+{
+  BaseList2D* node = AsNode();
+  if (file == nullptr || node == nullptr) return false;
+  const bool oldFile = file->GetFileVersion() < FILE_VERSION_PLUGIN_ITEMS;
+  String name;
+  if (oldFile && !file->ReadString(&name)) return false;
+  if (items_.empty()) {
+    if (!Require(0)) {
+      file->SetError(ELEMENT_ERROR_MEMORY);
+      return false;
+    }
+    items_.front().id = pluginId;
+    SetUp(items_.front(), FindRegistration(pluginId), node);
+  }
+  PluginLayerItem& item = items_.front();
+  if (item.record == nullptr) return ReadPreserved(node, file, item, pluginId, name, level);
+  if (oldFile && !PrepareOldPluginData(node, file, value)) return false;
+  if (item.record->Read != nullptr && !item.record->Read(item.instance, node, file, level)) return false;
+  file->SkipToEndChunk();
+  return true;
+}

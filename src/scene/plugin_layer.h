@@ -146,6 +146,12 @@ public:
   virtual bool GetPluginFlag() const { return false; }
   // True when the first item's record says old files hold the node's container ahead of its data.
   bool HasContainerFlag() const;
+  // Reads one plug-in's data for the node outside the chunk loop (the conversion of old plug-in
+  // materials): without items, one is made for the id. Files older than the plug-in items hold the
+  // plug-in's name first, and the plug-in is told (MSG_OLD_PLUGIN_DATA with the file and the value) before
+  // it reads. A plug-in that is not registered keeps its data as read and is reported missing. False
+  // when the plug-in's read fails or memory runs out.
+  bool ReadPluginData(HyperFile* file, intptr_t value, int32 pluginId, int32 level);
 
 protected:
   // One chunk per item. A preserved item goes out with the level, id and name it was read with.
