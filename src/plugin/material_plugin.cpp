@@ -141,7 +141,9 @@ bool PluginMaterial::ReadChunk(HyperFile* file, int32 id, int32 level)
     return true;
   }
   if (id == CHUNK_OLD_PLUGIN_MATERIAL) {
-    if (level >= 0) ReadOldPluginMaterial(file, level);
+    // A plug-in that could not read its data leaves the file in the middle of the chunk.
+    if (level >= 0 && !ReadOldPluginMaterial(file, level) && file->GetError() == HYPERFILE_ERROR_NONE)
+      file->SetError(HYPERFILE_ERROR_FORMAT);
     return true;
   }
   return BaseMaterial::ReadChunk(file, id, level);

@@ -19,6 +19,7 @@
 #include "plugin/plugin_api_table.h"
 #include "plugin/plugin_entry.h"
 #include "plugin/plugin_host.h"
+#include "plugin/register_plugin.h"
 #include "plugin_folder_support.h"
 #include "resource/ge_load_string.h"
 #include "resource/parameter_id.h"
@@ -148,9 +149,16 @@ TEST_F(MaterialPluginTest, TheProgramsOwnClassesRegisterAsEntriesOfTheirPluginTy
   EXPECT_FALSE(RegisterMaterialPlugin(MARBLE, String("again"), 0, Marble::Alloc, 0));
   EXPECT_FALSE(RegisterMaterialPlugin(0, String("none"), 0, Marble::Alloc, 0));
   EXPECT_FALSE(RegisterShaderPlugin(1900009, String("empty"), 0, nullptr, 0));
+  MaterialPluginRecord record;
+  FillMaterialPluginCallbacks(&record, Marble::Alloc, 0, 0, HLV_API_VERSION);
+  const String shortName("short");
+  EXPECT_FALSE(RegisterPluginInternal(PLUGINTYPE_MATERIAL, 1900009, &shortName, &record, 8));
+  EXPECT_FALSE(RegisterPluginInternal(PLUGINTYPE_SHADER, -5, &shortName, &record, int32(sizeof record)));
   EXPECT_EQ(RegistryFind(MARBLE, REGISTRYTYPE_MATERIAL), registered);
   EXPECT_EQ(FindPluginEntry(1900009, PLUGINTYPE_ANY), nullptr);
   EXPECT_EQ(FindPluginEntry(0, PLUGINTYPE_MATERIAL), nullptr);
+  EXPECT_EQ(FindPluginEntry(-5, PLUGINTYPE_SHADER), nullptr);
+  EXPECT_EQ(RegistryFind(1900009, REGISTRYTYPE_MATERIAL), nullptr);
   // A shader may share a material's id: ids are unique per plug-in type.
   EXPECT_TRUE(RegisterShaderPlugin(MARBLE, String("Marble shader"), 0, Stripes::Alloc, 0));
 
@@ -358,8 +366,21 @@ TEST_F(MaterialPluginTest, OtherOldPluginMaterialsReadIntoTheMaterialItself)
   EXPECT_EQ(node->GetDown(), nullptr);
   delete node;
 
+  // Damaged data of a registered one fails the read.
+  node = static_cast<PluginMaterial*>(PluginMaterial::Alloc());
+  EXPECT_NE(ReadChunkInto(
+              node, CHUNK_OLD_PLUGIN_MATERIAL, 0,
+              [](HyperFile* file) {
+                file->WriteInt(MARBLE);
+                file->WriteString(String("Marble"));
+                file->WriteContainer(BaseContainer());
+                file->WriteString(String("not a number"));
+              },
+              7000),
+            HYPERFILE_ERROR_NONE);
+  delete node;
+
   // A missing one keeps its data and is reported; so is the shader of a converted one.
-  Filename unused;
   int32 error = ReadChunkInto(
     node = static_cast<PluginMaterial*>(PluginMaterial::Alloc()), CHUNK_OLD_PLUGIN_MATERIAL, 0,
     [](HyperFile* file) { WriteOldPluginMaterial(file, 1900077, 5); }, 7000);
