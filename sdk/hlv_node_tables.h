@@ -57,6 +57,10 @@ HLV_SLOT(ApiHyperFile, ReadFloat, 25);
 HLV_SLOT(ApiHyperFile, GetError, 38);
 static_assert(sizeof(ApiHyperFile) == 51 * sizeof(void*));
 
+// The Atom of an element handed to a plug-in: the host's element classes begin with it, so it stands
+// at the element's address.
+inline Atom* HlvAtom(BaseList2D* node) { return reinterpret_cast<Atom*>(node); }
+
 // A plug-in's values in its chunk; false without the host's table.
 bool HlvWriteInt(HyperFile* file, int32 value);
 bool HlvWriteFloat(HyperFile* file, Real value);
@@ -69,3 +73,20 @@ int32 HlvGetFileError(HyperFile* file);
 int32 HlvGetNodeType(Atom* node);
 // The plug-in id of item index of an element; 0 outside the items or without the host's table.
 int32 HlvGetPluginId(BaseList2D* node, int32 index);
+// The element's disk type; 0 without the host's table.
+int32 HlvGetDiskType(Atom* node);
+// Deletes an element (null is ignored).
+void HlvFreeNode(Atom* node);
+// A new plug-in node (GRAPHNODE_INFO_LEAN in flags: a lean one) with one item per id, or none for a
+// null list; null when an id is not a registered graph node or without the host's table.
+BaseList2D* HlvAllocPluginNode(int32 flags, const int32* ids, int32 count);
+// The instance and the record of item index; null outside the items or without the host's table.
+void* HlvGetPluginRecordData(BaseList2D* node, int32 index);
+const NodeData* HlvGetItemRecord(BaseList2D* node, int32 index);
+// The record of item index of the element that owns the instance.
+const NodeData* HlvGetItem(void* instance, int32 index);
+// The plug-in's word of a plug-in node; null for other elements or without the host's table.
+void* HlvGetUserData(BaseList2D* node);
+void HlvSetUserData(BaseList2D* node, void* data);
+// The element's display name into out; out, or null without the host's table.
+String* HlvGetDisplayName(String* out, BaseList2D* node);

@@ -18,6 +18,7 @@
 #include "objects/camera_object.h"
 #include "objects/null_object.h"
 #include "objects/particle_object.h"
+#include "plugin/graph_plugin.h"
 #include "plugin/object_plugin.h"
 #include "plugin/tag_plugin.h"
 #include "plugin/track_plugin.h"
@@ -284,8 +285,8 @@ const BuiltinClass TABLE[] = {
   {110306, LIST, ViewPanel::Alloc, nullptr},             // v6_viewpanel
   {110059, LIST, AllocDocument, nullptr},             // v6_basedocument
   // Host classes of plug-in elements; the last one the scene-hook node.
-  {110061, REGISTRYTYPE_GRAPH_NODE, nullptr, nullptr},
-  {110062, REGISTRYTYPE_GRAPH_NODE, nullptr, nullptr},
+  {110061, REGISTRYTYPE_GRAPH_NODE, PluginLayerNode::Alloc, nullptr},
+  {110062, REGISTRYTYPE_GRAPH_NODE, PluginNode::Alloc, nullptr},
   {110065, REGISTRYTYPE_GRAPH_NODE, AllocPluginSceneHook, nullptr},
 };
 // clang-format on

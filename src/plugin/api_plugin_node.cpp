@@ -1,51 +1,18 @@
-// The plug-in node table and the chunked-file slots of plug-in data: the host functions behind them,
-// the plug-in node classes that AllocPluginNode makes, and the filler of both tables.
+// The plug-in node table and the chunked-file slots of plug-in data: the host functions behind them and
+// the filler of both tables. AllocPluginNode makes the graph node classes.
 #include <new>
 
 #include "foundation/atom.h"
 #include "foundation/hyper_file.h"
 #include "hlv_node_tables.h"
 #include "hlv_plugin.h"
+#include "plugin/graph_plugin.h"
 #include "plugin/plugin_api_table.h"
-#include "scene/base_list4d.h"
 
 namespace {
 
-constexpr int32 NODE_TYPE_PLUGIN_NODE = 110061;
-constexpr int32 NODE_TYPE_PLUGIN_ELEMENT = 110062;
-constexpr int32 NODE_TYPE_BASELIST4D = 110051;
-constexpr int32 PLUGIN_NODE_LIGHT = 0x40000000;
-
-// A light plug-in node: plug-in items and a word for the plug-in.
-class PluginNode : public BaseList2D
-{
-public:
-  int32 GetType() const override { return NODE_TYPE_PLUGIN_NODE; }
-  bool IsInstanceOf(int32 type) const override
-  {
-    return type == NODE_TYPE_PLUGIN_NODE || type == NODE_TYPE_ATOM;
-  }
-  void* user = nullptr;
-};
-
-// A full plug-in element: a named element that keeps its children.
-class PluginElement : public BaseList4D
-{
-public:
-  int32 GetType() const override { return NODE_TYPE_PLUGIN_ELEMENT; }
-  bool IsInstanceOf(int32 type) const override
-  {
-    return type == NODE_TYPE_PLUGIN_ELEMENT || type == NODE_TYPE_BASELIST4D || BaseList4D::IsInstanceOf(type);
-  }
-  void* user = nullptr;
-};
-
-void** UserWord(BaseList2D* node)
-{
-  if (auto* light = dynamic_cast<PluginNode*>(node)) return &light->user;
-  if (auto* full = dynamic_cast<PluginElement*>(node)) return &full->user;
-  return nullptr;
-}
+// The plug-in's word of the two plug-in node classes; null for every other element.
+GraphNodeBase* GraphNodeOf(BaseList2D* node) { return dynamic_cast<GraphNodeBase*>(node); }
 
 int32 GetType(Atom* node)
 {
@@ -65,17 +32,7 @@ void Free(Atom* node) { delete node; }
 
 BaseList2D* AllocPluginNode(int32 flags, const int32* ids, int32 count)
 {
-  BaseList2D* node = nullptr;
-  if ((flags & PLUGIN_NODE_LIGHT) != 0)
-    node = new (std::nothrow) PluginNode;
-  else
-    node = new (std::nothrow) PluginElement;
-  if (node == nullptr) return nullptr;
-  if (ids != nullptr && !node->AttachMany(ids, count)) {
-    delete node;
-    return nullptr;
-  }
-  return node;
+  return AllocGraphNode(flags, ids, count);
 }
 
 void* GetPluginRecordData(BaseList2D* node, int32 index)
@@ -102,13 +59,13 @@ const NodeData* GetItem(void* instance, int32 index)
 
 void* GetUserData(BaseList2D* node)
 {
-  void** word = UserWord(node);
-  return word != nullptr ? *word : nullptr;
+  GraphNodeBase* graphNode = GraphNodeOf(node);
+  return graphNode != nullptr ? graphNode->GetUserWord() : nullptr;
 }
 
 void SetUserData(BaseList2D* node, void* data)
 {
-  if (void** word = UserWord(node)) *word = data;
+  if (GraphNodeBase* graphNode = GraphNodeOf(node)) graphNode->SetUserWord(data);
 }
 
 String* GetDisplayName(String* out, BaseList2D* node)

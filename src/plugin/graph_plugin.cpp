@@ -1,66 +1,100 @@
-// Graph node classes, their child lists in files and copies, and their registrations.
+// Graph node classes, their child lists in files and copies, and the registration of plug-in type 16.
 #include "plugin/graph_plugin.h"
 
+#include <cstring>
 #include <new>
 
-#include "bitmap/base_bitmap.h"
 #include "foundation/ge_list_head.h"
-#include "foundation/ge_registry.h"
 #include "foundation/hyper_file.h"
+#include "plugin/node_plugin_entry.h"
 #include "plugin/node_registrations.h"
+#include "plugin/register_plugin.h"
 
-namespace {
+GraphNodeBase::~GraphNodeBase() { FreePluginRecords(this); }
 
-NodeRegistrations<GraphNodeRegistration>& Registrations()
+int32 GraphNodeBase::GetType() const { return PluginNodeType(*this, GetDiskType()); }
+
+bool GraphNodeBase::WriteChildren(HyperFile* file)
 {
-  static NodeRegistrations<GraphNodeRegistration> registrations(REGISTRYTYPE_GRAPH_NODE);
-  return registrations;
-}
-
-bool WriteChildren(const ListNode* node, HyperFile* file)
-{
-  if (node->GetDown() == nullptr) return true;
+  if (GetDown() == nullptr) return true;
   if (!file->WriteChunkStart(CHUNK_LIST, 0)) return false;
-  for (ListNode* child = node->GetDown(); child != nullptr; child = child->GetNext())
+  for (ListNode* child = GetDown(); child != nullptr; child = child->GetNext())
     if (!child->WriteObject(file)) return false;
   return file->WriteChunkEnd();
 }
 
-// A list chunk read into a list of its own, whose children then move under the node in their order.
-// Nodes of this family are made here: they are registered under their plug-in ids only.
-class ChildReader : public GeListHead
+bool GraphNodeBase::ReadChildren(HyperFile* file, int32 level)
 {
-public:
-  bool ReadChunk(HyperFile* file, int32 id, int32 level) override
-  {
-    if (id != NODE_TYPE_PLUGINNODE) return GeListHead::ReadChunk(file, id, level);
-    auto* child = new (std::nothrow) PluginNode;
-    if (child == nullptr) {
-      file->SetError(ELEMENT_ERROR_MEMORY);
-      return true;
-    }
-    InsertLast(child);
-    child->ReadObject(file, false);
-    return true;
-  }
-};
-
-bool ReadChildren(ListNode* node, HyperFile* file, int32 level)
-{
-  ChildReader children;
-  if (!children.GeListHead::Read(file, CHUNK_LIST, level)) return false;
+  GeListHead children;
+  if (!children.Read(file, CHUNK_LIST, level)) return false;
   while (ListNode* child = children.GetFirst()) {
     child->Remove();
-    child->InsertUnderLast(node);
+    child->InsertUnderLast(this);
   }
   return true;
 }
 
-} // namespace
+bool GraphNodeBase::CopyChildren(Atom* destination, int32 flags, AliasTable* translator) const
+{
+  if ((flags & COPY_NO_CHILDREN) != 0) return true;
+  auto* target = dynamic_cast<ListNode*>(destination);
+  return target != nullptr && CopyChildrenTo(target, flags, translator);
+}
 
-PluginNode::~PluginNode() { FreePluginRecords(this); }
+bool PluginLayerNode::IsInstanceOf(int32 type) const
+{
+  return type == GetType() || type == NODE_TYPE_PLUGINLAYERNODE || type == NODE_TYPE_PLUGINLAYER ||
+         type == NODE_TYPE_ATOM;
+}
 
-int32 PluginNode::GetType() const { return PluginNodeType(*this, NODE_TYPE_PLUGINNODE); }
+bool PluginLayerNode::Write(HyperFile* file)
+{
+  return file != nullptr && ListNode::Write(file) && WritePluginRecords(this, file) && WriteChildren(file);
+}
+
+bool PluginLayerNode::Read(HyperFile* file, int32 id, int32 level)
+{
+  if (file == nullptr) return false;
+  if (ReadPluginRecord(this, file, id, level)) return true;
+  return id == CHUNK_LIST && ReadChildren(file, level);
+}
+
+bool PluginLayerNode::CopyData(Atom* destination, int32 flags, AliasTable* translator)
+{
+  auto* target = dynamic_cast<PluginLayerNode*>(destination);
+  if (target == nullptr || target == this) return false;
+  return CopyPluginRecordsTo(target, flags, translator) && CopyChildren(target, flags, translator);
+}
+
+Atom* PluginLayerNode::GetClone(int32 flags, AliasTable* translator)
+{
+  return FillClone(this, new (std::nothrow) PluginLayerNode, flags, translator);
+}
+
+bool PluginLayerNode::Message(int32 id, void* data) { return PluginMessage(this, id, data); }
+
+bool PluginLayerNode::GetParameter(const ParameterId& id, ContainerData& value, int32 flags)
+{
+  return (flags & PARAMFLAG_HANDLED) != 0 || PluginGetParameter(this, id, value, flags);
+}
+
+bool PluginLayerNode::SetParameter(const ParameterId& id, const ContainerData& value, int32 flags)
+{
+  return (flags & PARAMFLAG_HANDLED) != 0 || PluginSetParameter(this, id, value, flags);
+}
+
+bool PluginLayerNode::GetDescription(Description* description, int32 flags)
+{
+  if (description != nullptr) flags = PluginGetDescription(this, description, flags);
+  return Atom::GetDescription(description, flags);
+}
+
+int32 PluginLayerNode::GetSubLists(SubListRecord* table, int32 capacity)
+{
+  return table != nullptr ? PluginGetSubLists(this, table, capacity) : 0;
+}
+
+ListNode* PluginLayerNode::Alloc() { return new (std::nothrow) PluginLayerNode; }
 
 bool PluginNode::IsInstanceOf(int32 type) const
 {
@@ -68,20 +102,18 @@ bool PluginNode::IsInstanceOf(int32 type) const
          BaseList2D::IsInstanceOf(type);
 }
 
-bool PluginNode::Write(HyperFile* file) { return BaseList2D::Write(file) && WriteChildren(this, file); }
+bool PluginNode::Write(HyperFile* file) { return BaseList2D::Write(file) && WriteChildren(file); }
 
 bool PluginNode::Read(HyperFile* file, int32 id, int32 level)
 {
-  if (id == CHUNK_LIST) return ReadChildren(this, file, level);
+  if (id == CHUNK_LIST) return file != nullptr && ReadChildren(file, level);
   return BaseList2D::Read(file, id, level);
 }
 
 bool PluginNode::CopyData(Atom* destination, int32 flags, AliasTable* translator)
 {
-  if (!BaseList2D::CopyData(destination, flags, translator)) return false;
-  if ((flags & COPY_NO_CHILDREN) != 0) return true;
-  auto* target = static_cast<ListNode*>(static_cast<BaseList2D*>(destination));
-  return CopyChildrenTo(target, flags, translator);
+  return dynamic_cast<PluginNode*>(destination) != nullptr &&
+         BaseList2D::CopyData(destination, flags, translator) && CopyChildren(destination, flags, translator);
 }
 
 Atom* PluginNode::GetClone(int32 flags, AliasTable* translator)
@@ -91,34 +123,34 @@ Atom* PluginNode::GetClone(int32 flags, AliasTable* translator)
 
 ListNode* PluginNode::Alloc() { return new (std::nothrow) PluginNode; }
 
-bool RegisterGraphNodePlugin(int32 id, const String& name, int32 info, PluginDataBase* (*allocator)(),
-                             int32 level, const int32* substitutes, const BaseBitmap* icon)
+GraphNodeBase* AllocGraphNode(int32 flags, const int32* ids, int32 count)
 {
-  if ((info & GRAPHNODE_INFO_LEAN) != 0) return false;
-  // The count is the plug-in's: a list that does not even count itself is as damaged as a long one.
-  if (substitutes != nullptr && (substitutes[0] < 1 || substitutes[0] > GRAPHNODE_MAX_SUBSTITUTES))
-    return false;
-  std::unique_ptr<GraphNodeRegistration> registration =
-    Registrations().Make(id, name, level, PluginNode::Alloc, allocator);
-  if (registration == nullptr) return false;
-  registration->info = info;
-  if (substitutes != nullptr) {
-    registration->substitutes.reset(new (std::nothrow) int32[size_t(substitutes[0])]);
-    if (registration->substitutes == nullptr) return false;
-    for (int32 i = 0; i < substitutes[0]; ++i) registration->substitutes[size_t(i)] = substitutes[i];
+  GraphNodeBase* node = nullptr;
+  if ((flags & GRAPHNODE_INFO_LEAN) != 0)
+    node = new (std::nothrow) PluginLayerNode;
+  else
+    node = new (std::nothrow) PluginNode;
+  if (node == nullptr) return nullptr;
+  if (ids != nullptr && !node->AttachMany(ids, count)) {
+    delete node;
+    return nullptr;
   }
-  if (icon != nullptr) {
-    registration->icon.reset(new (std::nothrow) BaseBitmap);
-    if (registration->icon == nullptr || !const_cast<BaseBitmap*>(icon)->CopyTo(registration->icon.get()))
-      return false;
-    registration->plugin.icon = IconData(registration->icon.get(), 0, 0, registration->icon->GetWidth(),
-                                         registration->icon->GetHeight());
-  }
-  return Registrations().Add(std::move(registration));
+  return node;
 }
 
-const GraphNodeRegistration* FindGraphNodePlugin(int32 id) { return Registrations().Find(id); }
+namespace {
 
-void UnregisterGraphNodePlugin(int32 id) { Registrations().Remove(id); }
+// Type 16: the node entry keeps a copy of the record of the given size; its info chooses the class.
+bool RegisterGraphNodeType(int32 id, const String& name, const void* record, int32 recordSize,
+                           void* scriptContext)
+{
+  if (record == nullptr || recordSize < 0) return false;
+  int32 info = 0;
+  if (size_t(recordSize) >= sizeof info) std::memcpy(&info, record, sizeof info);
+  ListNode* (*allocator)() = (info & GRAPHNODE_INFO_LEAN) != 0 ? PluginLayerNode::Alloc : PluginNode::Alloc;
+  return RegisterNodePluginOfType(PLUGINTYPE_NODE, allocator, id, name, record, recordSize, scriptContext);
+}
 
-void FreeGraphNodePlugins() { Registrations().Clear(); }
+const PluginTypeRegistrar g_graphNode(PLUGINTYPE_NODE, RegisterGraphNodeType);
+
+} // namespace

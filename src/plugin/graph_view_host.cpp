@@ -5,6 +5,7 @@
 #include <new>
 
 #include "foundation/ge_registry.h"
+#include "plugin/plugin_api_table.h"
 
 namespace {
 
@@ -45,8 +46,62 @@ int32 RegisterDataTypeCopy(const DataTypeRecord* record, int32 size, const char*
   return 1;
 }
 
-ApiGraphViewHost g_hostTable = {RegisterValueTypeCopy, RegisterDataTypeCopy, GraphViewGetEngine};
+// Hooks have no id of their own: they are numbered from 1 in the order they come.
+int32 RegisterHookCopy(const GraphHookRecord* record, int32 size)
+{
+  if (record == nullptr || size < 1 || size > int32(sizeof(GraphHookRecord))) return 0;
+  GraphHookRecord copy{};
+  std::memcpy(static_cast<void*>(&copy), record, size_t(size));
+  if (copy.test == nullptr || copy.test(copy.user) == 0) return 0;
+  static int32 counter = 0;
+  auto* kept = new (std::nothrow) GraphHookRecord(copy);
+  if (kept == nullptr) return 0;
+  if (!RegistryAdd(counter + 1, REGISTRYTYPE_GRAPH_HOOK, kept)) {
+    delete kept;
+    return 0;
+  }
+  ++counter;
+  return 1;
+}
+
+void* GetNoEngine() { return nullptr; }
+
+// The engine's tables 1-11, as many words each as the host reserves, one after another, and the record
+// that holds them.
+constexpr int32 EngineOffset(int32 table)
+{
+  int32 offset = 0;
+  for (int32 i = 1; i < table; ++i) offset += HLV_GRAPH_TABLE_SLOTS[i];
+  return offset;
+}
+void* g_engineWords[EngineOffset(12)] = {};
+ApiGraphViewHost HostEntries()
+{
+  ApiGraphViewHost table{};
+  table.GetEngine = GetNoEngine;
+  table.RegisterHook = RegisterHookCopy;
+  table.RegisterValueType = RegisterValueTypeCopy;
+  table.RegisterDataType = RegisterDataTypeCopy;
+  return table;
+}
+ApiGraphViewHost g_hostTable = HostEntries();
+ApiGraphView g_view = {&g_hostTable,
+                       g_engineWords + EngineOffset(1),
+                       g_engineWords + EngineOffset(2),
+                       g_engineWords + EngineOffset(3),
+                       g_engineWords + EngineOffset(4),
+                       g_engineWords + EngineOffset(5),
+                       g_engineWords + EngineOffset(6),
+                       g_engineWords + EngineOffset(7),
+                       g_engineWords + EngineOffset(8),
+                       g_engineWords + EngineOffset(9),
+                       g_engineWords + EngineOffset(10),
+                       g_engineWords + EngineOffset(11)};
 ApiGraphViewHost* g_table = &g_hostTable;
+
+void FillMasterWord(PluginApiTable* table) { table->graphView = &g_view; }
+
+ApiTableFiller g_filler(10, FillMasterWord);
 
 template <typename Record>
 void FreeAll(int32 registryType)
@@ -75,15 +130,28 @@ ApiGraphViewHost* GetGraphViewHost() { return g_table; }
 
 void SetGraphViewHost(ApiGraphViewHost* table) { g_table = table; }
 
-void InstallGraphViewTables() { g_table = &g_hostTable; }
+void InstallGraphViewTables()
+{
+  g_view.host = &g_hostTable;
+  g_table = &g_hostTable;
+}
+
+ApiGraphView* GetGraphView() { return &g_view; }
 
 void FreeGraphViewRegistrations()
 {
+  FreeAll<GraphHookRecord>(REGISTRYTYPE_GRAPH_HOOK);
   FreeAll<ValueTypeRecord>(REGISTRYTYPE_GRAPH_VALUETYPE);
   FreeAll<DataTypeRecord>(REGISTRYTYPE_GRAPH_DATATYPE);
 }
 
 int32 GraphViewGetEngine() { return 0; }
+
+const GraphHookRecord* FindGraphHook(int32 number)
+{
+  RegistryEntry* entry = RegistryFind(number, REGISTRYTYPE_GRAPH_HOOK);
+  return entry != nullptr ? static_cast<const GraphHookRecord*>(entry->GetData()) : nullptr;
+}
 
 const ValueTypeRecord* FindGraphValueType(int32 id)
 {

@@ -8,8 +8,10 @@
 #pragma once
 
 #include "foundation/ge_types.h"
+#include "hlv_graph_view.h"
 
 // Registry types of the registered records (copies owned by the host).
+constexpr int32 REGISTRYTYPE_GRAPH_HOOK = 1001107;
 constexpr int32 REGISTRYTYPE_GRAPH_VALUETYPE = 1001108;
 constexpr int32 REGISTRYTYPE_GRAPH_DATATYPE = 1001109;
 // The GUI of the data types that the host registers for resource data types.
@@ -69,30 +71,22 @@ struct DataTypeRecord
   void* reserved[2];
 };
 
-// The table of the interface. Registrations answer non-zero on success.
-struct ApiGraphViewHost
-{
-  // Copies a record of 1 to sizeof(ValueTypeRecord) bytes when its id is set, its flags have both
-  // required bits (the placeholder excepted), its array functions are present and the id is new.
-  int32 (*RegisterValueType)(const ValueTypeRecord* record, int32 size);
-  // Copies a record of 1 to sizeof(DataTypeRecord) bytes when id, base type and both functions are set
-  // and the id is new; the first 31 characters of a name (null: none) are copied into it.
-  int32 (*RegisterDataType)(const DataTypeRecord* record, int32 size, const char* name);
-  int32 (*GetEngine)();
-};
-
 // The table callers go through; null when the interface is missing.
 ApiGraphViewHost* GetGraphViewHost();
 // Replaces the table (null: no interface); tests install stand-ins.
 void SetGraphViewHost(ApiGraphViewHost* table);
-// Installs the host's own table.
+// Installs the host's own tables: the node-graph record (word 37 of the master table) with zeroed engine
+// tables and the host's entries of the first, which callers then go through.
 void InstallGraphViewTables();
+// The node-graph record of the master table.
+ApiGraphView* GetGraphView();
 // Deletes every registered record.
 void FreeGraphViewRegistrations();
 // The host's engine function: no node-graph engine is installed.
 int32 GraphViewGetEngine();
 
-// The registered records, or null.
+// The registered records, or null (hooks by the number they were registered under, from 1).
+const GraphHookRecord* FindGraphHook(int32 number);
 const ValueTypeRecord* FindGraphValueType(int32 id);
 const DataTypeRecord* FindGraphDataType(int32 id);
 // Deletes one registered record; false when there is none.

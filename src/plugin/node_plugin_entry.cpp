@@ -5,7 +5,9 @@
 #include <cstring>
 #include <new>
 
+#include "bitmap/base_bitmap.h"
 #include "foundation/ge_registry.h"
+#include "hlv_graph_node.h"
 #include "plugin/object_plugin.h"
 #include "plugin/register_plugin.h"
 #include "plugin/tag_plugin.h"
@@ -50,22 +52,32 @@ void NodePluginEntry::WithdrawRegistration()
 bool NodePluginEntry::Register(const void* record, int32 recordSize, ListNode* (*allocator)(),
                                void* scriptContext, void* registryData)
 {
-  // A record shorter than the common part cannot be called; a shorter type part reads as null.
+  // A record shorter than the common part cannot be called; a shorter type part reads as null. A graph
+  // node record is of the plug-in's own size: what it lacks reads as null, and a longer one is kept whole.
+  const bool anySize = pluginType_ == PLUGINTYPE_NODE;
   if (record == nullptr || (allocator == nullptr && registryData == nullptr) || registryType_ == 0 ||
-      recordSize < int32(sizeof(NodeData)))
+      recordSize < (anySize ? 0 : int32(sizeof(NodeData))))
     return false;
-  std::memcpy(&record_, record, std::min(size_t(recordSize), sizeof record_));
+  if (anySize && size_t(recordSize) > sizeof record_) {
+    longRecord_.reset(new (std::nothrow) void*[(size_t(recordSize) + sizeof(void*) - 1) / sizeof(void*)]());
+    if (longRecord_ == nullptr) return false;
+    kept_ = reinterpret_cast<NodeData*>(longRecord_.get());
+    std::memcpy(static_cast<void*>(kept_), record, size_t(recordSize));
+  } else {
+    std::memcpy(static_cast<void*>(&record_), record, std::min(size_t(recordSize), sizeof record_));
+  }
+  if (!TakeHostCopies()) return false;
   if (scriptContext != nullptr) {
     SetScriptContext(scriptContext);
-    record_.node.head.script = scriptContext;
+    kept_->head.script = scriptContext;
   }
   registration_.id = GetPluginId();
   registration_.allocElement = allocator;
-  registration_.record = &record_.node;
-  registration_.level = GetNodeLevel(&record_.node);
+  registration_.record = kept_;
+  registration_.level = GetNodeLevel(kept_);
   registryData_ = registryData != nullptr ? registryData : &registration_;
-  if (!RegisterPluginEntry(this, GetPluginId(), GetName(), record_.node.head.info, registryType_,
-                           registryData_, &record_.node.head.name))
+  if (!RegisterPluginEntry(this, GetPluginId(), GetName(), kept_->head.info, registryType_, registryData_,
+                           &kept_->head.name))
     return false;
   registration_.name = GetName();
   // The registry answers the data of an id that is taken by another registration: that one stays.
@@ -73,6 +85,30 @@ bool NodePluginEntry::Register(const void* record, int32 recordSize, ListNode* (
   if (entry != nullptr && entry->GetData() == registryData_) return true;
   WithdrawPluginEntry(this, registryType_, registryData_);
   return false;
+}
+
+bool NodePluginEntry::TakeHostCopies()
+{
+  if (pluginType_ == PLUGINTYPE_NODE && kept_->head.hostBlock != nullptr) {
+    // The count is the plug-in's: a list that does not even count itself is as damaged as a long one.
+    const auto* given = static_cast<const int32*>(kept_->head.hostBlock);
+    const int32 count = given[0];
+    if (count < 1 || count > GRAPHNODE_MAX_SUBSTITUTES) return false;
+    substitutes_.reset(new (std::nothrow) int32[size_t(count)]);
+    if (substitutes_ == nullptr) return false;
+    std::copy(given, given + count, substitutes_.get());
+    kept_->head.hostBlock = substitutes_.get();
+  } else {
+    // Only a graph node's list is a block the host knows how to keep.
+    kept_->head.hostBlock = nullptr;
+  }
+  const bool hasIcon =
+    pluginType_ == PLUGINTYPE_OBJECT || pluginType_ == PLUGINTYPE_TAG || pluginType_ == PLUGINTYPE_NODE;
+  if (!hasIcon || kept_->head.icon == nullptr) return true;
+  icon_.reset(new (std::nothrow) BaseBitmap);
+  if (icon_ == nullptr || !kept_->head.icon->CopyTo(icon_.get())) return false;
+  kept_->head.icon = icon_.get();
+  return true;
 }
 
 bool RegisterNodePluginOfType(int32 pluginType, ListNode* (*allocator)(), int32 id, const String& name,

@@ -4,8 +4,12 @@
 // id are made by the type's host class and call that record. Deleting the entry withdraws both.
 #pragma once
 
+#include <memory>
+
 #include "plugin/plugin_entry.h"
 #include "scene/plugin_layer.h"
+
+class BaseBitmap;
 
 class NodePluginEntry : public PluginEntry
 {
@@ -14,13 +18,13 @@ public:
   NodePluginEntry(int32 pluginType, int32 id, const String& name, int32 registryType = 0);
   ~NodePluginEntry() override;
   int32 GetPluginType() const override { return pluginType_; }
-  void* GetRecord() const override { return const_cast<NodePluginRecord*>(&record_); }
+  void* GetRecord() const override { return kept_; }
   const NodePlugin& GetRegistration() const { return registration_; }
 
   // Copies the record (at most the node record size of the interface; what a shorter one lacks stays
-  // null) and enters the entry with the class allocator of the type, or (registryData given) with
-  // that data in the registry in place of the registration; false leaves nothing behind (the caller
-  // deletes the entry).
+  // null; graph nodes keep a record of any size whole) and enters the entry with the class allocator
+  // of the type, or (registryData given) with that data in the registry in place of the registration;
+  // false leaves nothing behind (the caller deletes the entry).
   bool Register(const void* record, int32 recordSize, ListNode* (*allocator)(), void* scriptContext,
                 void* registryData = nullptr);
 
@@ -30,10 +34,19 @@ protected:
   void WithdrawRegistration();
 
 private:
+  // The record's blocks that the host keeps copies of: a graph node's substitute id list and the icon
+  // of objects, tags and graph nodes. False for a bad list or a failed copy.
+  bool TakeHostCopies();
+
   int32 pluginType_;
   int32 registryType_;
   void* registryData_ = nullptr;
   NodePluginRecord record_;
+  // The host's copy: record_, or a block of its own for a graph node record longer than record_.
+  std::unique_ptr<void*[]> longRecord_;
+  NodeData* kept_ = &record_.node;
+  std::unique_ptr<int32[]> substitutes_;
+  std::unique_ptr<BaseBitmap> icon_;
   NodePlugin registration_;
 };
 

@@ -5,7 +5,6 @@
 
 #include "foundation/custom_data_type.h"
 #include "plugin/filter_plugin.h"
-#include "plugin/graph_plugin.h"
 #include "plugin/graph_view_host.h"
 #include "plugin/material_plugin.h"
 #include "plugin/plugin_entry.h"
@@ -15,7 +14,6 @@ void FreeTypeRegistrations()
 {
   FreeVideoPostPlugins();
   FreeMaterialPlugins();
-  FreeGraphNodePlugins();
   FreeBitmapFilterPlugins();
   FreeCustomGuiPlugins();
   FreeCustomDataTypes();

@@ -442,7 +442,7 @@ bool PluginLayer::ReadPluginRecord(BaseList2D* node, HyperFile* file, int32 id, 
     const int32* substitutes = first != nullptr ? GetNodeSubstitutes(first) : nullptr;
     if (substitutes != nullptr && substitutes[0] > itemIndex) {
       PluginLayerItem substitute;
-      substitute.id = substitutes[1 + itemIndex];
+      substitute.id = substitutes[itemIndex];
       if (SetUp(substitute, FindRegistration(substitute.id), node)) {
         Clear(items_.back(), node);
         items_.back() = substitute;
