@@ -22,6 +22,7 @@
 #include "plugin/object_plugin.h"
 #include "plugin/tag_plugin.h"
 #include "plugin/track_plugin.h"
+#include "plugin/videopost_plugin.h"
 #include "resource/module_register.h"
 #include "scene/base_document.h"
 #include "scene/base_list2d.h"
@@ -135,7 +136,7 @@ const BuiltinClass TABLE[] = {
   {5705, MAT, nullptr, nullptr},
   {5707, MAT, nullptr, nullptr},
   // The host class of plug-in video post effects.
-  {110066, REGISTRYTYPE_VIDEOPOST, nullptr, nullptr},
+  {110066, REGISTRYTYPE_VIDEOPOST, PluginVideoPost::Alloc, nullptr},
   // Track kinds; kind 52nn and class 53nn share one allocator.
   {5201, TRK, FadeTrack::Alloc, nullptr}, // anim_fade
   {5202, TRK, PositionTrack::Alloc, nullptr}, // anim_pos

@@ -10,9 +10,11 @@
 #include "foundation/ge_registry.h"
 #include "foundation/ge_string.h"
 #include "hlv_command_plugin.h"
+#include "plugin/library.h"
 #include "plugin/plugin_entry.h"
 #include "plugin/plugin_host.h"
 #include "plugin/register_plugin.h"
+#include "scene/icon_data.h"
 
 namespace {
 
@@ -52,6 +54,31 @@ public:
   std::unique_ptr<BaseBitmap> icon_;
 };
 
+// The icon library: its function at slot 2 fills the icon region registered for an id.
+struct IconLibrary
+{
+  LibraryHeader header;
+  void (*reserved0)();
+  void (*reserved1)();
+  bool (*GetIcon)(int32 id, IconData* icon);
+};
+static_assert(LIBRARY_NEEDS(IconLibrary, GetIcon) == LibrarySlotNeeds(2));
+
+// The region registered for the id with bit 30 first, then for the id itself; false without the
+// library or a region.
+bool FindPooledIcon(int32 id, IconData* icon)
+{
+  // The icon library is the one whose slot 1 answers the paint query.
+  auto* library =
+    reinterpret_cast<IconLibrary*>(FindLibrary(LIBRARY_PAINT_QUERY, LIBRARY_NEEDS(IconLibrary, GetIcon)));
+  if (library == nullptr || library->GetIcon == nullptr) return false;
+  for (int32 asked : {id | 0x40000000, id}) {
+    *icon = IconData();
+    if (library->GetIcon(asked, icon) && icon->bmp != nullptr) return true;
+  }
+  return false;
+}
+
 bool RegisterCommand(int32 id, const String& name, const void* data, int32, void* scriptContext)
 {
   const auto& given = *static_cast<const CommandPluginRecord*>(data);
@@ -59,9 +86,15 @@ bool RegisterCommand(int32 id, const String& name, const void* data, int32, void
   if (entry == nullptr) return false;
   entry->SetScriptContext(scriptContext);
   CommandPluginRecord& record = entry->GetPluginRecord();
-  if (record.icon != nullptr) {
+  // The record's bitmap, else the icon registered for the id in the icon library.
+  IconData pooled;
+  if (record.icon != nullptr || FindPooledIcon(id, &pooled)) {
     entry->icon_.reset(new (std::nothrow) BaseBitmap);
-    if (entry->icon_ == nullptr || !record.icon->CopyTo(entry->icon_.get())) {
+    const bool copied = entry->icon_ != nullptr &&
+                        (record.icon != nullptr ? record.icon->CopyTo(entry->icon_.get())
+                                                : pooled.bmp->CopyPartTo(entry->icon_.get(), pooled.x,
+                                                                         pooled.y, pooled.w, pooled.h));
+    if (!copied) {
       delete entry;
       return false;
     }

@@ -1,46 +1,64 @@
 // Effect nodes, their registration and a render job's list of effects.
 #include "plugin/videopost_plugin.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 #include <vector>
 
 #include "foundation/ge_list_head.h"
 #include "foundation/ge_registry.h"
+#include "plugin/node_plugin_entry.h"
 #include "plugin/node_registrations.h"
+#include "plugin/plugin_entry.h"
+#include "plugin/register_plugin.h"
 #include "resource/description_resource.h"
 #include "scene/base_document.h"
 #include "scene/base_tag.h"
 #include "scene/node_alloc.h"
 #include "scene/render_data.h"
+#include "system/ge_plugin_library.h"
 #include "system/ge_thread.h"
 
 namespace {
 
-struct VideoPostRegistration
+// The type function of effects: the entry keeps a copy of the record, an automatic effect hidden.
+bool RegisterVideoPostType(int32 id, const String& name, const void* record, int32 recordSize,
+                           void* scriptContext)
 {
-  NodePlugin plugin;
-  int32 info = 0;
-  int32 priority = 0;
+  if (record == nullptr || recordSize < int32(sizeof(NodeData))) return false;
+  VideoPostPluginRecord copy;
+  std::memcpy(&copy, record, std::min(size_t(recordSize), sizeof copy));
+  if ((copy.node.head.info & VIDEOPOST_INFO_AUTOMATIC) != 0) copy.node.head.info |= PLUGINFLAG_HIDE;
+  return RegisterNodePluginOfType(PLUGINTYPE_VIDEOPOST, PluginVideoPost::Alloc, id, name, &copy,
+                                  int32(sizeof copy), scriptContext);
+}
+
+const PluginTypeRegistrar g_videoPost(PLUGINTYPE_VIDEOPOST, RegisterVideoPostType);
+
+PluginEntry* FindEffectEntry(int32 id) { return FindPluginEntry(id, PLUGINTYPE_VIDEOPOST); }
+
+// What a render calls on one element of its list: the effect node (a link resolved), its record and
+// its instance. Elements without an effect (a missing plug-in, a class of another kind) have none.
+struct EffectCall
+{
+  BaseList2D* node = nullptr;
+  const VideoPostPluginRecord* record = nullptr;
+  PluginDataBase* instance = nullptr;
+
+  explicit EffectCall(BaseList2D* element) : node(ResolveVideoPost(element))
+  {
+    if (node == nullptr || node->GetPluginType() != PLUGINTYPE_VIDEOPOST) return;
+    instance = node->GetInstance(0);
+    // Items of an effect node come from type 13 registrations only, whose records are effect records.
+    if (instance != nullptr) record = reinterpret_cast<const VideoPostPluginRecord*>(node->GetItem(0));
+  }
+  explicit operator bool() const { return record != nullptr; }
+  int32 RenderInfo() const
+  {
+    return record != nullptr && record->GetRenderInfo != nullptr ? record->GetRenderInfo(instance, node) : 0;
+  }
 };
-
-// Every registered effect, in registration order.
-NodeRegistrations<VideoPostRegistration>& Registrations()
-{
-  static NodeRegistrations<VideoPostRegistration> registrations(REGISTRYTYPE_VIDEOPOST);
-  return registrations;
-}
-
-VideoPostEffect* EffectOf(BaseList2D* node)
-{
-  BaseList2D* effect = ResolveVideoPost(node);
-  return effect != nullptr ? dynamic_cast<VideoPostEffect*>(effect->GetPluginData()) : nullptr;
-}
-
-int32 RenderInfoOf(BaseList2D* node)
-{
-  VideoPostEffect* effect = EffectOf(node);
-  return effect != nullptr ? effect->GetRenderInfo(ResolveVideoPost(node)) : 0;
-}
 
 // The messages both kinds of element answer before the named element's handling.
 void HandleEffectMessage(BaseList2D* node, int32 id, void* data)
@@ -87,7 +105,9 @@ PluginVideoPost::~PluginVideoPost() { FreePluginRecords(this); }
 
 VideoPostEffect* PluginVideoPost::GetEffect() const
 {
-  return dynamic_cast<VideoPostEffect*>(GetPluginData());
+  // Only the program's own records make the program's classes.
+  const NodeData* record = GetItem(0);
+  return IsLocalNodeRecord(record) ? static_cast<VideoPostEffect*>(GetInstance(0)) : nullptr;
 }
 
 Atom* PluginVideoPost::GetClone(int32 flags, AliasTable* translator)
@@ -115,37 +135,49 @@ bool VideoPostLink::Message(int32 id, void* data)
 }
 
 bool RegisterVideoPostPlugin(int32 id, const String& name, int32 info, VideoPostEffectAllocator allocator,
-                             const String& descriptionName, int32 level, int32 priority)
+                             const String& descriptionName, int32 level, int32 priority, intptr_t further)
 {
-  std::unique_ptr<VideoPostRegistration> registration =
-    Registrations().Make(id, name, level, PluginVideoPost::Alloc, allocator);
-  if (registration == nullptr) return false;
-  registration->info = (info & VIDEOPOST_INFO_AUTOMATIC) != 0 ? info | PLUGINFLAG_HIDE : info;
-  registration->priority = priority;
+  if (id == 0 || allocator == nullptr || FindEffectEntry(id) != nullptr) return false;
   if (descriptionName.GetLength() > 0 && !RegisterDescription(id, descriptionName, nullptr)) return false;
-  return Registrations().Add(std::move(registration));
+  VideoPostPluginRecord record;
+  FillVideoPostPluginCallbacks(&record, allocator, info, priority, level, PLUGIN_API_VERSION);
+  record.further = further;
+  return RegisterPluginInternal(PLUGINTYPE_VIDEOPOST, id, &name, &record, int32(sizeof record));
 }
 
 bool GetVideoPostRegistration(int32 id, int32* info, int32* priority)
 {
-  const VideoPostRegistration* registration = Registrations().Find(id);
-  if (registration == nullptr) return false;
-  if (info != nullptr) *info = registration->info;
-  if (priority != nullptr) *priority = registration->priority;
+  PluginEntry* entry = FindEffectEntry(id);
+  if (entry == nullptr) return false;
+  if (info != nullptr) *info = entry->GetInfo();
+  if (priority != nullptr)
+    *priority = static_cast<const VideoPostPluginRecord*>(entry->GetRecord())->priority;
   return true;
 }
 
-void UnregisterVideoPostPlugin(int32 id) { Registrations().Remove(id); }
+// Deleting an entry withdraws its registry entry too.
+void UnregisterVideoPostPlugin(int32 id) { delete FindEffectEntry(id); }
 
-void FreeVideoPostPlugins() { Registrations().Clear(); }
+void FreeVideoPostPlugins()
+{
+  RegistryEntry* cursor = nullptr;
+  std::vector<int32> ids;
+  for (RegistryEntry* entry = RegistryGetFirst(REGISTRYTYPE_VIDEOPOST, &cursor); entry != nullptr;
+       entry = RegistryGetNext(&cursor))
+    ids.push_back(entry->GetId());
+  for (int32 id : ids) UnregisterVideoPostPlugin(id);
+}
 
 bool BuildVideoPostList(BaseDocument* document, RenderData* renderData, GeListHead* list,
                         bool globalIllumination, bool caustics, WorkerThread* thread, bool onlyGlow)
 {
   if (list == nullptr) return false;
-  for (const auto& registration : Registrations().GetAll()) {
-    const int32 id = registration->plugin.id;
-    if ((registration->info & VIDEOPOST_INFO_AUTOMATIC) == 0) continue;
+  RegistryEntry* cursor = nullptr;
+  for (RegistryEntry* registered = RegistryGetFirst(REGISTRYTYPE_VIDEOPOST, &cursor); registered != nullptr;
+       registered = RegistryGetNext(&cursor)) {
+    const int32 id = registered->GetId();
+    PluginEntry* entry = FindEffectEntry(id);
+    if (entry == nullptr || (entry->GetInfo() & VIDEOPOST_INFO_AUTOMATIC) == 0) continue;
     if ((id == VIDEOPOST_GLOBALILLUMINATION && !globalIllumination) ||
         (id == VIDEOPOST_CAUSTICS && !caustics))
       continue;
@@ -156,7 +188,7 @@ bool BuildVideoPostList(BaseDocument* document, RenderData* renderData, GeListHe
   } else if (renderData != nullptr) {
     bool made = true;
     ForEachElement(renderData->GetVideoPostList(), [&](BaseList2D* effect) {
-      if (effect->GetBit(BIT_VIDEOPOST_OFF) || effect->GetPluginData() == nullptr) return true;
+      if (effect->GetBit(BIT_VIDEOPOST_OFF) || !EffectCall(effect)) return true;
       auto* link = new (std::nothrow) VideoPostLink(effect);
       if (link == nullptr) return made = false;
       list->InsertLast(link);
@@ -167,8 +199,10 @@ bool BuildVideoPostList(BaseDocument* document, RenderData* renderData, GeListHe
   if (thread == nullptr) return true;
   bool allocated = true;
   ForEachElement(list, [&](BaseList2D* node) {
-    VideoPostEffect* effect = EffectOf(node);
-    if (effect != nullptr && !effect->AllocData(ResolveVideoPost(node), thread, document)) allocated = false;
+    const EffectCall effect(node);
+    if (effect && effect.record->AllocData != nullptr &&
+        !effect.record->AllocData(effect.instance, effect.node, thread, document))
+      allocated = false;
     return allocated;
   });
   return allocated;
@@ -189,9 +223,9 @@ bool ExecuteVideoPost(GeListHead* list, VideoPostData* data, int32 pass, bool op
   data->pass = pass;
   data->open = open;
   ForEachElement(list, [&](BaseList2D* node) {
-    VideoPostEffect* effect = EffectOf(node);
-    if (effect == nullptr) return true;
-    const int32 answer = effect->Execute(ResolveVideoPost(node), data);
+    const EffectCall effect(node);
+    if (!effect || effect.record->Execute == nullptr) return true;
+    const int32 answer = effect.record->Execute(effect.instance, effect.node, data);
     if (answer != 0) status = answer;
     // An effect that fails while a pass opens stops the opening; a closing pass reaches every effect.
     return answer == 0 || !open;
@@ -204,10 +238,10 @@ bool PrepareVideoPost(GeListHead* list, void* data)
 {
   if (list == nullptr) return false;
   ForEachElement(list, [&](BaseList2D* node) {
-    VideoPostEffect* effect = EffectOf(node);
-    BaseList2D* target = ResolveVideoPost(node);
-    if (effect != nullptr && (effect->GetRenderInfo(target) & VIDEOPOST_RENDERINFO_PREPARE) != 0)
-      effect->Prepare(target, data);
+    const EffectCall effect(node);
+    if (effect && effect.record->Prepare != nullptr &&
+        (effect.RenderInfo() & VIDEOPOST_RENDERINFO_PREPARE) != 0)
+      effect.record->Prepare(effect.instance, effect.node, data);
     return true;
   });
   return true;
@@ -249,7 +283,7 @@ bool VideoPostNeeds(GeListHead* list, int32 mask)
 {
   bool needed = false;
   ForEachElement(list, [&](BaseList2D* node) {
-    needed = (RenderInfoOf(node) & mask) != 0;
+    needed = (EffectCall(node).RenderInfo() & mask) != 0;
     return !needed;
   });
   return needed;
@@ -263,7 +297,8 @@ bool CollectBufferEffects(GeListHead* list, BaseList2D*** effects, int32* count)
   std::vector<BaseList2D*> found;
   try {
     ForEachElement(list, [&](BaseList2D* node) {
-      if ((RenderInfoOf(node) & VIDEOPOST_RENDERINFO_BUFFER) != 0) found.push_back(ResolveVideoPost(node));
+      if ((EffectCall(node).RenderInfo() & VIDEOPOST_RENDERINFO_BUFFER) != 0)
+        found.push_back(ResolveVideoPost(node));
       return true;
     });
   } catch (const std::bad_alloc&) {

@@ -4,7 +4,7 @@
 // builds its list of effects and runs them at the opening and closing of every pass.
 #pragma once
 
-#include "hlv_plugin.h"
+#include "hlv_videopost_plugin.h"
 #include "scene/base_list2d.h"
 #include "scene/plugin_layer.h"
 #include "scene/render_data.h"
@@ -25,70 +25,8 @@ enum : int32
   VIDEOPOST_GLOW_ONLY = 1001007,
 };
 
-// The info bit of an automatic effect: it is added to every render and kept out of the lists the user
-// picks effects from.
-constexpr int32 VIDEOPOST_INFO_AUTOMATIC = 2;
-// Bits of an effect's render info.
-enum : int32
-{
-  VIDEOPOST_RENDERINFO_PREPARE = 0x10, // wants the preparation call before the passes
-  VIDEOPOST_RENDERINFO_BUFFER = 0x20,  // collected among the buffer effects
-};
 // An effect of the render settings with this bit is switched off.
 constexpr int32 BIT_VIDEOPOST_OFF = 1 << 4;
-
-// The status a user break leaves in the shared status word.
-constexpr int32 VIDEOPOST_STATUS_BREAK = 6;
-
-// What a render job hands its effects for the passes; the status word is the render job's, which stops
-// its passes once it is not 0.
-struct VideoPostData
-{
-  int32* status = nullptr;
-  int32 pass = 0;
-  bool open = false;
-  WorkerThread* thread = nullptr;
-};
-
-// The message through which a render asks an effect for data it keeps (query) and hands it back.
-constexpr int32 MSG_VIDEOPOST_DATA = 1000995;
-struct VideoPostQueryRequest
-{
-  int32 query = 1;
-  void* data = nullptr;
-  void* argument = nullptr;
-  int32 value = 0;
-  void* result = nullptr;
-};
-struct VideoPostReleaseRequest
-{
-  int32 query = 0;
-  void* argument = nullptr;
-};
-
-// The effect a plug-in attaches to its effect node.
-class VideoPostEffect : public PluginDataBase
-{
-public:
-  // Per-render data, made before the first pass; false stops the render.
-  virtual bool AllocData(BaseList2D* node, WorkerThread* thread, BaseDocument* document)
-  {
-    (void)node, (void)thread, (void)document;
-    return true;
-  }
-  virtual int32 GetRenderInfo(BaseList2D* node)
-  {
-    (void)node;
-    return 0;
-  }
-  // Runs at the opening and the closing of a pass; any answer but 0 is the render's new status.
-  virtual int32 Execute(BaseList2D* node, VideoPostData* data)
-  {
-    (void)node, (void)data;
-    return 0;
-  }
-  virtual void Prepare(BaseList2D* node, void* data) { (void)node, (void)data; }
-};
 
 class PluginVideoPost : public BaseList2D
 {
@@ -99,11 +37,14 @@ public:
   int32 GetBaseType() const override { return NODE_TYPE_VIDEOPOST; }
   bool IsInstanceOf(int32 type) const override;
   bool GetPluginFlag() const override { return true; }
+  // Items are the effects registered as plug-in type 13.
+  int32 GetPluginType() const override { return PLUGINTYPE_VIDEOPOST; }
   Atom* GetClone(int32 flags, AliasTable* translator) override;
   bool Message(int32 id, void* data) override;
   ~PluginVideoPost() override;
 
-  // The effect of the layer; null while the plug-in is missing.
+  // The effect of the layer when it is one of the program's own classes; null for a library's effect
+  // and while the plug-in is missing.
   VideoPostEffect* GetEffect() const;
 
   static ListNode* Alloc();
@@ -129,17 +70,20 @@ private:
   BaseList2D* effect_;
 };
 
-using VideoPostEffectAllocator = PluginDataBase* (*)();
+using VideoPostEffectAllocator = PluginDataAllocator;
 
-// Registers an effect (plug-in type 13, registry type 23): its effect nodes are PluginVideoPost nodes
-// holding what the allocator makes. A description resource name is registered as the id's description
-// first. Automatic effects (VIDEOPOST_INFO_AUTOMATIC) are hidden. False, with nothing left registered,
-// for id 0, a taken id, a missing allocator or a failed step.
+// Registers one of the program's own effects as a library registers one: the record filled with the
+// interface library's forwarders to what the allocator makes, the priority and the further word, as
+// plug-in type 13 (registry type 23); its effect nodes are PluginVideoPost nodes. A description resource
+// name is registered as the id's description first. Automatic effects (VIDEOPOST_INFO_AUTOMATIC) are
+// hidden. False, with nothing left registered, for id 0, a taken id, a missing allocator or a failed
+// step.
 bool RegisterVideoPostPlugin(int32 id, const String& name, int32 info, VideoPostEffectAllocator allocator,
-                             const String& descriptionName, int32 level, int32 priority);
+                             const String& descriptionName, int32 level, int32 priority,
+                             intptr_t further = 0);
 // The info word and priority an effect was registered with; false for an id that is no registered effect.
 bool GetVideoPostRegistration(int32 id, int32* info, int32* priority);
-// Removes one effect's registration, or every one (shut-down, tests).
+// Removes one effect's registration (its entry and registry entry), or every one (shut-down, tests).
 void UnregisterVideoPostPlugin(int32 id);
 void FreeVideoPostPlugins();
 

@@ -1,19 +1,40 @@
-// Video-post elements.
+// The registrations of the program's own post effects.
 #include "render/video_post.h"
 
+#include <iterator>
 #include <new>
 
-#include "foundation/ge_registry.h"
+#include "plugin/videopost_plugin.h"
+#include "resource/ge_load_string.h"
 #include "resource/module_register.h"
 
 namespace {
-template <int32 Id>
-ListNode* AllocVideoPost()
+
+// After the plug-in host (5000), whose registration path the effects take.
+constexpr int32 VIDEOPOST_MODULE_PRIORITY = 5010;
+
+// The effect a render settings' effect node carries until the render subsystem gives each its work:
+// settings live in the node's container, and the render calls answer their defaults.
+class ProgramEffect : public VideoPostEffect
 {
-  return new (std::nothrow) VideoPostElement(Id);
-}
-constexpr int32 VIDEOPOST_MODULE_PRIORITY = 3010;
-NodePlugin g_records[VIDEOPOST_CLASS_COUNT];
+public:
+  static PluginDataBase* Alloc() { return new (std::nothrow) ProgramEffect; }
+};
+
+struct ProgramEffectRegistration
+{
+  int32 id;
+  int32 nameString; // 0: the effect has no name of its own yet
+  int32 priority;
+};
+
+// In the order of registration: remote, median, sharpen, soft, object motion blur, scene motion blur,
+// comic, colour correction, glow, lens.
+constexpr ProgramEffectRegistration PROGRAM_EFFECTS[] = {
+  {1001015, 0, 100},     {1001014, 16262, 100}, {1001013, 16261, 100}, {1001012, 16260, 100},
+  {1001011, 16259, 400}, {1001010, 16258, 100}, {1001009, 16257, 600}, {1001008, 16256, 500},
+  {1001007, 16255, 500}, {1001049, 0, 200},
+};
 
 int32 VideoPostStart() { return RegisterVideoPosts() ? 1 : 0; }
 
@@ -21,40 +42,22 @@ ModuleRegister g_module(VIDEOPOST_MODULE_PRIORITY, VideoPostStart, FreeVideoPost
 
 } // namespace
 
-const int32 VIDEOPOST_IDS[VIDEOPOST_CLASS_COUNT] = {1001007, 1001049, 1001009, 1001010, 1001012,
-                                                    1001013, 1001014, 1001015, 1001008, 1001011};
-const VideoPostAllocator VIDEOPOST_ALLOCATORS[VIDEOPOST_CLASS_COUNT] = {
-  AllocVideoPost<1001007>, AllocVideoPost<1001049>, AllocVideoPost<1001009>, AllocVideoPost<1001010>,
-  AllocVideoPost<1001012>, AllocVideoPost<1001013>, AllocVideoPost<1001014>, AllocVideoPost<1001015>,
-  AllocVideoPost<1001008>, AllocVideoPost<1001011>,
-};
-
-Atom* VideoPostElement::GetClone(int32 flags, AliasTable* translator)
-{
-  auto* clone = new (std::nothrow) VideoPostElement(type_);
-  if (clone == nullptr) return nullptr;
-  clone->SetRegistryEntry(GetRegistryEntry());
-  if (!CopyTo(clone, flags, translator)) {
-    delete clone;
-    return nullptr;
-  }
-  return clone;
-}
-
 bool RegisterVideoPosts()
 {
-  for (int32 i = 0; i < VIDEOPOST_CLASS_COUNT; ++i) {
-    g_records[i].id = VIDEOPOST_IDS[i];
-    g_records[i].allocElement = VIDEOPOST_ALLOCATORS[i];
-    if (!RegisterNodePlugin(REGISTRYTYPE_VIDEOPOST, &g_records[i])) return false;
+  for (size_t i = 0; i < std::size(PROGRAM_EFFECTS); ++i) {
+    const ProgramEffectRegistration& effect = PROGRAM_EFFECTS[i];
+    const String name = effect.nameString != 0 ? GeLoadString(effect.nameString) : String();
+    // The settings pages (description resources) come with the effects' own work.
+    if (RegisterVideoPostPlugin(effect.id, name, 0, ProgramEffect::Alloc, String(), 0, effect.priority))
+      continue;
+    // Only this call's registrations go again: a refused id may be another's.
+    while (i-- > 0) UnregisterVideoPostPlugin(PROGRAM_EFFECTS[i].id);
+    return false;
   }
   return true;
 }
 
 void FreeVideoPosts()
 {
-  for (int32 i = 0; i < VIDEOPOST_CLASS_COUNT; ++i) {
-    RegistryEntry* found = RegistryFind(VIDEOPOST_IDS[i], REGISTRYTYPE_VIDEOPOST);
-    if (found != nullptr && found->GetData() == &g_records[i]) delete found;
-  }
+  for (const ProgramEffectRegistration& effect : PROGRAM_EFFECTS) UnregisterVideoPostPlugin(effect.id);
 }

@@ -1,33 +1,13 @@
-// Video-post elements as the scene core needs them so far: the post effects of a render data, one class
-// per effect id, with their settings in the container. Rendering them belongs to the render subsystem.
+// The program's own post effects (glow, colour correction, comic, the motion blurs, the filters, the
+// remote and lens effects) as the render settings hold them: video post effects registered through
+// the plug-in interface like a library's, one registration per effect id, their settings in the effect
+// node's container. What each effect does in a render belongs to the render subsystem.
 #pragma once
 
-#include "scene/base_list2d.h"
+#include "foundation/ge_types.h"
 
-class VideoPostElement : public BaseList2D
-{
-public:
-  explicit VideoPostElement(int32 type) : type_(type) {}
-  int32 GetType() const override { return type_; }
-  int32 GetBaseType() const override { return 5709; }
-  bool IsInstanceOf(int32 type) const override
-  {
-    return type == type_ || type == 5709 || BaseList2D::IsInstanceOf(type);
-  }
-  Atom* GetClone(int32 flags, AliasTable* translator) override;
-
-private:
-  int32 type_;
-};
-
-// The video-post ids that have a class: 1001007-1001015 and 1001049.
-constexpr int32 VIDEOPOST_CLASS_COUNT = 10;
-extern const int32 VIDEOPOST_IDS[VIDEOPOST_CLASS_COUNT];
-// The allocator of the video post of index i of VIDEOPOST_IDS.
-using VideoPostAllocator = ListNode* (*)();
-extern const VideoPostAllocator VIDEOPOST_ALLOCATORS[VIDEOPOST_CLASS_COUNT];
-
-// Registers the video-post classes (registry type 23) and removes them again: the module's start and
-// end, at start-up before the first document is made.
+// Registers the effects (plug-in type 13, registry type 23) and removes them again: the module's start
+// and end, after the plug-in host's start and before the first document is made. False, with none of
+// this call's registrations left, when one is refused.
 bool RegisterVideoPosts();
 void FreeVideoPosts();

@@ -1,15 +1,26 @@
 // Video post effects as a render job drives them: which effects its list holds, the passes opened and
 // closed in order with their status and user break, the preparation and buffer calls, and the data
-// requests of the effect message.
+// requests of the effect message; for the program's own effects and for a library's
+// (tests/plugin/plugins/videopost), and an effect whose plug-in is missing.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "foundation/ge_list_head.h"
+#include "foundation/ge_registry.h"
 #include "foundation/ge_string.h"
+#include "foundation/hyper_file.h"
+#include "plugin/plugin_api_table.h"
+#include "plugin/plugin_entry.h"
+#include "plugin/plugin_host.h"
+#include "plugin/register_plugin.h"
 #include "plugin/videopost_plugin.h"
+#include "plugin_folder_support.h"
+#include "render/video_post.h"
 #include "scene/render_data.h"
+#include "scene/scene_test_support.h"
+#include "system/ge_plugin_library.h"
 #include "system/ge_thread.h"
 
 namespace {
@@ -76,6 +87,7 @@ class VideoPostTest : public testing::Test
 protected:
   void SetUp() override
   {
+    ASSERT_TRUE(PluginHostModuleStart());
     Calls().clear();
     AutomaticEffect::answer = 0;
     g_refuseData = false;
@@ -91,6 +103,8 @@ protected:
   {
     list_.FlushAll();
     FreeVideoPostPlugins();
+    EXPECT_EQ(GetFirstPluginEntry(), nullptr) << "every effect's entry went with its registration";
+    PluginHostModuleEnd();
   }
 
   std::vector<int32> ListedIds()
@@ -117,6 +131,20 @@ TEST_F(VideoPostTest, RegistrationHidesAutomaticEffectsAndRefusesBadOnes)
   EXPECT_FALSE(RegisterVideoPostPlugin(0, String("none"), 0, ChosenEffect::Alloc, String(), 0, 0));
   EXPECT_FALSE(RegisterVideoPostPlugin(1700009, String("empty"), 0, nullptr, String(), 0, 0));
   EXPECT_FALSE(GetVideoPostRegistration(1700009, nullptr, nullptr));
+  EXPECT_EQ(RegistryFind(1700009, REGISTRYTYPE_VIDEOPOST), nullptr);
+  // A record shorter than the node record's common part is refused and leaves nothing behind.
+  const String name("short");
+  const char shortRecord[64] = {};
+  EXPECT_FALSE(RegisterPluginInternal(PLUGINTYPE_VIDEOPOST, 1700009, &name, shortRecord, sizeof shortRecord));
+  EXPECT_EQ(FindPluginEntry(1700009, PLUGINTYPE_VIDEOPOST), nullptr);
+  EXPECT_EQ(RegistryFind(1700009, REGISTRYTYPE_VIDEOPOST), nullptr);
+
+  // The entries are the plug-in tree's, hidden for automatic effects.
+  PluginEntry* automatic = FindPluginEntry(AUTOMATIC, PLUGINTYPE_VIDEOPOST);
+  ASSERT_NE(automatic, nullptr);
+  EXPECT_TRUE(automatic->IsHidden());
+  EXPECT_FALSE(FindPluginEntry(CHOSEN, PLUGINTYPE_VIDEOPOST)->IsHidden());
+  EXPECT_EQ(automatic->GetName(), String("automatic"));
 
   // A made effect node carries its effect and answers as the family does.
   RenderData renderData;
@@ -239,6 +267,174 @@ TEST_F(VideoPostTest, PreparationNeedsBuffersLookupsAndDataRequests)
   EXPECT_EQ(ListedIds(), std::vector<int32>({AUTOMATIC, BUFFERED}));
   // The effect itself stays in the render settings.
   EXPECT_EQ(renderData.GetFirstVideoPost()->GetType(), CHOSEN);
+}
+
+// An effect node whose plug-in is missing keeps its data, byte for byte, but no render runs it.
+TEST_F(VideoPostTest, AnEffectWhosePlugInIsMissingKeepsItsDataButIsNotRendered)
+{
+  scene_test::RegisterSceneClasses();
+  std::vector<uchar> bytes;
+  {
+    RenderData renderData;
+    BaseContainer* settings = renderData.AddVideoPost(CHOSEN);
+    ASSERT_NE(settings, nullptr);
+    settings->SetInt(1000, 7);
+    ASSERT_NE(renderData.AddVideoPost(BUFFERED), nullptr);
+    bytes = scene_test::WriteElement(&renderData);
+  }
+  UnregisterVideoPostPlugin(CHOSEN);
+
+  Filename name;
+  name.SetMemoryRead(bytes.data(), int32(bytes.size()));
+  HyperFile file;
+  ASSERT_TRUE(file.Open(scene_test::IDENT, name, HYPERFILE_READ));
+  file.SetFileVersion(8205);
+  RenderData back;
+  ASSERT_TRUE(back.ReadObject(&file, true));
+  ASSERT_EQ(file.GetError(), HYPERFILE_ERROR_NONE);
+  BaseList2D* missing = back.GetFirstVideoPost();
+  ASSERT_NE(missing, nullptr);
+  EXPECT_EQ(missing->GetItem(0), nullptr);
+  EXPECT_EQ(missing->GetSettings().GetInt(1000), 7);
+
+  ASSERT_TRUE(BuildVideoPostList(nullptr, &back, &list_, false, false, nullptr, false));
+  EXPECT_EQ(ListedIds(), std::vector<int32>({AUTOMATIC, BUFFERED}));
+  EXPECT_EQ(scene_test::WriteElement(&back), bytes);
+}
+
+// The program's own effects register at start-up through the same path as a library's.
+TEST_F(VideoPostTest, TheProgramsEffectsAreVideoPostPlugIns)
+{
+  ASSERT_TRUE(RegisterVideoPosts());
+  for (int32 id : {1001007, 1001008, 1001009, 1001010, 1001011, 1001012, 1001013, 1001014, 1001015, 1001049})
+    EXPECT_NE(FindPluginEntry(id, PLUGINTYPE_VIDEOPOST), nullptr) << id;
+  int32 priority = 0;
+  ASSERT_TRUE(GetVideoPostRegistration(1001009, nullptr, &priority));
+  EXPECT_EQ(priority, 600);
+  // A second start is refused and leaves the first one's registrations.
+  EXPECT_FALSE(RegisterVideoPosts());
+  EXPECT_NE(FindPluginEntry(1001015, PLUGINTYPE_VIDEOPOST), nullptr);
+
+  RenderData renderData;
+  ASSERT_NE(renderData.AddVideoPost(VIDEOPOST_COLORCORRECT), nullptr);
+  auto* effect = dynamic_cast<PluginVideoPost*>(renderData.GetFirstVideoPost());
+  ASSERT_NE(effect, nullptr);
+  EXPECT_EQ(effect->GetType(), VIDEOPOST_COLORCORRECT);
+  EXPECT_NE(effect->GetEffect(), nullptr);
+  FreeVideoPosts();
+  EXPECT_EQ(FindPluginEntry(1001008, PLUGINTYPE_VIDEOPOST), nullptr);
+  EXPECT_EQ(RegistryFind(1001008, REGISTRYTYPE_VIDEOPOST), nullptr);
+}
+
+constexpr int32 ID_ALWAYS = 1030301;
+constexpr int32 ID_CHOSEN = 1030302;
+constexpr int32 VIDEOPOST_SET_ANSWER = 1030390;
+
+// The library's effects, loaded by the start phase.
+class VideoPostLibraryTest : public ::testing::Test, protected plugin_test::PluginFolders
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(BuildPluginApiTable());
+    ASSERT_TRUE(PluginHostModuleStart());
+    Place("videopost", "plugins/Effects/videopost.so");
+    ASSERT_EQ(InitPlugins(), 1);
+    ASSERT_EQ(Lines("registered").size(), 2u);
+    ASSERT_NE(renderData_.AddVideoPost(ID_CHOSEN), nullptr);
+  }
+  void TearDown() override
+  {
+    list_.FlushAll();
+    renderData_.GetVideoPostList()->FlushAll();
+    EndPlugins(false);
+    EndPlugins(true);
+    GePluginUnloadAll();
+    PluginHostModuleEnd();
+  }
+  void Answer(BaseList2D* effect, int32 answer) { effect->Message(VIDEOPOST_SET_ANSWER, &answer); }
+
+  RenderData renderData_;
+  GeListHead list_;
+  int32 status_ = 0;
+};
+
+TEST_F(VideoPostLibraryTest, TheRenderersCallsReachTheLibrarysEffects)
+{
+  int32 info = 0, priority = 0;
+  ASSERT_TRUE(GetVideoPostRegistration(ID_ALWAYS, &info, &priority));
+  EXPECT_EQ(info, VIDEOPOST_INFO_AUTOMATIC | PLUGINFLAG_HIDE);
+  EXPECT_EQ(priority, 300);
+  BaseList2D* chosen = renderData_.GetFirstVideoPost();
+  EXPECT_EQ(chosen->GetType(), ID_CHOSEN);
+  EXPECT_EQ(chosen->GetDiskType(), DISKTYPE_VIDEOPOST);
+  EXPECT_EQ(static_cast<PluginVideoPost*>(chosen)->GetEffect(), nullptr)
+    << "a library's effect is never taken for one of the program's classes";
+
+  BreakingThread thread;
+  ASSERT_TRUE(BuildVideoPostList(nullptr, &renderData_, &list_, false, false, &thread, false));
+  ASSERT_NE(list_.GetFirst(), nullptr);
+  EXPECT_EQ(list_.GetFirst()->GetType(), ID_ALWAYS) << "the automatic effect is made for the render";
+  EXPECT_EQ(ResolveVideoPost(list_.GetLast()->AsNamed()), chosen) << "the chosen one is linked";
+  EXPECT_EQ(Lines("alloc"), std::vector<std::string>({"alloc 1030301 0 0", "alloc 1030302 0 0"}));
+
+  ASSERT_TRUE(PrepareVideoPost(&list_, nullptr));
+  EXPECT_EQ(Lines("prepare"), std::vector<std::string>({"prepare 1030302 0 0"}));
+  EXPECT_TRUE(VideoPostNeeds(&list_, VIDEOPOST_RENDERINFO_PREPARE | 0x40));
+  BaseList2D** buffers = nullptr;
+  int32 count = 0;
+  ASSERT_TRUE(CollectBufferEffects(&list_, &buffers, &count));
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(buffers[0], list_.GetFirst());
+  delete[] buffers;
+
+  VideoPostData data;
+  data.status = &status_;
+  data.thread = &thread;
+  ASSERT_TRUE(ExecuteVideoPost(&list_, &data, 1, true));
+  ASSERT_TRUE(ExecuteVideoPost(&list_, &data, 2, true));
+  EXPECT_TRUE(ExecuteVideoPost(&list_, &data, 4, true)) << "pass 4 does not follow pass 2";
+  ASSERT_TRUE(ExecuteVideoPost(&list_, &data, 2, false));
+  ASSERT_TRUE(ExecuteVideoPost(&list_, &data, 1, false));
+  std::vector<std::string> passes = Lines("open");
+  for (const std::string& line : Lines("close")) passes.push_back(line);
+  EXPECT_EQ(passes, std::vector<std::string>({"open 1030301 1 0", "open 1030302 1 0", "open 1030301 2 0",
+                                              "open 1030302 2 0", "close 1030301 2 0", "close 1030302 2 0",
+                                              "close 1030301 1 0", "close 1030302 1 0"}));
+
+  int32 argument = 0;
+  EXPECT_EQ(VideoPostQuery(list_.GetLast()->AsNamed(), nullptr, &argument, 7), &argument);
+  EXPECT_EQ(VideoPostQuery(chosen, nullptr, &argument, 8), nullptr);
+  VideoPostRelease(chosen, &argument);
+  EXPECT_EQ(Lines("release"), std::vector<std::string>({"release 1030302 0 0"}));
+}
+
+TEST_F(VideoPostLibraryTest, AStatusABreakAndARefusedAllocationStopTheRender)
+{
+  ASSERT_TRUE(BuildVideoPostList(nullptr, &renderData_, &list_, false, false, nullptr, false));
+  VideoPostData data;
+  data.status = &status_;
+  // The automatic effect answers 5 while the first pass opens: the opening stops at once.
+  Answer(list_.GetFirst()->AsNamed(), 5);
+  EXPECT_FALSE(ExecuteVideoPost(&list_, &data, 1, true));
+  EXPECT_EQ(status_, 5);
+  EXPECT_EQ(Lines("open"), std::vector<std::string>({"open 1030301 1 0"}));
+  EXPECT_FALSE(ExecuteVideoPost(&list_, &data, 2, true)) << "nothing opens while the status is set";
+
+  status_ = 0;
+  data.pass = 0;
+  Answer(list_.GetFirst()->AsNamed(), 0);
+  BreakingThread thread;
+  thread.breaking = true;
+  data.thread = &thread;
+  EXPECT_FALSE(ExecuteVideoPost(&list_, &data, 1, true));
+  EXPECT_EQ(status_, VIDEOPOST_STATUS_BREAK);
+  EXPECT_EQ(Lines("open").size(), 1u);
+
+  // An effect of the render settings that refuses its per-render data fails the build.
+  list_.FlushAll();
+  Answer(renderData_.GetFirstVideoPost(), -1);
+  EXPECT_FALSE(BuildVideoPostList(nullptr, &renderData_, &list_, false, false, &thread, false));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "material/base_material.h"
 #include "objects/camera_object.h"
 #include "objects/null_object.h"
+#include "plugin/plugin_host.h"
 #include "render/video_post.h"
 #include "scene/alias_link.h"
 #include "scene/base_document.h"
@@ -48,6 +49,8 @@ void RegisterSceneClasses()
   RegisterPriorityDataType();
   InitDocumentGlobals();
   ASSERT_TRUE(RegisterBuiltinClasses());
+  // The program's post effects register through the plug-in host, as at start-up.
+  ASSERT_TRUE(PluginHostModuleStart());
   ASSERT_TRUE(RegisterVideoPosts());
   static NodePlugin plugins[2];
   size_t n = 0;

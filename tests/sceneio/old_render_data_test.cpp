@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "render/video_post.h"
+#include "plugin/videopost_plugin.h"
 #include "scene/plugin_layer.h"
 #include "scene/render_data.h"
 #include "scene/scene_test_support.h"
@@ -135,10 +135,9 @@ TEST_F(OldRenderDataTest, EveryOldIndexNamesItsEffect)
 
 TEST_F(OldRenderDataTest, TheForeignEffectKeepsOnlyItsSwitchAndValuesAreSkipped)
 {
-  static NodePlugin foreign;
-  foreign.id = 1001400;
-  foreign.allocElement = []() -> ListNode* { return new (std::nothrow) VideoPostElement(1001400); };
-  ASSERT_TRUE(RegisterNodePlugin(REGISTRYTYPE_VIDEOPOST, &foreign));
+  ASSERT_TRUE(RegisterVideoPostPlugin(
+    1001400, String("foreign"), 0, []() -> PluginDataBase* { return new (std::nothrow) VideoPostEffect; },
+    String(), 0, 0));
 
   RenderData rd;
   BaseContainer old;
@@ -152,7 +151,7 @@ TEST_F(OldRenderDataTest, TheForeignEffectKeepsOnlyItsSwitchAndValuesAreSkipped)
   EXPECT_EQ(effects[0].type, 1001400);
   EXPECT_TRUE(effects[0].off);
   EXPECT_EQ(effects[0].settings.GetCount(), 0);
-  UnregisterNodePlugin(REGISTRYTYPE_VIDEOPOST, 1001400);
+  UnregisterVideoPostPlugin(1001400);
 }
 
 TEST_F(OldRenderDataTest, WithoutOldEffectsNothingChanges)

@@ -238,6 +238,13 @@ TEST_F(NativeSceneTest, DamagedFilesFailWithTheirCodeAndKeepTheTarget)
   ASSERT_GT(good.size(), 100u);
 
   auto cut = [&](size_t n) { return std::vector<uchar>(good.begin(), good.begin() + long(n)); };
+  // Inside the first LONG of the second half (after its type byte and one payload byte).
+  size_t middle = good.size() / 2;
+  for (const scene_test::Token& token : scene_test::Tokenize(good))
+    if (token.type == HYPERFILE_LONG && token.offset >= middle) {
+      middle = token.offset + 2;
+      break;
+    }
   auto patched = [&](size_t at, std::vector<uchar> bytes) {
     std::vector<uchar> copy = good;
     std::copy(bytes.begin(), bytes.end(), copy.begin() + long(at));
@@ -266,7 +273,7 @@ TEST_F(NativeSceneTest, DamagedFilesFailWithTheirCodeAndKeepTheTarget)
     // Cut inside a value: the file layer's read error; cut between values: -104.
     {"cut inside the chunk start", cut(12), -3},
     {"cut inside the version", cut(29), -3},
-    {"cut in the middle", cut(good.size() / 2), -3},
+    {"cut in the middle", cut(middle), -3},
     {"cut before the last chunk end", cut(good.size() - 1), -104},
     {"header only", cut(8), -104},
     {"wrong magic", patched(0, {'H', 'L', 'V', '5'}), -100},
