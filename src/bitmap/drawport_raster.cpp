@@ -93,8 +93,9 @@ void ScalarGradients(const int32 (*a)[LANES], int64 e0, int64 e1, int64 e2, int6
 #if defined(__x86_64__) && defined(__GNUC__)
 bool VectorSetUpAvailable() { return __builtin_cpu_supports("avx2"); }
 
-// Below this height every product and sum of ScalarGradients (attributes below 2^31 times at most twice
-// the height) stays below 2^53: exact in doubles, so that the divisions of doubles give its results.
+// In a triangle fewer rows high, every product and sum of ScalarGradients (attributes below 2^31 times
+// edge heights whose magnitudes add up to twice the triangle's height) stays below 2^53: exact in
+// doubles, so that the same divisions of doubles give its results.
 constexpr int64 VECTOR_ROWS = int64(1) << 20;
 
 #pragma GCC push_options
@@ -132,7 +133,8 @@ void VectorGradients(const int32 (*a)[LANES], int32 e0, int32 e1, int32 e2, int6
     const __m256d area = _mm256_set1_pd(LReal(m));
     const __m256i d = TruncSaturate(_mm256_div_pd(lo, area), _mm256_div_pd(hi, area));
     // The depth's change is its sum times the inverse, as the scalar set-up has it.
-    const __m256i depth = TruncSaturate(_mm256_mul_pd(lo, _mm256_set1_pd(1.0 / LReal(m))), hi);
+    const __m256d scaled = _mm256_mul_pd(lo, _mm256_set1_pd(1.0 / LReal(m)));
+    const __m256i depth = TruncSaturate(scaled, scaled);
     const __m256i limit = _mm256_set1_epi32(GRADIENT_LIMIT);
     const __m256i beyond = _mm256_or_si256(
       _mm256_cmpgt_epi32(d, limit), _mm256_cmpgt_epi32(_mm256_sub_epi32(_mm256_setzero_si256(), limit), d));
@@ -303,10 +305,54 @@ inline __m128d LoadPair(const Real* p)
 
 } // namespace
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#pragma GCC push_options
+#pragma GCC target("avx2")
+// Four values rounded as RoundFix rounds them; a NaN is left to the caller.
+inline __m128i RoundFixQuad(__m256d v)
+{
+  const __m256d half = _mm256_or_pd(_mm256_and_pd(v, _mm256_set1_pd(-0.0)), _mm256_set1_pd(0.5));
+  return _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_add_pd(v, half), _mm256_set1_pd(2147483647.0)));
+}
+
+// DrawPortFixCorner four values at a time: (x, y, depth, red), (green, blue, u, v). False for a value that
+// is not a number, which the caller converts one by one.
+template <bool UV>
+bool FixCornerVector(const Vector& p, const Vector* colour, const Vector* uv, FixVertex& v, FixColour& c,
+                     FixUV* t)
+{
+  const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&p.x)));
+  const __m128 zr = _mm_unpacklo_ps(_mm_load_ss(&p.z), colour ? _mm_load_ss(&colour->x) : _mm_setzero_ps());
+  __m128 gbuv =
+    colour ? _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&colour->y))) : _mm_setzero_ps();
+  if constexpr (UV)
+    gbuv = _mm_movelh_ps(gbuv, _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&uv->x))));
+  const __m256d first =
+    _mm256_mul_pd(_mm256_cvtps_pd(_mm_movelh_ps(xy, zr)), _mm256_setr_pd(256.0, 1.0, 256.0, 65536.0));
+  const __m256d second = _mm256_mul_pd(_mm256_cvtps_pd(gbuv), _mm256_set1_pd(65536.0));
+  const __m256d nan =
+    _mm256_or_pd(_mm256_cmp_pd(first, first, _CMP_UNORD_Q), _mm256_cmp_pd(second, second, _CMP_UNORD_Q));
+  if (_mm256_movemask_pd(nan) != 0) return false;
+  const __m128i a = RoundFixQuad(first), b = RoundFixQuad(second);
+  v = {_mm_cvtsi128_si32(a), _mm_extract_epi32(a, 1), _mm_extract_epi32(a, 2)};
+  c = {_mm_extract_epi32(a, 3), _mm_cvtsi128_si32(b), _mm_extract_epi32(b, 1)};
+  if constexpr (UV) *t = {_mm_extract_epi32(b, 2), _mm_extract_epi32(b, 3), 0};
+  return true;
+}
+#pragma GCC pop_options
+#else
+template <bool UV>
+bool FixCornerVector(const Vector&, const Vector*, const Vector*, FixVertex&, FixColour&, FixUV*)
+{
+  return false;
+}
+#endif
+
 template <bool UV>
 void DrawPortFixCorner(const Vector& p, const Vector* colour, const Vector* uv, FixVertex& v, FixColour& c,
                        FixUV* t)
 {
+  if (vectorSetUp.load(std::memory_order_relaxed) && FixCornerVector<UV>(p, colour, uv, v, c, t)) return;
 #if defined(__SSE2__)
   // Two values at a time: (x, y), (depth, red), (green, blue), (u, v).
   const __m128d xy = _mm_mul_pd(LoadPair(&p.x), _mm_set_pd(1.0, 256.0));

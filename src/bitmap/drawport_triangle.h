@@ -32,8 +32,8 @@ struct TriangleSetup
 // texture coordinates (uv null), else 7.
 void DrawPortSetUpTriangle(const FixVertex* v, const FixColour* c, const FixUV* uv, int32 height,
                            TriangleSetup& t);
-// Whether the set-up computes its gradients with vectors where the processor has them (the same
-// results); answers whether it does.
+// Whether the fans' corner conversion and the set-up's gradients use vectors where the processor has
+// them (with the same results); answers whether they do.
 bool DrawPortUseVectorSetUp(bool on);
 
 // Calls span(y, long-edge values, per-pixel changes, short-edge x) for every row drawn, top to bottom.

@@ -318,12 +318,19 @@ template <bool TEXTURED, bool WRAP, bool OPAQUE>
               _mm256_sub_epi32(_mm256_slli_epi32(column, 1), _mm256_mullo_epi32(row, rowBytes));
             // Texels are read one by one and put together in registers: a gather instruction is slower
             // on many processors. Masked to the square, every lane's offset lies inside the texture.
+            // A step of up to four pixels (most of a small triangle's) reads only those.
             auto fetch = [&](int32 at) { return int32(GetLE16(tex->lastRow + at)); };
-            const __m256i texel = _mm256_setr_epi32(
-              fetch(_mm256_extract_epi32(offset, 0)), fetch(_mm256_extract_epi32(offset, 1)),
-              fetch(_mm256_extract_epi32(offset, 2)), fetch(_mm256_extract_epi32(offset, 3)),
-              fetch(_mm256_extract_epi32(offset, 4)), fetch(_mm256_extract_epi32(offset, 5)),
-              fetch(_mm256_extract_epi32(offset, 6)), fetch(_mm256_extract_epi32(offset, 7)));
+            const __m128i near = _mm256_castsi256_si128(offset);
+            const __m128i first4 =
+              _mm_setr_epi32(fetch(_mm_cvtsi128_si32(near)), fetch(_mm_extract_epi32(near, 1)),
+                             fetch(_mm_extract_epi32(near, 2)), fetch(_mm_extract_epi32(near, 3)));
+            __m128i last4 = _mm_setzero_si128();
+            if (left > 4) {
+              const __m128i far = _mm256_extracti128_si256(offset, 1);
+              last4 = _mm_setr_epi32(fetch(_mm_cvtsi128_si32(far)), fetch(_mm_extract_epi32(far, 1)),
+                                     fetch(_mm_extract_epi32(far, 2)), fetch(_mm_extract_epi32(far, 3)));
+            }
+            const __m256i texel = _mm256_set_m128i(last4, first4);
             if constexpr (!OPAQUE) {
               // A transparent texel leaves the pixel and its depth.
               const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(texel, opaqueBit), zero);
