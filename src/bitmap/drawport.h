@@ -278,4 +278,11 @@ protected:
   // The subdividing path of textured triangles: pieces of 64 x 64 pixels or more are halved, at most
   // eight times.
   int32 DrawTexturedSubdivided(const FixVertex* v, const FixColour* c, const FixUV* uv, int32 level);
+  // DrawPolygonZ and DrawPolygonTextured on a drawport of type Port (bitmap/drawport_triangle.h): a final
+  // Port's own triangle operations are called directly, without the virtual call per triangle.
+  template <class Port>
+  static int32 PolygonZ(Port& port, const Vector* points, const Vector* colours, int32 count);
+  template <class Port>
+  static int32 PolygonTextured(Port& port, const Vector* points, const Vector* colours, const Vector* uvs,
+                               int32 count);
 };

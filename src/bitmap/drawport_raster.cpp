@@ -7,11 +7,15 @@
 // 1/65536. Set-up products are 64-bit; the per-scanline values wrap as 32-bit integers, exactly as the
 // incremental walk would.
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
 #endif
 
 #include "bitmap/drawport.h"
@@ -22,9 +26,6 @@ namespace {
 
 // Gradients whose magnitude exceeds this are drawn flat: a sliver would otherwise overflow.
 constexpr int64 GRADIENT_LIMIT = 30000;
-// Pieces of a subdivided textured triangle stay below 64 pixels in each direction.
-constexpr int64 SUBDIVIDE_X = 0x4000;
-constexpr int64 SUBDIVIDE_Y = 64;
 constexpr int32 SUBDIVIDE_LEVELS = 8;
 
 // Rows beyond this distance from the image are never drawn; clamping vertices there keeps every set-up
@@ -65,6 +66,100 @@ FixColour ToFixColour(const Vector* c)
   return {RoundFix(LReal(c->x) * 65536.0), RoundFix(LReal(c->y) * 65536.0), RoundFix(LReal(c->z) * 65536.0)};
 }
 
+constexpr int32 LANES = TRIANGLE_LANES;
+
+// The gradients of the set-up from the sorted corners' attributes a (lanes beyond N are 0), the edge
+// heights e0 = y1 - y2, e1 = y2 - y0, e2 = y0 - y1 and the double signed area m.
+template <int32 N>
+void ScalarGradients(const int32 (*a)[LANES], int64 e0, int64 e1, int64 e2, int64 m, TriangleSetup& out)
+{
+  // Every entry is written once (the attributes beyond N are 0).
+  for (int32 k = N; k < LANES; ++k) out.perPixel[k] = out.perRow[k] = out.top[k] = 0;
+  out.perPixel[0] = 0;
+  if (m != 0) {
+    const LReal inverse = 1.0 / LReal(m);
+    out.perPixel[1] = GeSaturateInt32(inverse * LReal(a[0][1] * e0 + a[1][1] * e1 + a[2][1] * e2));
+    for (int32 k = 2; k < N; ++k) {
+      const int64 d = DivTrunc(a[0][k] * e0 + a[1][k] * e1 + a[2][k] * e2, m);
+      out.perPixel[k] = std::abs(d) > GRADIENT_LIMIT ? 0 : int32(d);
+    }
+  } else {
+    for (int32 k = 1; k < N; ++k) out.perPixel[k] = 0;
+  }
+  for (int32 k = 0; k < N; ++k) out.perRow[k] = e1 != 0 ? Clamp32(DivTrunc(int64(a[2][k]) - a[0][k], e1)) : 0;
+  for (int32 k = 0; k < N; ++k) out.top[k] = a[0][k];
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+bool VectorSetUpAvailable() { return __builtin_cpu_supports("avx2"); }
+
+// In a triangle fewer rows high, every product and sum of ScalarGradients (attributes below 2^31 times
+// edge heights whose magnitudes add up to twice the triangle's height) stays below 2^53: exact in
+// doubles, so that the same divisions of doubles give its results.
+constexpr int64 VECTOR_ROWS = int64(1) << 20;
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+inline __m256d LowHalf(__m256i v) { return _mm256_cvtepi32_pd(_mm256_castsi256_si128(v)); }
+inline __m256d HighHalf(__m256i v) { return _mm256_cvtepi32_pd(_mm256_extracti128_si256(v, 1)); }
+
+// Eight quotients truncated towards zero and saturated, as Clamp32 of the truncated quotient.
+inline __m256i TruncSaturate(__m256d lo, __m256d hi)
+{
+  const __m256d min = _mm256_set1_pd(-2147483648.0), max = _mm256_set1_pd(2147483647.0);
+  return _mm256_set_m128i(_mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(hi, min), max)),
+                          _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(lo, min), max)));
+}
+
+// a0 e0 + a1 e1 + a2 e2 for four attributes.
+inline __m256d Weighted(__m256d a0, __m256d a1, __m256d a2, int32 e0, int32 e1, int32 e2)
+{
+  return _mm256_add_pd(
+    _mm256_add_pd(_mm256_mul_pd(a0, _mm256_set1_pd(e0)), _mm256_mul_pd(a1, _mm256_set1_pd(e1))),
+    _mm256_mul_pd(a2, _mm256_set1_pd(e2)));
+}
+
+// ScalarGradients for every attribute at once, in the same double arithmetic.
+void VectorGradients(const int32 (*a)[LANES], int32 e0, int32 e1, int32 e2, int64 m, TriangleSetup& out)
+{
+  const __m256i a0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(a[0]));
+  const __m256i a1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(a[1]));
+  const __m256i a2 = _mm256_load_si256(reinterpret_cast<const __m256i*>(a[2]));
+  _mm256_store_si256(reinterpret_cast<__m256i*>(out.top), a0);
+  __m256i perPixel = _mm256_setzero_si256();
+  if (m != 0) {
+    const __m256d lo = Weighted(LowHalf(a0), LowHalf(a1), LowHalf(a2), e0, e1, e2);
+    const __m256d hi = Weighted(HighHalf(a0), HighHalf(a1), HighHalf(a2), e0, e1, e2);
+    const __m256d area = _mm256_set1_pd(LReal(m));
+    const __m256i d = TruncSaturate(_mm256_div_pd(lo, area), _mm256_div_pd(hi, area));
+    // The depth's change is its sum times the inverse, as the scalar set-up has it.
+    const __m256d scaled = _mm256_mul_pd(lo, _mm256_set1_pd(1.0 / LReal(m)));
+    const __m256i depth = TruncSaturate(scaled, scaled);
+    const __m256i limit = _mm256_set1_epi32(GRADIENT_LIMIT);
+    const __m256i beyond = _mm256_or_si256(
+      _mm256_cmpgt_epi32(d, limit), _mm256_cmpgt_epi32(_mm256_sub_epi32(_mm256_setzero_si256(), limit), d));
+    // Lane 0 (x) has no change per pixel; lane 1 is the depth's.
+    perPixel = _mm256_blend_epi32(_mm256_andnot_si256(beyond, d), depth, 0x02);
+    perPixel = _mm256_blend_epi32(perPixel, _mm256_setzero_si256(), 0x01);
+  }
+  _mm256_store_si256(reinterpret_cast<__m256i*>(out.perPixel), perPixel);
+  __m256i perRow = _mm256_setzero_si256();
+  if (e1 != 0) {
+    const __m256d rows = _mm256_set1_pd(e1);
+    perRow = TruncSaturate(_mm256_div_pd(_mm256_sub_pd(LowHalf(a2), LowHalf(a0)), rows),
+                           _mm256_div_pd(_mm256_sub_pd(HighHalf(a2), HighHalf(a0)), rows));
+  }
+  _mm256_store_si256(reinterpret_cast<__m256i*>(out.perRow), perRow);
+}
+#pragma GCC pop_options
+#else
+bool VectorSetUpAvailable() { return false; }
+constexpr int64 VECTOR_ROWS = 0;
+void VectorGradients(const int32 (*)[LANES], int32, int32, int32, int64, TriangleSetup&) {}
+#endif
+
+std::atomic<bool> vectorSetUp{VectorSetUpAvailable()};
+
 // The set-up for N attributes (5 without texture coordinates, else 7).
 template <int32 N>
 void SetUp(const FixVertex* v, const FixColour* c, const FixUV* uv, int32 height, TriangleSetup& out)
@@ -81,31 +176,22 @@ void SetUp(const FixVertex* v, const FixColour* c, const FixUV* uv, int32 height
   } else if (y[2] < y[1]) {
     std::swap(order[1], order[2]), std::swap(y[1], y[2]);
   }
-  int32 a[3][N];
+  alignas(32) int32 a[3][LANES];
   for (int32 i = 0; i < 3; ++i) {
     const int32 j = order[i];
     a[i][0] = v[j].x, a[i][1] = v[j].z, a[i][2] = c[j].r, a[i][3] = c[j].g, a[i][4] = c[j].b;
     if constexpr (N == 7) a[i][5] = uv[j].u, a[i][6] = uv[j].v;
+    for (int32 k = N; k < LANES; ++k) a[i][k] = 0;
   }
   const int64 y0 = y[0], y1 = y[1], y2 = y[2];
   const int64 e0 = y1 - y2, e1 = y2 - y0, e2 = y0 - y1;
   const int64 m = e0 * (a[0][0] >> 8) + e1 * (a[1][0] >> 8) + e2 * (a[2][0] >> 8);
-  // Every entry is written once (the attributes beyond N are 0).
-  for (int32 k = N; k < ATTRIBUTES; ++k) out.perPixel[k] = out.perRow[k] = out.top[k] = 0;
-  out.perPixel[0] = 0;
-  if (m != 0) {
-    const LReal inverse = 1.0 / LReal(m);
-    out.perPixel[1] = GeSaturateInt32(inverse * LReal(a[0][1] * e0 + a[1][1] * e1 + a[2][1] * e2));
-    for (int32 k = 2; k < N; ++k) {
-      const int64 d = DivTrunc(a[0][k] * e0 + a[1][k] * e1 + a[2][k] * e2, m);
-      out.perPixel[k] = std::abs(d) > GRADIENT_LIMIT ? 0 : int32(d);
-    }
-  } else {
-    for (int32 k = 1; k < N; ++k) out.perPixel[k] = 0;
-  }
-  for (int32 k = 0; k < N; ++k) out.perRow[k] = e1 != 0 ? Clamp32(DivTrunc(int64(a[2][k]) - a[0][k], e1)) : 0;
   out.y0 = int32(y0);
-  for (int32 k = 0; k < N; ++k) out.top[k] = a[0][k];
+  if (e1 < VECTOR_ROWS && vectorSetUp.load(std::memory_order_relaxed)) {
+    VectorGradients(a, int32(e0), int32(e1), int32(e2), m, out);
+  } else {
+    ScalarGradients<N>(a, e0, e1, e2, m, out);
+  }
   for (int32 half = 0; half < 2; ++half) {
     const int64 fromY = y[half], toY = y[half + 1];
     TriangleSetup::Half& h = out.half[half];
@@ -134,6 +220,13 @@ int32 MidUV(int32 za, int32 ua, int32 zb, int32 ub)
 }
 
 } // namespace
+
+bool DrawPortUseVectorSetUp(bool on)
+{
+  const bool use = on && VectorSetUpAvailable();
+  vectorSetUp.store(use, std::memory_order_relaxed);
+  return use;
+}
 
 void DrawPortSetUpTriangle(const FixVertex* v, const FixColour* c, const FixUV* uv, int32 height,
                            TriangleSetup& out)
@@ -168,11 +261,8 @@ int32 DrawPort::DrawTriangleTextured(const FixVertex* v, const FixColour* c, con
 
 int32 DrawPort::DrawTexturedSubdivided(const FixVertex* v, const FixColour* c, const FixUV* uv, int32 level)
 {
-  const int64 xmin = std::min({v[0].x, v[1].x, v[2].x}), xmax = std::max({v[0].x, v[1].x, v[2].x});
-  const int64 ymin = std::min({v[0].y, v[1].y, v[2].y}), ymax = std::max({v[0].y, v[1].y, v[2].y});
   // The halvings are limited: a triangle of huge extent would otherwise recurse for ever.
-  if ((xmax - xmin < SUBDIVIDE_X && ymax - ymin < SUBDIVIDE_Y) || level >= SUBDIVIDE_LEVELS)
-    return DrawTriangleTextured(v, c, uv);
+  if (DrawPortUndivided(v) || level >= SUBDIVIDE_LEVELS) return DrawTriangleTextured(v, c, uv);
   FixVertex mv[3];
   FixColour mc[3];
   FixUV muv[3];
@@ -213,10 +303,56 @@ inline __m128d LoadPair(const Real* p)
 }
 #endif
 
-// One corner of a screen polygon in fixed point; colour and uv may be null (a missing colour is black).
-void ToFixCorner(const Vector& p, const Vector* colour, const Vector* uv, FixVertex& v, FixColour& c,
-                 FixUV* t)
+} // namespace
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#pragma GCC push_options
+#pragma GCC target("avx2")
+// Four values rounded as RoundFix rounds them; a NaN is left to the caller.
+inline __m128i RoundFixQuad(__m256d v)
 {
+  const __m256d half = _mm256_or_pd(_mm256_and_pd(v, _mm256_set1_pd(-0.0)), _mm256_set1_pd(0.5));
+  return _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_add_pd(v, half), _mm256_set1_pd(2147483647.0)));
+}
+
+// DrawPortFixCorner four values at a time: (x, y, depth, red), (green, blue, u, v). False for a value that
+// is not a number, which the caller converts one by one.
+template <bool UV>
+bool FixCornerVector(const Vector& p, const Vector* colour, const Vector* uv, FixVertex& v, FixColour& c,
+                     FixUV* t)
+{
+  const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&p.x)));
+  const __m128 zr = _mm_unpacklo_ps(_mm_load_ss(&p.z), colour ? _mm_load_ss(&colour->x) : _mm_setzero_ps());
+  __m128 gbuv =
+    colour ? _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&colour->y))) : _mm_setzero_ps();
+  if constexpr (UV)
+    gbuv = _mm_movelh_ps(gbuv, _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&uv->x))));
+  const __m256d first =
+    _mm256_mul_pd(_mm256_cvtps_pd(_mm_movelh_ps(xy, zr)), _mm256_setr_pd(256.0, 1.0, 256.0, 65536.0));
+  const __m256d second = _mm256_mul_pd(_mm256_cvtps_pd(gbuv), _mm256_set1_pd(65536.0));
+  const __m256d nan =
+    _mm256_or_pd(_mm256_cmp_pd(first, first, _CMP_UNORD_Q), _mm256_cmp_pd(second, second, _CMP_UNORD_Q));
+  if (_mm256_movemask_pd(nan) != 0) return false;
+  const __m128i a = RoundFixQuad(first), b = RoundFixQuad(second);
+  v = {_mm_cvtsi128_si32(a), _mm_extract_epi32(a, 1), _mm_extract_epi32(a, 2)};
+  c = {_mm_extract_epi32(a, 3), _mm_cvtsi128_si32(b), _mm_extract_epi32(b, 1)};
+  if constexpr (UV) *t = {_mm_extract_epi32(b, 2), _mm_extract_epi32(b, 3), 0};
+  return true;
+}
+#pragma GCC pop_options
+#else
+template <bool UV>
+bool FixCornerVector(const Vector&, const Vector*, const Vector*, FixVertex&, FixColour&, FixUV*)
+{
+  return false;
+}
+#endif
+
+template <bool UV>
+void DrawPortFixCorner(const Vector& p, const Vector* colour, const Vector* uv, FixVertex& v, FixColour& c,
+                       FixUV* t)
+{
+  if (vectorSetUp.load(std::memory_order_relaxed) && FixCornerVector<UV>(p, colour, uv, v, c, t)) return;
 #if defined(__SSE2__)
   // Two values at a time: (x, y), (depth, red), (green, blue), (u, v).
   const __m128d xy = _mm_mul_pd(LoadPair(&p.x), _mm_set_pd(1.0, 256.0));
@@ -226,7 +362,7 @@ void ToFixCorner(const Vector& p, const Vector* colour, const Vector* uv, FixVer
   __m128d nan =
     _mm_or_pd(_mm_cmpunord_pd(xy, xy), _mm_or_pd(_mm_cmpunord_pd(zRed, zRed), _mm_cmpunord_pd(gb, gb)));
   __m128d uvPair = _mm_setzero_pd();
-  if (uv) {
+  if constexpr (UV) {
     uvPair = _mm_mul_pd(LoadPair(&uv->x), _mm_set1_pd(65536.0));
     nan = _mm_or_pd(nan, _mm_cmpunord_pd(uvPair, uvPair));
   }
@@ -238,7 +374,7 @@ void ToFixCorner(const Vector& p, const Vector* colour, const Vector* uv, FixVer
     c.r = out[3];
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), RoundFixPair(gb));
     c.g = out[0], c.b = out[1];
-    if (uv) {
+    if constexpr (UV) {
       _mm_storel_epi64(reinterpret_cast<__m128i*>(out), RoundFixPair(uvPair));
       *t = {out[0], out[1], 0};
     }
@@ -247,51 +383,21 @@ void ToFixCorner(const Vector& p, const Vector* colour, const Vector* uv, FixVer
 #endif
   v = ToFix(p);
   c = ToFixColour(colour);
-  if (uv) *t = {RoundFix(LReal(uv->x) * 65536.0), RoundFix(LReal(uv->y) * 65536.0), 0};
+  if constexpr (UV) *t = {RoundFix(LReal(uv->x) * 65536.0), RoundFix(LReal(uv->y) * 65536.0), 0};
 }
 
-// Converts the fan triangles (0, i, i + 1) of a screen polygon into fixed point, every corner once, and
-// calls draw(v, c, uv) for each (uv null without texture coordinates); answers the last result.
-template <class Draw>
-int32 DrawFan(const Vector* points, const Vector* colours, const Vector* uvs, int32 count, Draw&& draw)
-{
-  FixVertex v[3];
-  FixColour c[3];
-  FixUV t[3];
-  FixUV* tp = uvs ? t : nullptr;
-  auto corner = [&](int32 i, int32 k) {
-    ToFixCorner(points[i], colours ? &colours[i] : nullptr, uvs ? &uvs[i] : nullptr, v[k], c[k],
-                tp ? &t[k] : nullptr);
-  };
-  corner(0, 0);
-  corner(1, 1);
-  int32 result = 0;
-  for (int32 i = 1; i + 1 < count; ++i) {
-    corner(i + 1, 2);
-    result = draw(v, c, tp);
-    v[1] = v[2], c[1] = c[2], t[1] = t[2];
-  }
-  return result;
-}
-
-} // namespace
+template void DrawPortFixCorner<false>(const Vector&, const Vector*, const Vector*, FixVertex&, FixColour&,
+                                       FixUV*);
+template void DrawPortFixCorner<true>(const Vector&, const Vector*, const Vector*, FixVertex&, FixColour&,
+                                      FixUV*);
 
 int32 DrawPort::DrawPolygonZ(const Vector* points, const Vector* colours, int32 count)
 {
-  if (!pixels || !zBuffer || !points) return 0;
-  if (count < 3) return 2;
-  return DrawFan(
-    points, colours, nullptr, count,
-    [this](const FixVertex* v, const FixColour* c, const FixUV*) { return DrawTriangleGouraud(v, c); });
+  return PolygonZ(*this, points, colours, count);
 }
 
 int32 DrawPort::DrawPolygonTextured(const Vector* points, const Vector* colours, const Vector* uvs,
                                     int32 count)
 {
-  if (!pixels || !zBuffer || !points) return 0;
-  if (!texture || !uvs) return DrawPolygonZ(points, colours, count);
-  if (count < 3) return 2;
-  return DrawFan(points, colours, uvs, count, [this](const FixVertex* v, const FixColour* c, const FixUV* t) {
-    return subdivide ? DrawTexturedSubdivided(v, c, t, 0) : DrawTriangleTextured(v, c, t);
-  });
+  return PolygonTextured(*this, points, colours, uvs, count);
 }

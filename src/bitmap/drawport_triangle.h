@@ -1,12 +1,17 @@
-// The set-up of one fixed-point triangle of the rasteriser and the walk over its scanlines. DrawPort
-// walks a triangle into DrawSpanGouraud or DrawSpanTextured calls; a concrete drawport may walk it into
-// its own span loop, chosen once per triangle, and so draws exactly the same pixels.
+// The fan of a screen polygon, the set-up of one fixed-point triangle of the rasteriser and the walk over
+// its scanlines. DrawPort walks a triangle into DrawSpanGouraud or DrawSpanTextured calls; a concrete
+// drawport may walk it into its own span loop, chosen once per triangle, and so draws exactly the same
+// pixels.
 #pragma once
+
+#include <algorithm>
 
 #include "bitmap/drawport.h"
 
 // Attributes per vertex, in walking order: x, depth, red, green, blue, u, v.
 constexpr int32 TRIANGLE_ATTRIBUTES = 7;
+// Entries of the attribute arrays: eight, for the vector code; those beyond the attributes are 0.
+constexpr int32 TRIANGLE_LANES = 8;
 
 struct TriangleSetup
 {
@@ -16,10 +21,10 @@ struct TriangleSetup
     int32 shortX;      // short-edge x at row first
     int32 shortStep;   // its change per scanline
   };
-  int32 y0;                          // row of the top corner
-  int32 top[TRIANGLE_ATTRIBUTES];    // long-edge values at row y0
-  int32 perRow[TRIANGLE_ATTRIBUTES]; // long-edge changes per scanline
-  int32 perPixel[TRIANGLE_ATTRIBUTES];
+  alignas(32) int32 top[TRIANGLE_LANES]; // long-edge values at row y0
+  int32 perRow[TRIANGLE_LANES];          // long-edge changes per scanline
+  int32 perPixel[TRIANGLE_LANES];
+  int32 y0; // row of the top corner
   Half half[2];
 };
 
@@ -27,6 +32,9 @@ struct TriangleSetup
 // texture coordinates (uv null), else 7.
 void DrawPortSetUpTriangle(const FixVertex* v, const FixColour* c, const FixUV* uv, int32 height,
                            TriangleSetup& t);
+// Whether the fans' corner conversion and the set-up's gradients use vectors where the processor has
+// them (with the same results); answers whether they do.
+bool DrawPortUseVectorSetUp(bool on);
 
 // Calls span(y, long-edge values, per-pixel changes, short-edge x) for every row drawn, top to bottom.
 template <int32 ATTRIBUTES, class Span>
@@ -46,4 +54,74 @@ inline void DrawPortWalkTriangle(const TriangleSetup& t, Span&& span)
       shortX = int32(uint32(shortX) + uint32(h.shortStep));
     }
   }
+}
+
+// Pieces of a subdivided textured triangle stay below 64 pixels in each direction.
+constexpr int32 SUBDIVIDE_X = 0x4000;
+constexpr int32 SUBDIVIDE_Y = 64;
+
+// Whether a textured triangle is drawn in one piece on the subdividing path.
+inline bool DrawPortUndivided(const FixVertex* v)
+{
+  const int64 xmin = std::min({v[0].x, v[1].x, v[2].x}), xmax = std::max({v[0].x, v[1].x, v[2].x});
+  const int64 ymin = std::min({v[0].y, v[1].y, v[2].y}), ymax = std::max({v[0].y, v[1].y, v[2].y});
+  return xmax - xmin < SUBDIVIDE_X && ymax - ymin < SUBDIVIDE_Y;
+}
+
+// One corner of a screen polygon in fixed point; colour may be null (a missing colour is black). UV: with
+// texture coordinates uv into t, else neither is read.
+template <bool UV>
+void DrawPortFixCorner(const Vector& p, const Vector* colour, const Vector* uv, FixVertex& v, FixColour& c,
+                       FixUV* t);
+
+// Converts the fan triangles (0, i, i + 1) of a screen polygon into fixed point, every corner once, and
+// calls draw(v, c, uv) for each (uv null without texture coordinates); answers the last result.
+template <class Draw>
+int32 DrawPortFan(const Vector* points, const Vector* colours, const Vector* uvs, int32 count, Draw&& draw)
+{
+  FixVertex v[3];
+  FixColour c[3];
+  FixUV t[3];
+  FixUV* tp = uvs ? t : nullptr;
+  auto corner = [&](int32 i, int32 k) {
+    const Vector* colour = colours ? &colours[i] : nullptr;
+    if (uvs)
+      DrawPortFixCorner<true>(points[i], colour, &uvs[i], v[k], c[k], &t[k]);
+    else
+      DrawPortFixCorner<false>(points[i], colour, nullptr, v[k], c[k], nullptr);
+  };
+  corner(0, 0);
+  corner(1, 1);
+  int32 result = 0;
+  for (int32 i = 1; i + 1 < count; ++i) {
+    corner(i + 1, 2);
+    result = draw(v, c, tp);
+    v[1] = v[2], c[1] = c[2], t[1] = t[2];
+  }
+  return result;
+}
+
+template <class Port>
+int32 DrawPort::PolygonZ(Port& port, const Vector* points, const Vector* colours, int32 count)
+{
+  if (!port.pixels || !port.zBuffer || !points) return 0;
+  if (count < 3) return 2;
+  return DrawPortFan(
+    points, colours, nullptr, count,
+    [&port](const FixVertex* v, const FixColour* c, const FixUV*) { return port.DrawTriangleGouraud(v, c); });
+}
+
+template <class Port>
+int32 DrawPort::PolygonTextured(Port& port, const Vector* points, const Vector* colours, const Vector* uvs,
+                                int32 count)
+{
+  if (!port.pixels || !port.zBuffer || !points) return 0;
+  if (!port.texture || !uvs) return port.DrawPolygonZ(points, colours, count);
+  if (count < 3) return 2;
+  return DrawPortFan(
+    points, colours, uvs, count, [&port](const FixVertex* v, const FixColour* c, const FixUV* t) {
+      // A small triangle skips the subdividing path, whose first step would draw it as it is.
+      return port.subdivide && !DrawPortUndivided(v) ? port.DrawTexturedSubdivided(v, c, t, 0)
+                                                     : port.DrawTriangleTextured(v, c, t);
+    });
 }

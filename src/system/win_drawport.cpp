@@ -269,75 +269,101 @@ template <bool TEXTURED, bool WRAP, bool OPAQUE>
     rowBytes = _mm256_set1_epi32(tex->rowBytes);
     opaqueBit = _mm256_set1_epi32(0x8000);
   }
-  auto span = [&](int32 y, const int32* a, int32 shortX) {
-    const int32 from = a[0] >> 8, to = shortX >> 8;
-    const int32 lo = std::max(std::min(from, to), 0), hi = std::min(std::max(from, to), out.width - 1);
-    if (lo > hi) return;
-    const uint32 skip = uint32(lo - from);
-    __m256i value[N];
-    for (int32 k = 1; k < N; ++k)
-      value[k] =
-        _mm256_add_epi32(_mm256_set1_epi32(int32(uint32(a[k]) + skip * uint32(t.perPixel[k]))), ramp[k]);
-    uint32* pixel = reinterpret_cast<uint32*>(out.row0 + int64(y) * out.rowStep) + lo;
-    int32* depth = out.zBuffer + int64(y) * out.width + lo;
-    const int32 count = hi - lo + 1;
-    for (int32 i = 0; i < count; i += 8) {
-      const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lane);
-      const __m256i stored = _mm256_maskload_epi32(depth + i, inside);
-      // Passes where the stored depth is >= the pixel's.
-      __m256i pass = _mm256_andnot_si256(_mm256_cmpgt_epi32(value[1], stored), inside);
-      // Two saturating packs clamp to 0..255 as the span loop does; a shuffle puts each pixel's bytes
-      // together (blue, green, red, 0).
-      const __m256i blueGreen =
-        _mm256_packs_epi32(_mm256_srai_epi32(value[4], 8), _mm256_srai_epi32(value[3], 8));
-      const __m256i red = _mm256_packs_epi32(_mm256_srai_epi32(value[2], 8), zero);
-      __m256i colour = _mm256_shuffle_epi8(_mm256_packus_epi16(blueGreen, red), pixelBytes);
-      if constexpr (TEXTURED) {
-        __m256i column = _mm256_sra_epi32(value[5], shift), row = _mm256_sra_epi32(value[6], shift);
-        __m256i textured = pass;
-        if constexpr (!WRAP)
-          textured = _mm256_and_si256(
-            textured, _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_or_si256(column, row), outside), zero));
-        column = _mm256_and_si256(column, limit);
-        row = _mm256_and_si256(row, limit);
-        const __m256i offset =
-          _mm256_sub_epi32(_mm256_slli_epi32(column, 1), _mm256_mullo_epi32(row, rowBytes));
-        // Texels are read one by one and put together in registers: a gather instruction is slower on
-        // many processors. Masked to the square, every lane's offset lies inside the texture.
-        auto fetch = [&](int32 at) { return int32(GetLE16(tex->lastRow + at)); };
-        const __m256i texel =
-          _mm256_setr_epi32(fetch(_mm256_extract_epi32(offset, 0)), fetch(_mm256_extract_epi32(offset, 1)),
-                            fetch(_mm256_extract_epi32(offset, 2)), fetch(_mm256_extract_epi32(offset, 3)),
-                            fetch(_mm256_extract_epi32(offset, 4)), fetch(_mm256_extract_epi32(offset, 5)),
-                            fetch(_mm256_extract_epi32(offset, 6)), fetch(_mm256_extract_epi32(offset, 7)));
-        if constexpr (!OPAQUE) {
-          // A transparent texel leaves the pixel and its depth.
-          const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(texel, opaqueBit), zero);
-          const __m256i transparent = _mm256_andnot_si256(clear, textured);
-          pass = _mm256_andnot_si256(transparent, pass);
-          textured = _mm256_andnot_si256(transparent, textured);
+  // All attributes of the long edge in one vector (x, depth, red, green, blue, u, v; lane 7 is not
+  // read), advanced by one addition per row; the values at a row's first pixel drawn are one multiply
+  // away. Lane 0 of the per-pixel changes is 0, so the x lane keeps the long edge's x.
+  static_assert(TRIANGLE_LANES == 8);
+  const __m256i top = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.top));
+  const __m256i perRow = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.perRow));
+  const __m256i perPixel = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.perPixel));
+  const int32 lastX = out.width - 1;
+  for (const TriangleSetup::Half& h : t.half) {
+    if (h.first > h.last) continue;
+    __m256i edge = _mm256_add_epi32(top, _mm256_mullo_epi32(_mm256_set1_epi32(h.first - t.y0), perRow));
+    int32 shortX = h.shortX;
+    uchar* pixelRow = out.row0 + int64(h.first) * out.rowStep;
+    int32* depthRow = out.zBuffer + int64(h.first) * out.width;
+    for (int32 y = h.first;; ++y) {
+      const int32 from = _mm256_cvtsi256_si32(edge) >> 8, to = shortX >> 8;
+      const int32 lo = std::max(std::min(from, to), 0), hi = std::min(std::max(from, to), lastX);
+      if (lo <= hi) {
+        alignas(32) int32 first[8];
+        _mm256_store_si256(
+          reinterpret_cast<__m256i*>(first),
+          _mm256_add_epi32(edge, _mm256_mullo_epi32(_mm256_set1_epi32(lo - from), perPixel)));
+        __m256i value[N];
+        for (int32 k = 1; k < N; ++k) value[k] = _mm256_add_epi32(_mm256_set1_epi32(first[k]), ramp[k]);
+        uint32* pixel = reinterpret_cast<uint32*>(pixelRow) + lo;
+        int32* depth = depthRow + lo;
+        for (int32 left = hi - lo + 1;;) {
+          const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lane);
+          const __m256i stored = _mm256_maskload_epi32(depth, inside);
+          // Passes where the stored depth is >= the pixel's.
+          __m256i pass = _mm256_andnot_si256(_mm256_cmpgt_epi32(value[1], stored), inside);
+          // Two saturating packs clamp to 0..255 as the span loop does; a shuffle puts each pixel's
+          // bytes together (blue, green, red, 0).
+          const __m256i blueGreen =
+            _mm256_packs_epi32(_mm256_srai_epi32(value[4], 8), _mm256_srai_epi32(value[3], 8));
+          const __m256i red = _mm256_packs_epi32(_mm256_srai_epi32(value[2], 8), zero);
+          __m256i colour = _mm256_shuffle_epi8(_mm256_packus_epi16(blueGreen, red), pixelBytes);
+          if constexpr (TEXTURED) {
+            __m256i column = _mm256_sra_epi32(value[5], shift), row = _mm256_sra_epi32(value[6], shift);
+            __m256i textured = pass;
+            if constexpr (!WRAP)
+              textured = _mm256_and_si256(
+                textured, _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_or_si256(column, row), outside), zero));
+            column = _mm256_and_si256(column, limit);
+            row = _mm256_and_si256(row, limit);
+            const __m256i offset =
+              _mm256_sub_epi32(_mm256_slli_epi32(column, 1), _mm256_mullo_epi32(row, rowBytes));
+            // Texels are read one by one and put together in registers: a gather instruction is slower
+            // on many processors. Masked to the square, every lane's offset lies inside the texture.
+            // A step of up to four pixels (most of a small triangle's) reads only those.
+            auto fetch = [&](int32 at) { return int32(GetLE16(tex->lastRow + at)); };
+            const __m128i near = _mm256_castsi256_si128(offset);
+            const __m128i first4 =
+              _mm_setr_epi32(fetch(_mm_cvtsi128_si32(near)), fetch(_mm_extract_epi32(near, 1)),
+                             fetch(_mm_extract_epi32(near, 2)), fetch(_mm_extract_epi32(near, 3)));
+            __m128i last4 = _mm_setzero_si128();
+            if (left > 4) {
+              const __m128i far = _mm256_extracti128_si256(offset, 1);
+              last4 = _mm_setr_epi32(fetch(_mm_cvtsi128_si32(far)), fetch(_mm_extract_epi32(far, 1)),
+                                     fetch(_mm_extract_epi32(far, 2)), fetch(_mm_extract_epi32(far, 3)));
+            }
+            const __m256i texel = _mm256_set_m128i(last4, first4);
+            if constexpr (!OPAQUE) {
+              // A transparent texel leaves the pixel and its depth.
+              const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(texel, opaqueBit), zero);
+              const __m256i transparent = _mm256_andnot_si256(clear, textured);
+              pass = _mm256_andnot_si256(transparent, pass);
+              textured = _mm256_andnot_si256(transparent, textured);
+            }
+            // Each component times the texel's (its five bits times 8) / 256, on 16-bit words: a word
+            // with the component in its high byte gives the quotient as the high half of the product.
+            const __m256i factor = _mm256_or_si256(
+              _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi32(texel, 3), _mm256_set1_epi32(0xF8)),
+                              _mm256_and_si256(_mm256_slli_epi32(texel, 6), _mm256_set1_epi32(0xF800))),
+              _mm256_and_si256(_mm256_slli_epi32(texel, 9), _mm256_set1_epi32(0xF80000)));
+            const __m256i low =
+              _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, colour), _mm256_unpacklo_epi8(factor, zero));
+            const __m256i high =
+              _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, colour), _mm256_unpackhi_epi8(factor, zero));
+            colour = _mm256_blendv_epi8(colour, _mm256_packus_epi16(low, high), textured);
+          }
+          _mm256_maskstore_epi32(depth, pass, value[1]);
+          _mm256_maskstore_epi32(reinterpret_cast<int*>(pixel), pass, colour);
+          // Most rows of small triangles take one step: the changes over eight pixels only after it.
+          if ((left -= 8) <= 0) break;
+          for (int32 k = 1; k < N; ++k) value[k] = _mm256_add_epi32(value[k], step[k]);
+          depth += 8, pixel += 8;
         }
-        // Each component times the texel's (its five bits times 8) / 256, on 16-bit words: a word with
-        // the component in its high byte gives the quotient as the high half of the product.
-        const __m256i factor = _mm256_or_si256(
-          _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi32(texel, 3), _mm256_set1_epi32(0xF8)),
-                          _mm256_and_si256(_mm256_slli_epi32(texel, 6), _mm256_set1_epi32(0xF800))),
-          _mm256_and_si256(_mm256_slli_epi32(texel, 9), _mm256_set1_epi32(0xF80000)));
-        const __m256i low =
-          _mm256_mulhi_epu16(_mm256_unpacklo_epi8(zero, colour), _mm256_unpacklo_epi8(factor, zero));
-        const __m256i high =
-          _mm256_mulhi_epu16(_mm256_unpackhi_epi8(zero, colour), _mm256_unpackhi_epi8(factor, zero));
-        colour = _mm256_blendv_epi8(colour, _mm256_packus_epi16(low, high), textured);
       }
-      _mm256_maskstore_epi32(depth + i, pass, value[1]);
-      _mm256_maskstore_epi32(reinterpret_cast<int*>(pixel + i), pass, colour);
-      for (int32 k = 1; k < N; ++k) value[k] = _mm256_add_epi32(value[k], step[k]);
+      if (y == h.last) break;
+      edge = _mm256_add_epi32(edge, perRow);
+      shortX = int32(uint32(shortX) + uint32(h.shortStep));
+      pixelRow += out.rowStep, depthRow += out.width;
     }
-  };
-  // The shared walk is compiled without the vectors: flattened into this function, it takes them on and
-  // its calls of span are inlined as well.
-  DrawPortWalkTriangle<N>(t,
-                          [&](int32 y, const int32* a, const int32*, int32 shortX) { span(y, a, shortX); });
+  }
 }
 #pragma GCC pop_options
 #else
@@ -548,6 +574,17 @@ public:
       return;
     }
     DispatchTextured(tex, [&](auto run) { run(y, a, d, x2); });
+  }
+
+  // The fans call this depth's triangle operations directly.
+  int32 DrawPolygonZ(const Vector* points, const Vector* colours, int32 count) override
+  {
+    return PolygonZ(*this, points, colours, count);
+  }
+  int32 DrawPolygonTextured(const Vector* points, const Vector* colours, const Vector* uvs,
+                            int32 count) override
+  {
+    return PolygonTextured(*this, points, colours, uvs, count);
   }
 
   // One triangle walked into this depth's span loop, chosen once for the triangle.
@@ -1034,6 +1071,7 @@ bool WinDrawPort::UseVectorSpans(bool on)
 {
   const bool use = on && VectorSpansAvailable();
   vectorSpans.store(use, std::memory_order_relaxed);
+  DrawPortUseVectorSetUp(use);
   return use;
 }
 

@@ -8,12 +8,15 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "bitmap/base_bitmap.h"
 #include "bitmap/drawport.h"
+#include "bitmap/drawport_triangle.h"
 #include "system/win_drawport.h"
 
 namespace {
@@ -167,4 +170,117 @@ TEST(DrawPortRasterTest, FixedSceneDrawsTheSamePixels)
     if (HasFailure()) std::printf("checksums drawn (vector %d):\n%s", int(vector), table.c_str());
   }
   WinDrawPort::UseVectorSpans(true);
+}
+
+namespace {
+
+// Random integers of a range, from the scene's generator.
+struct IntRange
+{
+  int64 lo, hi;
+  int32 Next(Lcg& random) const
+  {
+    const uint64 wide =
+      (uint64(random.Next(0.0f, 1.0f) * 16777216.0f) << 24) | uint64(random.Next(0.0f, 1.0f) * 16777216.0f);
+    return int32(lo + int64(wide % uint64(hi - lo + 1)));
+  }
+};
+
+bool SameSetUp(const TriangleSetup& a, const TriangleSetup& b)
+{
+  bool same = a.y0 == b.y0;
+  for (int32 k = 0; k < TRIANGLE_LANES; ++k)
+    same = same && a.top[k] == b.top[k] && a.perRow[k] == b.perRow[k] && a.perPixel[k] == b.perPixel[k];
+  for (int32 h = 0; h < 2; ++h)
+    same = same && a.half[h].first == b.half[h].first && a.half[h].last == b.half[h].last &&
+           a.half[h].shortX == b.half[h].shortX && a.half[h].shortStep == b.half[h].shortStep;
+  return same;
+}
+
+} // namespace
+
+TEST(DrawPortRasterTest, VectorSetUpGivesTheScalarResults)
+{
+  if (!DrawPortUseVectorSetUp(true)) GTEST_SKIP() << "no vector set-up on this processor";
+  // Corners from pixel-sized to the whole 32-bit range, rows within and far beyond 2^20 of each other.
+  struct Case
+  {
+    const char* name;
+    IntRange x, y, value;
+  };
+  const Case cases[] = {
+    {"small", {-4000, 600000}, {-20, 1100}, {-20000, 90000}},
+    {"full values", {INT32_MIN, INT32_MAX}, {-3000, 3000}, {INT32_MIN, INT32_MAX}},
+    {"tall", {-4000, 600000}, {-(1 << 21), 1 << 21}, {INT32_MIN, INT32_MAX}},
+    {"extreme", {INT32_MIN, INT32_MAX}, {INT32_MIN, INT32_MAX}, {INT32_MIN, INT32_MAX}},
+  };
+  Lcg random{2026};
+  for (const Case& k : cases) {
+    int32 different = 0;
+    for (int32 i = 0; i < 20000; ++i) {
+      FixVertex v[3];
+      FixColour c[3];
+      FixUV uv[3];
+      for (int32 j = 0; j < 3; ++j) {
+        v[j] = {k.x.Next(random), k.y.Next(random), k.value.Next(random)};
+        c[j] = {k.value.Next(random), k.value.Next(random), k.value.Next(random)};
+        uv[j] = {k.value.Next(random), k.value.Next(random), 0};
+      }
+      // Flat tops and bottoms, and slivers of one row.
+      if (i % 5 == 0) v[1].y = v[0].y;
+      if (i % 7 == 0) v[2].y = v[1].y;
+      if (i % 9 == 0) v[2].y = v[0].y + 1;
+      TriangleSetup vector, scalar;
+      DrawPortUseVectorSetUp(true);
+      DrawPortSetUpTriangle(v, c, (i & 1) ? uv : nullptr, 1080, vector);
+      DrawPortUseVectorSetUp(false);
+      DrawPortSetUpTriangle(v, c, (i & 1) ? uv : nullptr, 1080, scalar);
+      different += SameSetUp(vector, scalar) ? 0 : 1;
+    }
+    EXPECT_EQ(different, 0) << k.name;
+  }
+  DrawPortUseVectorSetUp(true);
+}
+
+TEST(DrawPortRasterTest, VectorCornerConversionGivesTheScalarResults)
+{
+  if (!DrawPortUseVectorSetUp(true)) GTEST_SKIP() << "no vector conversion on this processor";
+  // Halves round away from zero; values beyond the 32-bit range saturate; a NaN anywhere takes the
+  // conversion one value at a time.
+  const Real specials[] = {0.0f,       -0.0f,       0.5f,          -0.5f,          1.5f,
+                           -2.5f,      1.0f / 512,  -3.0f / 512,   1e9f,           -1e9f,
+                           3e38f,      -3e38f,      INFINITY,      -INFINITY,      NAN,
+                           8388607.5f, -8388608.5f, 2147483520.0f, -2147483648.0f, 1.0f / 131072};
+  Lcg random{15};
+  auto pick = [&](int32 i) {
+    return i % 3 == 0 ? specials[int32(random.Next(0.0f, 1.0f) * std::size(specials)) % std::size(specials)]
+                      : random.Next(-3000.0f, 3000.0f);
+  };
+  int32 different = 0;
+  for (int32 i = 0; i < 20000; ++i) {
+    const Vector p(pick(i), pick(i), pick(i)), colour(pick(i), pick(i), pick(i)), uv(pick(i), pick(i), 0);
+    const Vector points[3] = {p, p, p}, colours[3] = {colour, colour, colour}, uvs[3] = {uv, uv, uv};
+    FixVertex fv[2][3];
+    FixColour fc[2][3];
+    FixUV ft[2][3];
+    for (int32 vector = 0; vector < 2; ++vector) {
+      DrawPortUseVectorSetUp(vector != 0);
+      DrawPortFan(points, (i & 2) ? nullptr : colours, (i & 1) ? uvs : nullptr, 3,
+                  [&](const FixVertex* v, const FixColour* c, const FixUV* t) {
+                    std::copy_n(v, 3, fv[vector]);
+                    std::copy_n(c, 3, fc[vector]);
+                    if (t)
+                      std::copy_n(t, 3, ft[vector]);
+                    else
+                      std::fill_n(ft[vector], 3, FixUV{0, 0, 0});
+                    return 1;
+                  });
+    }
+    different += std::memcmp(fv[0], fv[1], sizeof(fv[0])) || std::memcmp(fc[0], fc[1], sizeof(fc[0])) ||
+                     std::memcmp(ft[0], ft[1], sizeof(ft[0]))
+                   ? 1
+                   : 0;
+  }
+  EXPECT_EQ(different, 0);
+  DrawPortUseVectorSetUp(true);
 }
