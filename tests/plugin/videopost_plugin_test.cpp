@@ -365,6 +365,7 @@ TEST_F(VideoPostLibraryTest, TheRenderersCallsReachTheLibrarysEffects)
   ASSERT_TRUE(GetVideoPostRegistration(ID_ALWAYS, &info, &priority));
   EXPECT_EQ(info, VIDEOPOST_INFO_AUTOMATIC | PLUGINFLAG_HIDE);
   EXPECT_EQ(priority, 300);
+  EXPECT_NE(RegistryFind(ID_CHOSEN, REGISTRYTYPE_VIDEOPOST), nullptr);
   BaseList2D* chosen = renderData_.GetFirstVideoPost();
   EXPECT_EQ(chosen->GetType(), ID_CHOSEN);
   EXPECT_EQ(chosen->GetDiskType(), DISKTYPE_VIDEOPOST);
