@@ -68,7 +68,7 @@ FixColour ToFixColour(const Vector* c)
 
 constexpr int32 LANES = TRIANGLE_LANES;
 
-// The gradients of the set-up from the sorted corners' attributes a (lanes beyond N are 0), the edge
+// The gradients of the set-up from the sorted corners' attributes a (lanes from N on are not read), the edge
 // heights e0 = y1 - y2, e1 = y2 - y0, e2 = y0 - y1 and the double signed area m.
 template <int32 N>
 void ScalarGradients(const int32 (*a)[LANES], int64 e0, int64 e1, int64 e2, int64 m, TriangleSetup& out)
@@ -119,12 +119,26 @@ inline __m256d Weighted(__m256d a0, __m256d a1, __m256d a2, int32 e0, int32 e1, 
     _mm256_mul_pd(a2, _mm256_set1_pd(e2)));
 }
 
-// ScalarGradients for every attribute at once, in the same double arithmetic.
-void VectorGradients(const int32 (*a)[LANES], int32 e0, int32 e1, int32 e2, int64 m, TriangleSetup& out)
+// The attributes of one corner in walking order, with 0 in the lanes beyond them.
+template <bool UV>
+inline __m256i CornerAttributes(const FixVertex& v, const FixColour& c, const FixUV* uv)
 {
-  const __m256i a0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(a[0]));
-  const __m256i a1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(a[1]));
-  const __m256i a2 = _mm256_load_si256(reinterpret_cast<const __m256i*>(a[2]));
+  // Word by word: the records were just stored that way, and only loads of the same words take their
+  // values straight from the stores.
+  if constexpr (UV) return _mm256_setr_epi32(v.x, v.z, c.r, c.g, c.b, uv->u, uv->v, 0);
+  return _mm256_setr_epi32(v.x, v.z, c.r, c.g, c.b, 0, 0, 0);
+}
+
+// ScalarGradients for every attribute at once, in the same double arithmetic, from the corners in the
+// sorted order.
+template <bool UV>
+void VectorGradients(const FixVertex* v, const FixColour* c, const FixUV* uv, const int32* order, int32 e0,
+                     int32 e1, int32 e2, int64 m, TriangleSetup& out)
+{
+  const __m256i corner[3] = {CornerAttributes<UV>(v[0], c[0], UV ? &uv[0] : nullptr),
+                             CornerAttributes<UV>(v[1], c[1], UV ? &uv[1] : nullptr),
+                             CornerAttributes<UV>(v[2], c[2], UV ? &uv[2] : nullptr)};
+  const __m256i a0 = corner[order[0]], a1 = corner[order[1]], a2 = corner[order[2]];
   _mm256_store_si256(reinterpret_cast<__m256i*>(out.top), a0);
   __m256i perPixel = _mm256_setzero_si256();
   if (m != 0) {
@@ -155,7 +169,10 @@ void VectorGradients(const int32 (*a)[LANES], int32 e0, int32 e1, int32 e2, int6
 #else
 bool VectorSetUpAvailable() { return false; }
 constexpr int64 VECTOR_ROWS = 0;
-void VectorGradients(const int32 (*)[LANES], int32, int32, int32, int64, TriangleSetup&) {}
+template <bool UV>
+void VectorGradients(const FixVertex*, const FixColour*, const FixUV*, const int32*, int32, int32, int32,
+                     int64, TriangleSetup&)
+{}
 #endif
 
 std::atomic<bool> vectorSetUp{VectorSetUpAvailable()};
@@ -176,20 +193,20 @@ void SetUp(const FixVertex* v, const FixColour* c, const FixUV* uv, int32 height
   } else if (y[2] < y[1]) {
     std::swap(order[1], order[2]), std::swap(y[1], y[2]);
   }
-  alignas(32) int32 a[3][LANES];
-  for (int32 i = 0; i < 3; ++i) {
-    const int32 j = order[i];
-    a[i][0] = v[j].x, a[i][1] = v[j].z, a[i][2] = c[j].r, a[i][3] = c[j].g, a[i][4] = c[j].b;
-    if constexpr (N == 7) a[i][5] = uv[j].u, a[i][6] = uv[j].v;
-    for (int32 k = N; k < LANES; ++k) a[i][k] = 0;
-  }
+  const int32 x[3] = {v[order[0]].x, v[order[1]].x, v[order[2]].x};
   const int64 y0 = y[0], y1 = y[1], y2 = y[2];
   const int64 e0 = y1 - y2, e1 = y2 - y0, e2 = y0 - y1;
-  const int64 m = e0 * (a[0][0] >> 8) + e1 * (a[1][0] >> 8) + e2 * (a[2][0] >> 8);
+  const int64 m = e0 * (x[0] >> 8) + e1 * (x[1] >> 8) + e2 * (x[2] >> 8);
   out.y0 = int32(y0);
   if (e1 < VECTOR_ROWS && vectorSetUp.load(std::memory_order_relaxed)) {
-    VectorGradients(a, int32(e0), int32(e1), int32(e2), m, out);
+    VectorGradients<N == 7>(v, c, uv, order, int32(e0), int32(e1), int32(e2), m, out);
   } else {
+    int32 a[3][LANES];
+    for (int32 i = 0; i < 3; ++i) {
+      const int32 j = order[i];
+      a[i][0] = v[j].x, a[i][1] = v[j].z, a[i][2] = c[j].r, a[i][3] = c[j].g, a[i][4] = c[j].b;
+      if constexpr (N == 7) a[i][5] = uv[j].u, a[i][6] = uv[j].v;
+    }
     ScalarGradients<N>(a, e0, e1, e2, m, out);
   }
   for (int32 half = 0; half < 2; ++half) {
@@ -204,8 +221,8 @@ void SetUp(const FixVertex* v, const FixColour* c, const FixUV* uv, int32 height
       continue;
     }
     const int64 rows = toY - fromY;
-    h.shortStep = Clamp32(DivTrunc(int64(a[half + 1][0]) - a[half][0], rows));
-    h.shortX = WrapTimes(a[half][0], int64(h.first) - fromY, h.shortStep);
+    h.shortStep = Clamp32(DivTrunc(int64(x[half + 1]) - x[half], rows));
+    h.shortX = WrapTimes(x[half], int64(h.first) - fromY, h.shortStep);
   }
 }
 
