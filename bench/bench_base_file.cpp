@@ -2,9 +2,11 @@
 // same bytes, one value per call (the like-for-like case) and in one block (the floor).
 // BaseFile's save includes making the file durable and renaming it into place; the durable block
 // write does the same, for the like-for-like floor of a save.
-// Every reading benchmark reads one and the same input file, written once before any of them: how
-// the page cache holds a file depends on how it was written, and a reader is measured on its own work,
-// not on the writer that came before it.
+// Both sides of a reading ratio read one and the same file, written once before any read: how the page
+// cache holds a file depends on how it was written, and a reader is measured on its own work, not on
+// the writer that came before it. The readers run on two such files: one saved by BaseFile, as the
+// program leaves its files ("saved"), and one written in one block ("block"), which the operating
+// system may hold in larger pieces.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -29,20 +31,35 @@ std::vector<uint32> BigEndianValues()
   return values;
 }
 
-// The file the reading benchmarks read, written in one block on first use.
-const std::string& InputPath()
+// Which file the readers read.
+enum class Input
 {
-  static const std::string path = [] {
-    const std::string input = BenchFolder("base-file").Path("input.bin");
+  Saved,
+  Block,
+};
+
+// The file the readers of an input read, written on first use.
+const std::string& InputPath(Input input)
+{
+  static const std::string saved = [] {
+    const std::string path = BenchFolder("base-file").Path("saved.bin");
+    BaseFile file;
+    file.Open(Filename(path.c_str()), GE_WRITE, FILE_NODIALOG, GE_MOTOROLA);
+    for (int32 i = 0; i < VALUES; ++i) file.WriteLong(i);
+    file.Close();
+    return path;
+  }();
+  static const std::string block = [] {
+    const std::string path = BenchFolder("base-file").Path("block.bin");
     const std::vector<uint32> values = BigEndianValues();
-    FILE* file = std::fopen(input.c_str(), "wb");
+    FILE* file = std::fopen(path.c_str(), "wb");
     if (file != nullptr) {
       std::fwrite(values.data(), 4, values.size(), file);
       std::fclose(file);
     }
-    return input;
+    return path;
   }();
-  return path;
+  return input == Input::Saved ? saved : block;
 }
 
 void BM_BaseFileWriteLongs(benchmark::State& state)
@@ -69,18 +86,36 @@ void BM_BaseFileWriteLongs(benchmark::State& state)
   return sum;
 }
 
-void BM_BaseFileReadLongs(benchmark::State& state)
+// Every value of the file or memory that name names, one per call.
+void ReadLongs(benchmark::State& state, const Filename& name)
 {
-  const Filename name(InputPath().c_str());
   int64 sum = 0;
   for (auto _ : state) {
     BaseFile file;
-    file.Open(name, GE_READ, FILE_NODIALOG, GE_MOTOROLA);
+    if (!file.Open(name, GE_READ, FILE_NODIALOG, GE_MOTOROLA)) {
+      state.SkipWithError("cannot open the input");
+      break;
+    }
     sum += SumLongs(file);
     file.Close();
   }
   benchmark::DoNotOptimize(sum);
   state.SetBytesProcessed(int64(state.iterations()) * VALUES * 4);
+}
+
+void BM_BaseFileReadLongs(benchmark::State& state, Input input)
+{
+  ReadLongs(state, Filename(InputPath(input).c_str()));
+}
+
+// The same pass over the values in memory: the reader's own work, without the operating system's
+// transfers that the file readers add to it.
+void BM_BaseFileReadLongsMemory(benchmark::State& state)
+{
+  const std::vector<uint32> values = BigEndianValues();
+  Filename name;
+  name.SetMemoryRead(values.data(), VALUES * 4);
+  ReadLongs(state, name);
 }
 
 // The same values in runs of 64 K, as the readers and writers of arrays and images move them.
@@ -102,9 +137,9 @@ void BM_BaseFileWriteLongRuns(benchmark::State& state)
   state.SetBytesProcessed(int64(state.iterations()) * VALUES * 4);
 }
 
-void BM_BaseFileReadLongRuns(benchmark::State& state)
+void BM_BaseFileReadLongRuns(benchmark::State& state, Input input)
 {
-  const Filename name(InputPath().c_str());
+  const Filename name(InputPath(input).c_str());
   std::vector<int32> run(RUN);
   int64 sum = 0;
   for (auto _ : state) {
@@ -144,9 +179,9 @@ void BM_StdioWriteLongs(benchmark::State& state)
   return sum;
 }
 
-void BM_StdioReadLongs(benchmark::State& state)
+void BM_StdioReadLongs(benchmark::State& state, Input input)
 {
-  const std::string& path = InputPath();
+  const std::string& path = InputPath(input);
   int64 sum = 0;
   for (auto _ : state) {
     FILE* file = std::fopen(path.c_str(), "rb");
@@ -180,9 +215,9 @@ void StdioWriteBlock(benchmark::State& state, bool durable)
 void BM_StdioWriteBlock(benchmark::State& state) { StdioWriteBlock(state, false); }
 void BM_StdioWriteBlockDurable(benchmark::State& state) { StdioWriteBlock(state, true); }
 
-void BM_StdioReadBlock(benchmark::State& state)
+void BM_StdioReadBlock(benchmark::State& state, Input input)
 {
-  const std::string& path = InputPath();
+  const std::string& path = InputPath(input);
   std::vector<uint32> values(VALUES);
   for (auto _ : state) {
     FILE* file = std::fopen(path.c_str(), "rb");
@@ -193,14 +228,19 @@ void BM_StdioReadBlock(benchmark::State& state)
 }
 
 BENCHMARK(BM_BaseFileWriteLongs)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BaseFileReadLongs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaseFileWriteLongRuns)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BaseFileReadLongRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StdioWriteLongs)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StdioReadLongs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StdioWriteBlock)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StdioWriteBlockDurable)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StdioReadBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaseFileReadLongsMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BaseFileReadLongs, saved, Input::Saved)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BaseFileReadLongRuns, saved, Input::Saved)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StdioReadLongs, saved, Input::Saved)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StdioReadBlock, saved, Input::Saved)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BaseFileReadLongs, block, Input::Block)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BaseFileReadLongRuns, block, Input::Block)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StdioReadLongs, block, Input::Block)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StdioReadBlock, block, Input::Block)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

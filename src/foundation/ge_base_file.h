@@ -1,5 +1,5 @@
 // BaseFile: the program's file of bytes. It opens a Filename for reading, writing or appending, keeps a
-// cache in front of the operating system's file (256 KB reading, 16 KB writing), reads and writes bytes
+// cache in front of the operating system's file (256 KB, reading and writing), reads and writes bytes
 // and typed values in either byte order, and keeps the first error that occurs. A memory Filename makes
 // the same object read from or write into a block of memory.
 //
@@ -183,8 +183,8 @@ private:
     write_native_end_ = swapped ? no_write : write_end_;
   }
   // While a cursor is set it is the truth of the position (and, writing, of the cache fill): the inline
-  // paths move only the cursor, so that a loop of values can hold it in a register. Every general path
-  // settles first.
+  // paths move only the cursor, so that a value costs one load, compare and store of it besides its own
+  // bytes. Every general path settles first.
   void Settle()
   {
     if (read_next_ != nullptr) {
@@ -226,7 +226,10 @@ private:
   template <typename T>
   int32 ReadValue(T* value)
   {
-    // One compare per value: the file's byte order picks which of the two ends is the window's.
+    // One compare per value: the file's byte order picks which of the two ends is the window's. The
+    // cursor goes back to the object with every value, as the cold call in the caller's loop may move
+    // it; held in a register instead, a loop of values would be only about a sixth faster, and neither
+    // a count of bytes left nor an add in memory beats the store.
     const uchar* bytes = read_next_;
     const uintptr_t next = uintptr_t(bytes) + sizeof(T);
     if (next <= uintptr_t(read_swapped_end_)) [[likely]] {
