@@ -23,6 +23,8 @@ struct GraphValueArray;
 
 // The handled bit of the flags word that the sub-parameter operations take and answer.
 constexpr int32 DATATYPE_FLAG_HANDLED = 2;
+// The answer of a raw conversion that leaves it to the host's default.
+constexpr int32 DATATYPE_CONVERT_DEFAULT = -1;
 
 // A keyword of a data type's description syntax: {form, id, keyword}; a table ends with form 0.
 struct ResourceDataTypeKeyword
@@ -87,11 +89,12 @@ public:
 
   // Raw values: what AllocData makes, and arrays of them side by side.
   // Makes out a value of the type from a raw value: 0 when out then holds a value, 2 when it does not.
-  // This default makes none; the program's own types build the built-in kinds.
+  // This default answers DATATYPE_CONVERT_DEFAULT: the host then makes a value of the type holding a
+  // copy of the raw value (CopyData), when the type is this one's and raw is given.
   virtual int32 ConvertFromRaw(int32 type, const void* raw, ContainerData& out)
   {
     (void)type, (void)raw, (void)out;
-    return 2;
+    return DATATYPE_CONVERT_DEFAULT;
   }
   // Stores value into element index of a raw array; 1 when done, 0 when not (the default).
   virtual int32 ArrayGet(const ContainerData& value, void* array, int32 index)

@@ -143,8 +143,8 @@ public:
   int32 ConvertFromRaw(int32 type, const void* raw, ContainerData& out) override
   {
     // A library's type without a conversion of its own gets the program's default.
-    if (!r_.ConvertFromRaw) return CustomDataType::ConvertFromRaw(type, raw, out);
-    return r_.ConvertFromRaw(U(), type, raw, &out);
+    const int32 done = r_.ConvertFromRaw ? r_.ConvertFromRaw(U(), type, raw, &out) : DATATYPE_CONVERT_DEFAULT;
+    return done == DATATYPE_CONVERT_DEFAULT ? CustomDataType::ConvertFromRaw(type, raw, out) : done;
   }
   int32 ArrayGet(const ContainerData& value, void* array, int32 index) override
   {

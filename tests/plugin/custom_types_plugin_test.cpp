@@ -112,6 +112,15 @@ TEST_F(DataTypeLibraryTest, TheLibrarysTypesServeTheHostAsBuiltInOnes)
   EXPECT_EQ(read->a, 17);
   EXPECT_EQ(read->b, -4);
 
+  // The default raw conversion makes a value holding a copy.
+  ContainerData converted;
+  const Pair raw{5, 6};
+  ASSERT_EQ(record->type->ConvertFromRaw(ID_PAIR, &raw, converted), 0);
+  const auto* made = static_cast<const Pair*>(converted.GetCustomDataPtr(ID_PAIR));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->b, 6);
+  EXPECT_EQ(record->type->ConvertFromRaw(DA_LONG, &raw, converted), 2) << "another type";
+
   // Its entry holds the record, registered under the library's file, and is not in the tree.
   PluginEntry* entry = FindDataTypeEntry(ID_PAIR, PLUGINTYPE_CUSTOMDATATYPE);
   ASSERT_NE(entry, nullptr);
