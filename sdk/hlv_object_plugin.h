@@ -6,6 +6,7 @@
 
 #include "hlv_node_data.h"
 
+class BaseContainer;
 class BaseDraw;
 class BaseObject;
 class WorkerThread;
@@ -18,6 +19,24 @@ constexpr int32 OBJECT_MODIFIER = 1;  // a deformer: ModifyObject is used
 constexpr int32 OBJECT_GENERATOR = 4; // GetVirtualObjects is used
 constexpr int32 OBJECT_PARTICLEMODIFIER = 0x20;
 constexpr int32 OBJECT_ISSPLINE = 0x80; // the contour makes the cache
+
+// Messages to an object's instance (its Message).
+enum : int32
+{
+  MSG_OBJECT_UPDATE = 5,            // the object changed: a spline generator's contour is built again
+  MSG_OBJECT_MENUPREPARE = 22,      // data: the document the creation command inserts the object into
+  MSG_OBJECT_TAKESETTINGS = 112000, // data: ObjectSettingsMessage with the settings to take
+  MSG_OBJECT_GETSETTINGS = 112001,  // data: ObjectSettingsMessage with the container to fill
+  MSG_OBJECT_ANNOUNCECHANGE = 112004,
+};
+
+// The data of the two settings messages. A plug-in that fills or takes the container itself sets
+// handled; else the host copies the object's data container.
+struct ObjectSettingsMessage
+{
+  BaseContainer* container;
+  bool handled;
+};
 
 class ObjectData : public PluginDataBase
 {

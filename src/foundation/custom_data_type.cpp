@@ -1,9 +1,8 @@
-// Registration and lookup of custom and resource data types. The registry holds the records; the
+// Lookup of custom and resource data types. The registry holds the records of the registrations; the
 // sorted tables only speed up the lookups that every custom value makes.
 #include "foundation/custom_data_type.h"
 
 #include <algorithm>
-#include <memory>
 #include <new>
 #include <vector>
 
@@ -14,69 +13,8 @@
 #include "foundation/ge_registry.h"
 #include "foundation/ge_string.h"
 #include "foundation/ge_vector.h"
-#include "resource/resource_data_graph.h"
 
 namespace {
-// The built-in value kinds under whose ids the program's own types register: their values stay
-// built-in container values. Any other id below the custom range could not be stored at all.
-bool IsBuiltInValueKind(int32 id)
-{
-  switch (id) {
-    case DA_LONG:
-    case DA_REAL:
-    case DA_TIME:
-    case DA_VECTOR:
-    case DA_MATRIX:
-    case DA_BYTEARRAY:
-    case DA_STRING:
-    case DA_FILENAME:
-    case DA_CONTAINER:
-    case DA_ALIASLINK:
-    case DA_MARKER: return true;
-    default: return false;
-  }
-}
-
-bool OffersToGraph(int32 info) { return (info & (DATATYPE_INFO_NOGRAPH | DATATYPE_INFO_NOGRAPH_ALT)) == 0; }
-
-// The resource data type that every custom data type brings along: the same id, symbol, keywords and
-// defaults, so that descriptions can name the type itself. It asks the registry for the custom type on
-// every call instead of keeping a pointer to it.
-class OwnResourceDataType : public ResourceDataType
-{
-public:
-  OwnResourceDataType(int32 id, int32 info) : id_(id), info_(info) {}
-  int32 GetId() const override { return id_; }
-  int32 GetBaseType() const override { return id_; }
-  const char* GetResourceSymbol() const override
-  {
-    const CustomDataType* type = Type();
-    return type ? type->GetResourceSymbol() : nullptr;
-  }
-  const ResourceDataTypeKeyword* GetKeywords() const override
-  {
-    const CustomDataType* type = Type();
-    return type ? type->GetProperties() : nullptr;
-  }
-  void FillDefaults(BaseContainer* settings) override
-  {
-    if (CustomDataType* type = Type()) type->FillDefaults(settings);
-  }
-  int32 GetDescriptionFlags() const override
-  {
-    return info_ & (DATATYPE_INFO_SUBPARAMETERS | DATATYPE_INFO_REPLACEGADGET);
-  }
-
-private:
-  CustomDataType* Type() const
-  {
-    const CustomDataTypeRecord* record = FindCustomDataTypePlugin(id_);
-    return record ? record->type : nullptr;
-  }
-
-  int32 id_;
-  int32 info_;
-};
 
 template <typename Record>
 struct TableEntry
@@ -85,48 +23,21 @@ struct TableEntry
   const Record* record;
 };
 
+// The sorted tables of registry types 29 and 30; null until built. The records belong to the
+// registrations (the plug-in host's entries); a table only points at them.
 template <typename Record>
-struct DataTypeTable
-{
-  // The records are owned here for the whole run; the registry only points at them.
-  std::vector<std::unique_ptr<Record>> records;
-  std::vector<TableEntry<Record>>* sorted = nullptr;
-};
+using DataTypeTable = std::vector<TableEntry<Record>>*;
 
-DataTypeTable<CustomDataTypeRecord>& CustomTypes()
-{
-  static DataTypeTable<CustomDataTypeRecord> table;
-  return table;
-}
-
-DataTypeTable<ResourceDataTypeRecord>& ResourceTypes()
-{
-  static DataTypeTable<ResourceDataTypeRecord> table;
-  return table;
-}
-
-// Set while the node-graph bridge takes over a newly registered type: the bridge may look types up but
-// must not register further ones in the middle of it.
-bool g_settingUp = false;
-
-class SetUpGuard
-{
-public:
-  SetUpGuard() { g_settingUp = true; }
-  ~SetUpGuard() { g_settingUp = false; }
-  SetUpGuard(const SetUpGuard&) = delete;
-  SetUpGuard& operator=(const SetUpGuard&) = delete;
-};
+DataTypeTable<CustomDataTypeRecord> g_customTable = nullptr;
+DataTypeTable<ResourceDataTypeRecord> g_resourceTable = nullptr;
 
 template <typename Record>
-const Record* Find(DataTypeTable<Record>& table, int32 registryType, int32 id)
+const Record* Find(const DataTypeTable<Record>& table, int32 registryType, int32 id)
 {
-  if (table.sorted) {
-    auto begin = table.sorted->begin();
-    auto end = table.sorted->end();
-    auto found =
-      std::lower_bound(begin, end, id, [](const TableEntry<Record>& e, int32 key) { return e.id < key; });
-    if (found != end && found->id == id) return found->record;
+  if (table) {
+    auto found = std::lower_bound(table->begin(), table->end(), id,
+                                  [](const TableEntry<Record>& e, int32 key) { return e.id < key; });
+    if (found != table->end() && found->id == id) return found->record;
     // Types registered after the table was built are only in the registry.
   }
   RegistryEntry* entry = RegistryFind(id, registryType);
@@ -136,8 +47,8 @@ const Record* Find(DataTypeTable<Record>& table, int32 registryType, int32 id)
 template <typename Record>
 bool Build(DataTypeTable<Record>& table, int32 registryType)
 {
-  delete table.sorted;
-  table.sorted = nullptr;
+  delete table;
+  table = nullptr;
   auto* sorted = new (std::nothrow) std::vector<TableEntry<Record>>;
   if (!sorted) return false;
   try {
@@ -150,109 +61,17 @@ bool Build(DataTypeTable<Record>& table, int32 registryType)
     return false; // lookups keep going through the registry
   }
   std::sort(sorted->begin(), sorted->end(), [](const auto& a, const auto& b) { return a.id < b.id; });
-  table.sorted = sorted;
+  table = sorted;
   return true;
 }
 
-template <typename Record, typename Type>
-bool Register(DataTypeTable<Record>& table, int32 registryType, const String& name, int32 info, Type* type,
-              int32 version)
+template <typename Record>
+void Forget(DataTypeTable<Record>& table, const void* record)
 {
-  if (!type) return false;
-  int32 id = type->GetId();
-  if (id == 0 || RegistryFind(id, registryType)) return false;
-  std::unique_ptr<Record> record(new (std::nothrow) Record);
-  if (!record) return false;
-  record->id = id;
-  record->version = version;
-  record->info = info;
-  record->name = new (std::nothrow) String(name);
-  record->type = type;
-  if (!record->name) return false;
-  try {
-    table.records.reserve(table.records.size() + 1);
-  } catch (const std::bad_alloc&) {
-    delete record->name;
-    return false;
-  }
-  if (!RegistryAdd(id, registryType, record.get())) {
-    delete record->name;
-    return false;
-  }
-  table.records.push_back(std::move(record));
-  return true;
+  if (table) std::erase_if(*table, [record](const TableEntry<Record>& e) { return e.record == record; });
 }
 
-// Takes back the newest registration of the table (a registration that failed after it was made).
-template <typename Record>
-void Withdraw(DataTypeTable<Record>& table, int32 registryType, int32 id)
-{
-  for (auto it = table.records.begin(); it != table.records.end(); ++it) {
-    if ((*it)->id != id) continue;
-    RegistryRemove(id, registryType);
-    delete (*it)->name;
-    table.records.erase(it);
-    return;
-  }
-}
-
-template <typename Record>
-void FreeAll(DataTypeTable<Record>& table, int32 registryType)
-{
-  delete table.sorted;
-  table.sorted = nullptr;
-  for (auto& record : table.records) {
-    ForgetGraphRegistrations(record.get());
-    RegistryRemove(record->id, registryType);
-    delete record->name;
-    delete record->type;
-  }
-  // The buffer goes too: the leak report at the end of a run counts what the tables still hold.
-  std::vector<std::unique_ptr<Record>>().swap(table.records);
-}
 } // namespace
-
-bool RegisterCustomDataTypePlugin(const String& name, int32 info, CustomDataType* type, int32 version)
-{
-  if (!type || g_settingUp) return false;
-  const int32 id = type->GetId();
-  if (id < DA_CUSTOMDATATYPE && !IsBuiltInValueKind(id)) return false;
-  if (!Register(CustomTypes(), REGISTRYTYPE_CUSTOMDATATYPE, name, info, type, version)) return false;
-  // A resource data type registered before under the id stays; the type then goes without its own.
-  if (!RegistryFind(id, REGISTRYTYPE_RESOURCEDATATYPE)) {
-    auto* own = new (std::nothrow) OwnResourceDataType(id, info);
-    if (own == nullptr ||
-        !Register(ResourceTypes(), REGISTRYTYPE_RESOURCEDATATYPE, name, info, own, version)) {
-      delete own;
-      // The record goes, the object stays the caller's as for every refusal.
-      Withdraw(CustomTypes(), REGISTRYTYPE_CUSTOMDATATYPE, id);
-      return false;
-    }
-  }
-  if (OffersToGraph(info)) {
-    SetUpGuard guard;
-    RegisterCustomValueType(id);
-  }
-  return true;
-}
-
-bool RegisterResourceDataTypePlugin(const String& name, int32 info, ResourceDataType* type, int32 version)
-{
-  if (g_settingUp || !Register(ResourceTypes(), REGISTRYTYPE_RESOURCEDATATYPE, name, info, type, version))
-    return false;
-  if (!OffersToGraph(info)) return true;
-  SetUpGuard guard;
-  const int32 baseId = type->GetBaseType();
-  if (baseId == 0) {
-    // A kind that describes no value type cannot be offered to anything; it is not kept either.
-    Withdraw(ResourceTypes(), REGISTRYTYPE_RESOURCEDATATYPE, type->GetId());
-    return false;
-  }
-  // The node graph knows the base by its value-type id.
-  const CustomDataTypeRecord* base = FindCustomDataTypePlugin(baseId);
-  RegisterResourceDataType(type->GetId(), base && base->type ? base->type->GetValueTypeId() : baseId);
-  return true;
-}
 
 int32 GetResourceDataTypeBase(int32 id)
 {
@@ -263,33 +82,33 @@ int32 GetResourceDataTypeBase(int32 id)
 
 const CustomDataTypeRecord* FindCustomDataTypePlugin(int32 id)
 {
-  return Find(CustomTypes(), REGISTRYTYPE_CUSTOMDATATYPE, id);
+  return Find(g_customTable, REGISTRYTYPE_CUSTOMDATATYPE, id);
 }
 
 const ResourceDataTypeRecord* FindResourceDataTypePlugin(int32 id)
 {
-  return Find(ResourceTypes(), REGISTRYTYPE_RESOURCEDATATYPE, id);
+  return Find(g_resourceTable, REGISTRYTYPE_RESOURCEDATATYPE, id);
 }
 
 bool BuildDataTypeTables()
 {
-  bool custom = Build(CustomTypes(), REGISTRYTYPE_CUSTOMDATATYPE);
-  bool resource = Build(ResourceTypes(), REGISTRYTYPE_RESOURCEDATATYPE);
+  bool custom = Build(g_customTable, REGISTRYTYPE_CUSTOMDATATYPE);
+  bool resource = Build(g_resourceTable, REGISTRYTYPE_RESOURCEDATATYPE);
   return custom && resource;
 }
 
-void FreeDataTypeTables()
+void ClearDataTypeTables()
 {
-  delete CustomTypes().sorted;
-  CustomTypes().sorted = nullptr;
-  delete ResourceTypes().sorted;
-  ResourceTypes().sorted = nullptr;
+  delete g_customTable;
+  g_customTable = nullptr;
+  delete g_resourceTable;
+  g_resourceTable = nullptr;
 }
 
-void FreeCustomDataTypes()
+void ForgetDataTypeRecord(const void* record)
 {
-  FreeAll(CustomTypes(), REGISTRYTYPE_CUSTOMDATATYPE);
-  FreeAll(ResourceTypes(), REGISTRYTYPE_RESOURCEDATATYPE);
+  Forget(g_customTable, record);
+  Forget(g_resourceTable, record);
 }
 
 int32 CustomDataType::ConvertFromRaw(int32 type, const void* raw, ContainerData& out)

@@ -1,4 +1,5 @@
-// Node plug-in entries and the type functions of objects, tags, scene hooks, keys, sequences and tracks.
+// Node plug-in entries and the type functions of tags, scene hooks, keys, sequences and tracks (objects
+// register in object_plugin.cpp, which adds their creation command).
 #include "plugin/node_plugin_entry.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include "bitmap/base_bitmap.h"
 #include "foundation/ge_registry.h"
 #include "hlv_graph_node.h"
-#include "plugin/object_plugin.h"
 #include "plugin/register_plugin.h"
 #include "plugin/tag_plugin.h"
 #include "plugin/track_plugin.h"
@@ -24,7 +24,6 @@ bool RegisterType(int32 id, const String& name, const void* record, int32 record
   return RegisterNodePluginOfType(TYPE, ALLOC, id, name, record, recordSize, scriptContext);
 }
 
-const PluginTypeRegistrar g_object(PLUGINTYPE_OBJECT, RegisterType<PLUGINTYPE_OBJECT, PluginObject::Alloc>);
 const PluginTypeRegistrar g_tag(PLUGINTYPE_TAG, RegisterType<PLUGINTYPE_TAG, PluginTag::Alloc>);
 const PluginTypeRegistrar g_hook(PLUGINTYPE_SCENEHOOK, RegisterType<PLUGINTYPE_SCENEHOOK, AllocSceneHook>);
 const PluginTypeRegistrar g_key(PLUGINTYPE_KEY, RegisterType<PLUGINTYPE_KEY, PluginKey::Alloc>);

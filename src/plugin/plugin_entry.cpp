@@ -1,45 +1,9 @@
 // The plug-in tree: linking of entries and the depth-first lookups.
 #include "plugin/plugin_entry.h"
 
-#include <algorithm>
-#include <memory>
-#include <new>
-#include <vector>
-
 namespace {
 
 PluginEntry* g_first = nullptr;
-
-// The entry of a registered custom GUI type: it forwards to the type object, which it owns.
-class CustomGuiTypeEntry : public CustomGuiRegistration
-{
-public:
-  CustomGuiTypeEntry(const String& name, int32 info, CustomGuiType* type)
-      : CustomGuiRegistration(type->GetId(), name), info_(info), type_(type)
-  {}
-  const char* GetResourceSymbol() const override { return type_->GetSymbol(); }
-  const ResourceDataTypeKeyword* GetProperties() const override { return type_->GetProperties(); }
-  int32 GetResourceDataTypes(const int32** types) const override
-  {
-    if (types == nullptr) return 0;
-    *types = nullptr;
-    const int32 count = type_->GetResourceDataTypes(types);
-    return *types != nullptr && count > 0 ? count : 0;
-  }
-  int32 GetInfo() const override { return info_; }
-  CustomGuiType* GetType() const override { return type_.get(); }
-
-private:
-  int32 info_;
-  std::unique_ptr<CustomGuiType> type_;
-};
-
-// The entries the host made, deleted at the end; they unlink themselves from the tree.
-std::vector<PluginEntry*>& HostEntries()
-{
-  static std::vector<PluginEntry*> entries;
-  return entries;
-}
 
 PluginEntry* FindBelow(PluginEntry* entry, int32 pluginId, int32 type)
 {
@@ -57,9 +21,6 @@ PluginEntry::~PluginEntry()
 {
   while (down_ != nullptr) delete down_; // each child unlinks itself
   Remove();
-  // The tree may go before the host's own list of its entries.
-  std::vector<PluginEntry*>& entries = HostEntries();
-  std::erase(entries, this);
 }
 
 bool PluginEntry::IsLinked() const
@@ -168,30 +129,4 @@ PluginEntry* FindPluginEntry(int32 pluginId, int32 type) { return FindBelow(g_fi
 void FreePluginTree()
 {
   while (g_first != nullptr) delete g_first; // each entry unlinks itself
-}
-
-bool RegisterCustomGuiPlugin(const String& name, int32 info, CustomGuiType* type)
-{
-  if (type == nullptr || FindPluginEntry(type->GetId(), PLUGINTYPE_CUSTOMGUI) != nullptr) return false;
-  std::vector<PluginEntry*>& entries = HostEntries();
-  try {
-    entries.reserve(entries.size() + 1);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  auto* entry = new (std::nothrow) CustomGuiTypeEntry(name, info, type);
-  if (entry == nullptr) return false;
-  if (g_first == nullptr)
-    g_first = entry;
-  else
-    g_first->AppendSibling(entry);
-  entries.push_back(entry);
-  return true;
-}
-
-void FreeCustomGuiPlugins()
-{
-  std::vector<PluginEntry*>& entries = HostEntries();
-  // Newest first, so that an entry is never deleted through a parent that went before it.
-  while (!entries.empty()) delete entries.back(); // each entry leaves the list
 }

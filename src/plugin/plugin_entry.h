@@ -1,18 +1,19 @@
 // The host's tree of registered plug-ins: every plug-in library and every registration it makes (custom
 // GUI types, data types, element classes...) is an entry with a plug-in type and id. Description and
 // dialog readers walk it to find the parameter GUIs that their files name. The world owns the tree; until
-// one exists the tree is empty, and a stand-in tree can be installed with SetFirstPluginEntry. The
-// entries of the host's own registrations are appended after the first entry's siblings and owned here.
+// one exists the tree is empty, and a stand-in tree can be installed with SetFirstPluginEntry.
 #pragma once
 
 #include "foundation/ge_filename.h"
 #include "foundation/ge_string.h"
 #include "foundation/ge_types.h"
+#include "hlv_custom_types.h"
 #include "hlv_plugin.h"
 
 class BaseContainer;
-class CustomGuiType;
-struct ResourceDataTypeKeyword;
+
+// The operations of a custom GUI type, as the registration hands them over.
+using CustomGuiType = CustomGuiData;
 
 class PluginEntry
 {
@@ -103,7 +104,8 @@ public:
   // Whether the GUI shows values of the resource data type.
   bool ShowsDataType(int32 type) const;
   // The info word of the registration (GetInfo): bit 0 (CUSTOMGUI_INFO_FOLDING) the GUI folds.
-  // The registered type object; null for entries that stand in for one.
+  // The program's own registered type object; null for a library's type (reached through its record
+  // alone) and for entries that stand in for one.
   virtual CustomGuiType* GetType() const { return nullptr; }
 };
 
@@ -111,33 +113,11 @@ public:
 // the parameter editor switches while it is shown.
 constexpr int32 CUSTOMGUI_INFO_FOLDING = 1;
 
-// The operations of a custom GUI type, as the registration hands them over.
-class CustomGuiType
-{
-public:
-  virtual ~CustomGuiType() = default;
-  virtual int32 GetId() const = 0;
-  // Makes the GUI object of a gadget with these description settings and answers the handle of its
-  // embedded dialog; null for types without an object of their own.
-  virtual void* Alloc(const BaseContainer& settings)
-  {
-    (void)settings;
-    return nullptr;
-  }
-  // Destroys an object made by Alloc (only when both are given).
-  virtual void Free(void* handle, void* object) { (void)handle, (void)object; }
-  // The keyword after CUSTOMGUI.
-  virtual const char* GetSymbol() const = 0;
-  virtual const ResourceDataTypeKeyword* GetProperties() const { return nullptr; }
-  // As CustomGuiRegistration::GetResourceDataTypes.
-  virtual int32 GetResourceDataTypes(const int32** types) const = 0;
-};
-
-// Registers a custom GUI type (plug-in type 27) under the object's id with the name and info word and
-// appends its entry to the host's plug-in tree. The entry takes over the object; false, with the object
-// not taken, for a null object or an id that a custom GUI type has already.
+// Registers a custom GUI type (plug-in type 27) under the object's id with the name and info word through
+// RegisterPlugin, which places its entry in the plug-in tree. The entry takes over the object; false,
+// with the object not taken, for a null object or an id that a custom GUI type has already.
 bool RegisterCustomGuiPlugin(const String& name, int32 info, CustomGuiType* type);
-// Deletes every entry that RegisterCustomGuiPlugin made (the shut-down, and tests).
+// Deletes every custom GUI type entry that is left (the shut-down, and tests).
 void FreeCustomGuiPlugins();
 
 // The plug-in tree. The world owns it: deleting the world frees it (FreePluginTree); tests that run

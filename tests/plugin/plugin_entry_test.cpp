@@ -1,9 +1,10 @@
-// The host's plug-in tree: registered custom GUI types join the tree after what is there, are found
+// The host's plug-in tree: registered custom GUI types join the tree after the previous entry, are found
 // depth first by id and type, and leave it again without disturbing the entries of others.
 #include <gtest/gtest.h>
 
 #include "foundation/ge_string.h"
 #include "plugin/plugin_entry.h"
+#include "plugin/plugin_host.h"
 
 namespace {
 
@@ -39,6 +40,9 @@ TEST(PluginTree, CustomGuiTypesJoinTheTreeAndLeaveIt)
   auto* child = new Library(900, String("child"));
   child->InsertUnderLast(library);
   SetFirstPluginEntry(library);
+  // Registrations are placed after the previous entry of the registering place.
+  ASSERT_TRUE(PluginHostModuleStart());
+  SetCurrentPluginPlace(Filename(), Filename(), nullptr, library);
 
   ASSERT_TRUE(RegisterCustomGuiPlugin(String("Slider"), 1, new GuiType(900, "SLIDER")));
   auto* gui = new GuiType(901, "KNOB");
@@ -68,6 +72,7 @@ TEST(PluginTree, CustomGuiTypesJoinTheTreeAndLeaveIt)
   EXPECT_EQ(library->GetDown(), child);
   delete library;
   EXPECT_EQ(GetFirstPluginEntry(), nullptr);
+  PluginHostModuleEnd();
 }
 
 TEST(PluginTree, TheFirstRegistrationStartsAnEmptyTree)

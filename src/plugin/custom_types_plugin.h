@@ -1,0 +1,15 @@
+// The registrations of custom GUI types, custom data types and resource data types (plug-in types 27,
+// 28 and 29). Each type function keeps the plug-in's record in an entry of its own: a custom GUI type's
+// entry sits in the plug-in tree, the data types' entries are held by the registry (types 29 and 30)
+// through the records that the value layer looks up. The program's own types register through the same
+// functions by the wrappers RegisterCustomGuiPlugin, RegisterCustomDataTypePlugin and
+// RegisterResourceDataTypePlugin.
+#pragma once
+
+#include "foundation/ge_types.h"
+
+class PluginEntry;
+
+// The entry of a registered custom data type (PLUGINTYPE_CUSTOMDATATYPE) or resource data type
+// (PLUGINTYPE_RESOURCEDATATYPE) of that id; null when none is registered.
+PluginEntry* FindDataTypeEntry(int32 id, int32 pluginType);
