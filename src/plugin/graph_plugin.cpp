@@ -7,7 +7,7 @@
 #include "foundation/ge_list_head.h"
 #include "foundation/hyper_file.h"
 #include "plugin/node_plugin_entry.h"
-#include "plugin/node_registrations.h"
+#include "plugin/plugin_node_class.h"
 #include "plugin/register_plugin.h"
 
 GraphNodeBase::~GraphNodeBase() { FreePluginRecords(this); }

@@ -8,7 +8,7 @@
 #include "foundation/ge_registry.h"
 #include "foundation/hyper_file.h"
 #include "plugin/node_plugin_entry.h"
-#include "plugin/node_registrations.h"
+#include "plugin/plugin_node_class.h"
 #include "plugin/plugin_entry.h"
 #include "plugin/register_plugin.h"
 #include "resource/ge_load_string.h"

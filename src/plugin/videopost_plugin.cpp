@@ -9,7 +9,7 @@
 #include "foundation/ge_list_head.h"
 #include "foundation/ge_registry.h"
 #include "plugin/node_plugin_entry.h"
-#include "plugin/node_registrations.h"
+#include "plugin/plugin_node_class.h"
 #include "plugin/plugin_entry.h"
 #include "plugin/register_plugin.h"
 #include "resource/description_resource.h"
