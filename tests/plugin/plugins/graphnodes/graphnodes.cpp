@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "../valued_data.h"
 #include "hlv_graph_node.h"
 #include "hlv_node_tables.h"
 #include "hlv_string.h"
@@ -29,39 +30,7 @@ constexpr intptr_t LONG_MARK = 0x5eed;
 // The words of the shorter record: the common part up to its allocator, Init and Free.
 constexpr size_t SHORT_WORDS = 16;
 
-void Record(const char* what, long a, long b)
-{
-  const char* path = std::getenv("HLV_TEST_PLUGIN_LOG");
-  if (path == nullptr) return;
-  FILE* file = std::fopen(path, "a");
-  if (file == nullptr) return;
-  std::fprintf(file, "%s %ld %ld\n", what, a, b);
-  std::fclose(file);
-}
-
-class Valued : public PluginDataBase
-{
-public:
-  bool Init(BaseList2D*) override
-  {
-    value = 42;
-    return true;
-  }
-  bool Write(BaseList2D*, HyperFile* file) override { return HlvWriteInt(file, value); }
-  bool Read(BaseList2D*, HyperFile* file, int32) override { return HlvReadInt(file, &value); }
-  bool CopyTo(PluginDataBase* destination, int32, AliasTable*) const override
-  {
-    static_cast<Valued*>(destination)->value = value;
-    return true;
-  }
-  bool Message(BaseList2D*, int32 id, void* data) override
-  {
-    if (id == GRAPH_SET_VALUE) value = *static_cast<const int32*>(data);
-    if (id == GRAPH_GET_VALUE) *static_cast<int32*>(data) = value;
-    return true;
-  }
-  int32 value = 0;
-};
+using Valued = ValuedData<PluginDataBase, GRAPH_SET_VALUE, GRAPH_GET_VALUE>;
 
 PluginDataBase* MakeValued() { return new Valued; }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "../valued_data.h"
 #include "hlv_material_plugin.h"
 #include "hlv_node_tables.h"
 #include "hlv_string.h"
@@ -18,40 +19,16 @@ constexpr int32 MATERIALS_GET_VALUE = 1030491;
 // The element message that a parameter change sends first.
 constexpr int32 MSG_UPDATE = 5;
 
-void Record(const char* what, long a, long b)
-{
-  const char* path = std::getenv("HLV_TEST_PLUGIN_LOG");
-  if (path == nullptr) return;
-  FILE* file = std::fopen(path, "a");
-  if (file == nullptr) return;
-  std::fprintf(file, "%s %ld %ld\n", what, a, b);
-  std::fclose(file);
-}
-
+// Also logs the update message that a parameter change sends first.
 template <class Base>
-class Valued : public Base
+class Valued : public ValuedData<Base, MATERIALS_SET_VALUE, MATERIALS_GET_VALUE>
 {
 public:
-  bool Init(BaseList2D*) override
+  bool Message(BaseList2D* node, int32 id, void* data) override
   {
-    value = 42;
-    return true;
+    if (id == MSG_UPDATE) Record("update", this->value, 0);
+    return ValuedData<Base, MATERIALS_SET_VALUE, MATERIALS_GET_VALUE>::Message(node, id, data);
   }
-  bool Write(BaseList2D*, HyperFile* file) override { return HlvWriteInt(file, value); }
-  bool Read(BaseList2D*, HyperFile* file, int32) override { return HlvReadInt(file, &value); }
-  bool CopyTo(PluginDataBase* destination, int32, AliasTable*) const override
-  {
-    static_cast<Valued*>(destination)->value = value;
-    return true;
-  }
-  bool Message(BaseList2D*, int32 id, void* data) override
-  {
-    if (id == MATERIALS_SET_VALUE) value = *static_cast<const int32*>(data);
-    if (id == MATERIALS_GET_VALUE) *static_cast<int32*>(data) = value;
-    if (id == MSG_UPDATE) Record("update", value, 0);
-    return true;
-  }
-  int32 value = 0;
 };
 
 // Its value is its render info; the surface is grey by its value in hundredths, its alpha half.

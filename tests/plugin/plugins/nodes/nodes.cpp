@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "../valued_data.h"
 #include "hlv_node_tables.h"
 #include "hlv_object_plugin.h"
 #include "hlv_scene_filter.h"
@@ -26,40 +27,8 @@ constexpr int32 NODES_GET_VALUE = 1030291;
 // The tag stops the execution pass while its value is this.
 constexpr int32 STOP_VALUE = 2;
 
-void Record(const char* what, long a, long b)
-{
-  const char* path = std::getenv("HLV_TEST_PLUGIN_LOG");
-  if (path == nullptr) return;
-  FILE* file = std::fopen(path, "a");
-  if (file == nullptr) return;
-  std::fprintf(file, "%s %ld %ld\n", what, a, b);
-  std::fclose(file);
-}
-
 template <class Base>
-class Valued : public Base
-{
-public:
-  bool Init(BaseList2D*) override
-  {
-    value = 42;
-    return true;
-  }
-  bool Write(BaseList2D*, HyperFile* file) override { return HlvWriteInt(file, value); }
-  bool Read(BaseList2D*, HyperFile* file, int32) override { return HlvReadInt(file, &value); }
-  bool CopyTo(PluginDataBase* destination, int32, AliasTable*) const override
-  {
-    static_cast<Valued*>(destination)->value = value;
-    return true;
-  }
-  bool Message(BaseList2D*, int32 id, void* data) override
-  {
-    if (id == NODES_SET_VALUE) value = *static_cast<const int32*>(data);
-    if (id == NODES_GET_VALUE) *static_cast<int32*>(data) = value;
-    return true;
-  }
-  int32 value = 0;
-};
+using Valued = ValuedData<Base, NODES_SET_VALUE, NODES_GET_VALUE>;
 
 class Knot : public Valued<ObjectData>
 {
@@ -99,7 +68,7 @@ class Hook : public Valued<SceneHookData>
 public:
   bool Init(BaseList2D* node) override
   {
-    Valued::Init(node);
+    ValuedData::Init(node);
     value = 0;
     return true;
   }
