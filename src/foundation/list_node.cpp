@@ -127,8 +127,9 @@ inline void PrefetchBytes(const void* start, int32 size)
     __builtin_prefetch(reinterpret_cast<const void*>(address + uintptr_t(offset)));
 }
 
-// The next sibling: its links and the first members of the element classes fill two lines.
-inline void PrefetchSiblings(const ListNode* next) { PrefetchBytes(next, 128); }
+// The next sibling: its links, its plug-in data and the heads of the lists hanging in it (an object's
+// tags and tracks) lie in its first six lines.
+inline void PrefetchSiblings(const ListNode* next) { PrefetchBytes(next, 384); }
 
 } // namespace
 
@@ -169,7 +170,10 @@ bool ListNode::MultiMessage(int32 mode, int32 id, void* data)
       for (SubListRecord& record : lists.records) record.head = nullptr;
       int32 count = GetSubLists(lists.records, SUBLIST_CAPACITY);
       if (count > SUBLIST_CAPACITY) count = SUBLIST_CAPACITY;
-      for (int32 i = 0; i < count; ++i) PrefetchBytes(lists.records[i].head, 128);
+      // The heads came with the prefetch of this node; the first elements of their lists are asked
+      // for together before the lists are walked one after the other.
+      for (int32 i = 0; i < count; ++i)
+        if (const GeListHead* head = lists.records[i].head) PrefetchSiblings(head->GetDown());
       for (int32 i = 0; i < count; ++i) {
         GeListHead* head = lists.records[i].head;
         if (head != nullptr && !head->MultiMessage(mode, id, data)) return false;
