@@ -421,6 +421,19 @@ void* RefillAndAlloc(ThreadCache& cache, int32 cls, std::size_t size, int32 line
   return data;
 }
 
+// The next block of a class is written by the next request for it, usually while the caller is still
+// filling this one. Scenes loaded in bulk make so many elements that their blocks are no longer in the
+// cache: asking for the next block's lines now lets the fetch overlap the caller's work instead of each
+// line of each new element stalling in turn. Beyond a kilobyte the caller's own streaming writes keep
+// ahead well enough.
+inline void PrefetchForWrite(const BlockHeader* block, int32 cls)
+{
+  if (block == nullptr) return;
+  const auto* bytes = reinterpret_cast<const char*>(block);
+  const int32 size = CLASS_SIZES[cls] < 1024 ? CLASS_SIZES[cls] : 1024;
+  for (int32 offset = 0; offset < size; offset += 64) __builtin_prefetch(bytes + offset, 1);
+}
+
 // MemAllocSize, and with clear false MemAllocUncleared.
 inline void* AllocateBlock(std::size_t size, int32 line, const char* file, bool clear)
 {
@@ -432,6 +445,7 @@ inline void* AllocateBlock(std::size_t size, int32 line, const char* file, bool 
     if (BlockHeader* block = cache.head[cls]; block && cache.state == 1) {
       cache.head[cls] = block->nextFree;
       --cache.count[cls];
+      PrefetchForWrite(block->nextFree, cls);
       block->tag = PlainTag(cls);
       void* data = block + 1;
       if (clear) std::memset(data, 0, size);
@@ -536,6 +550,10 @@ void* SizeClassHeap::Alloc(int32 size)
     chunk->firstFree = block->nextFree;
   } else {
     block = reinterpret_cast<BlockHeader*>(reinterpret_cast<uchar*>(chunk + 1) + chunk->carvedBytes);
+    // Carved blocks are fresh memory, usually out of the cache: the headers of the next few are asked
+    // for now, so that a run of carves (a thread cache filling up) waits for them together.
+    __builtin_prefetch(
+      reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(block) + 4u * uint32(blockSize)), 1);
     block->owner = chunk;
     chunk->carvedBytes += blockSize;
   }

@@ -1,6 +1,7 @@
 // Links, insertion, removal and the message walk of the node tree.
 #include "foundation/list_node.h"
 
+#include <cstdint>
 #include <new>
 
 #include "foundation/ge_list_head.h"
@@ -113,6 +114,25 @@ ListNode* ListNode::GetListOwner()
 
 int32 ListNode::GetSubLists(SubListRecord*, int32) { return 0; }
 
+namespace {
+
+// A walk over a freshly loaded scene meets each node cold: asking for the next one while the current
+// one is handled overlaps the two memory fetches instead of waiting for each in turn.
+inline void PrefetchBytes(const void* start, int32 size)
+{
+  if (start == nullptr) return;
+  // The lines may lie past a small node's end: a prefetch never faults, and the address is only a hint.
+  const auto address = reinterpret_cast<uintptr_t>(start);
+  for (int32 offset = 0; offset < size; offset += 64)
+    __builtin_prefetch(reinterpret_cast<const void*>(address + uintptr_t(offset)));
+}
+
+// The next sibling: its links, its plug-in data and the heads of the lists hanging in it (an object's
+// tags and tracks) lie in its first six lines.
+inline void PrefetchSiblings(const ListNode* next) { PrefetchBytes(next, 384); }
+
+} // namespace
+
 bool ListNode::MultiMessage(int32 mode, int32 id, void* data)
 {
   MultiMessageCheck check{id, mode, data};
@@ -130,17 +150,34 @@ bool ListNode::MultiMessage(int32 mode, int32 id, void* data)
       return head->GetOwner()->MultiMessage(MULTIMSG_ROOTUP, id, data);
     }
     case MULTIMSG_DOWN:
-      for (ListNode* child = down_; child != nullptr; child = child->next_)
+      for (ListNode* child = down_; child != nullptr; child = child->next_) {
+        PrefetchSiblings(child->next_);
         if (!child->MultiMessage(MULTIMSG_DOWN, id, data)) return false;
+      }
       return true;
     case MULTIMSG_SUBALL: {
-      for (ListNode* child = down_; child != nullptr; child = child->next_)
+      for (ListNode* child = down_; child != nullptr; child = child->next_) {
+        PrefetchSiblings(child->next_);
         if (!child->MultiMessage(MULTIMSG_SUBALL, id, data)) return false;
-      SubListRecord lists[SUBLIST_CAPACITY];
-      int32 count = GetSubLists(lists, SUBLIST_CAPACITY);
+      }
+      // Only the heads are read, and a plug-in may report a record it left empty: clearing the heads
+      // alone spares clearing the whole table at every node.
+      union SubListTable
+      {
+        SubListTable() {}
+        SubListRecord records[SUBLIST_CAPACITY];
+      } lists;
+      for (SubListRecord& record : lists.records) record.head = nullptr;
+      int32 count = GetSubLists(lists.records, SUBLIST_CAPACITY);
       if (count > SUBLIST_CAPACITY) count = SUBLIST_CAPACITY;
+      // The heads came with the prefetch of this node; the first elements of their lists are asked
+      // for together before the lists are walked one after the other.
       for (int32 i = 0; i < count; ++i)
-        if (lists[i].head != nullptr && !lists[i].head->MultiMessage(mode, id, data)) return false;
+        if (const GeListHead* head = lists.records[i].head) PrefetchSiblings(head->GetDown());
+      for (int32 i = 0; i < count; ++i) {
+        GeListHead* head = lists.records[i].head;
+        if (head != nullptr && !head->MultiMessage(mode, id, data)) return false;
+      }
       return true;
     }
     default: return true;

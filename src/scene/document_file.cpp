@@ -159,6 +159,9 @@ bool BaseDocument::ReadList(HyperFile* file, GeListHead* head)
 
 bool BaseDocument::ReadListAppending(HyperFile* file, GeListHead* head)
 {
+  // An empty list takes the file's elements directly: moving them over afterwards would visit every
+  // element of a large scene once more, long after it left the cache.
+  if (head->GetFirst() == nullptr) return ReadList(file, head);
   // What the document held stays: a load adds the file's elements after it.
   GeListHead read(this);
   const bool ok = ReadList(file, &read);

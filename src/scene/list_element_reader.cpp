@@ -92,22 +92,19 @@ bool GeListHead::ReadChunk(HyperFile* file, int32 id, int32 level)
 
   const bool oldFile = file->GetFileVersion() < FILE_VERSION_FULL_ELEMENT;
   const int32 family = GetElementRegistryType();
-  int32 classId = id;
-  const NodePlugin* plugin = FindNodePluginOfType(id, family);
+  RegistryEntry* entry = nullptr;
+  const NodePlugin* plugin = FindNodePluginOfType(id, family, &entry);
   bool provisional = false;
   if (family == REGISTRYTYPE_ANY && (plugin == nullptr || (oldFile && id == 5127))) {
     const int32 mapped = MapOldElementType(id);
     provisional = plugin == nullptr && mapped != 0;
-    if (mapped != 0) {
-      classId = mapped;
-      plugin = FindNodePlugin(mapped);
-    }
+    if (mapped != 0) plugin = FindNodePlugin(mapped, &entry);
   }
   if (plugin == nullptr || plugin->allocElement == nullptr) {
     GeDebugSink("GeListHead: Unknown element, no registry", __LINE__, __FILE__);
     return false;
   }
-  ListNode* node = NewNodeById(classId, family);
+  ListNode* node = NewNodeOfRegistration(plugin, entry);
   if (node == nullptr) {
     file->SetError(ELEMENT_ERROR_MEMORY);
     return true;

@@ -10,6 +10,11 @@ ListNode* NewNodeById(int32 id, int32 registryType)
 {
   RegistryEntry* entry = nullptr;
   const NodePlugin* plugin = FindNodePluginOfType(id, registryType, &entry);
+  return NewNodeOfRegistration(plugin, entry);
+}
+
+ListNode* NewNodeOfRegistration(const NodePlugin* plugin, RegistryEntry* entry)
+{
   if (plugin == nullptr || plugin->allocElement == nullptr) return nullptr;
   ListNode* node = plugin->allocElement();
   if (node == nullptr) return nullptr;

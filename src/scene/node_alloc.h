@@ -7,6 +7,8 @@
 
 class BaseList2D;
 class ListNode;
+class RegistryEntry;
+struct NodePlugin;
 
 // A new element of the class registered under the id: with REGISTRYTYPE_ANY among the list-element
 // classes and the node registry types, otherwise in that type alone. Named elements get their registry
@@ -14,6 +16,9 @@ class ListNode;
 // failed attach destroys the element. Null for id 0, an unknown id, an id of another kind of
 // registration, or a failed allocation.
 ListNode* NewNodeById(int32 id, int32 registryType);
+// The same for a registration already found (FindNodePluginOfType with its entry), so that a reader
+// that has looked the class up does not look it up again for every element.
+ListNode* NewNodeOfRegistration(const NodePlugin* plugin, RegistryEntry* entry);
 ListNode* NewNodeOfType(int32 id, int32 registryType);
 // The same for registrations of named elements: a node of another kind is destroyed and null answered.
 BaseList2D* NewElementById(int32 id, int32 registryType);

@@ -186,8 +186,12 @@ void ConvertObjects(BaseDocument* doc, BaseObject* object, int32 version)
   if (object == nullptr) return;
   const ListNode* walkParent = object->GetUp();
   for (; object != nullptr; object = NextInWalk(object, walkParent)) {
+    // A freshly loaded scene is met cold: the next sibling is fetched while this object is converted.
+    __builtin_prefetch(object->GetNext());
     if (version < VERSION_CURRENT_TRACKS) ConvertOldTracks(doc, object, version != 0);
-    if (auto* points = dynamic_cast<PointObject*>(object)) RepairPointObject(points);
+    // The type test first: most objects of a scene hold no points, and the cast alone costs more.
+    if (object->IsInstanceOf(NODE_TYPE_POINTOBJECT))
+      if (auto* points = dynamic_cast<PointObject*>(object)) RepairPointObject(points);
     if (object->GetType() == NODE_TYPE_POLYGONOBJECT)
       if (auto* polygons = dynamic_cast<PolygonObject*>(object)) RepairPolygonObject(polygons);
     object->Message(MSG_UPDATE, nullptr);
