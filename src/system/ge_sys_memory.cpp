@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/mman.h>
 
@@ -146,6 +147,19 @@ void* MapBlock(int64 count)
   return block;
 }
 
+// The blocks that reach the C runtime heap are below MAPPED_BLOCK: the allocator's chunks and the
+// arrays that grow with a document. Left to itself the runtime gives the top of its heap back whenever
+// a block there is freed and maps mid-sized blocks on their own, so a set of some thousand elements
+// built and freed again faults all its memory in anew each time. Blocks from MAPPED_BLOCK on are ours
+// to map, so the runtime keeps everything below that in its heap, and keeps up to 32 MB free at the
+// top of it.
+bool TuneRuntimeHeap()
+{
+  mallopt(M_MMAP_THRESHOLD, int(MAPPED_BLOCK));
+  mallopt(M_TRIM_THRESHOLD, 32 << 20);
+  return true;
+}
+
 // A test's request promises nothing: its block is cleared here when the caller wants it clear. Kept
 // mappings serve only the system's own requests, so that a test's request sees every big block.
 void* Request(int64 count, bool clear)
@@ -162,6 +176,8 @@ void* Request(int64 count, bool clear)
     }
     if (void* block = MapBlock(count)) return block;
   }
+  static const bool tuned = TuneRuntimeHeap();
+  (void)tuned;
   return clear ? std::calloc(1, std::size_t(count)) : std::malloc(std::size_t(count));
 }
 
