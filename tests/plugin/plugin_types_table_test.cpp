@@ -5,9 +5,12 @@
 
 #include <string>
 
+#include "bitmap/image_filter.h"
 #include "foundation/custom_data_type.h"
+#include "foundation/file_loader.h"
 #include "foundation/ge_registry.h"
 #include "hlv_plugin.h"
+#include "hlv_scene_filter.h"
 #include "plugin/command_plugin.h"
 #include "plugin/custom_types_plugin.h"
 #include "plugin/plugin_api_table.h"
@@ -15,6 +18,7 @@
 #include "plugin/plugin_host.h"
 #include "plugin_folder_support.h"
 #include "sceneio/scene_file_support.h"
+#include "sceneio/scene_filter.h"
 #include "system/ge_plugin_library.h"
 
 namespace {
@@ -61,6 +65,29 @@ bool InTree(const PluginEntry* first, const PluginEntry* wanted)
   for (const PluginEntry* entry = first; entry != nullptr; entry = entry->GetNext())
     if (entry == wanted || InTree(entry->GetDown(), wanted)) return true;
   return false;
+}
+
+// The registry data of the filter types is part of their entry: the image layer's loader or saver
+// object inside it, or the settings element that message 23 answers.
+void ExpectFilterDataOf(PluginEntry* entry, const RegistryEntry* registered)
+{
+  void* data = registered->GetData();
+  switch (entry->GetPluginType()) {
+    case PLUGINTYPE_BITMAPLOADER:
+      EXPECT_EQ(dynamic_cast<PluginEntry*>(static_cast<FileLoader*>(data)), entry);
+      break;
+    case PLUGINTYPE_BITMAPSAVER:
+      EXPECT_EQ(dynamic_cast<PluginEntry*>(static_cast<BitmapSaver*>(data)), entry);
+      break;
+    case PLUGINTYPE_SCENELOADER:
+    case PLUGINTYPE_SCENESAVER: {
+      BaseList2D* settings = nullptr;
+      ASSERT_TRUE(entry->Message(PLUGINENTRY_MSG_SETTINGS, &settings));
+      EXPECT_EQ(static_cast<BaseList2D*>(SceneFilterNode::FromEntry(registered)), settings);
+      break;
+    }
+    default: break;
+  }
 }
 
 bool ReceiverRegistered(const CoreMessageReceiver* receiver)
@@ -112,7 +139,10 @@ TEST_F(PluginTypesTableTest, EveryTakenTypeHasItsEntryTreePlaceAndRegistryType)
     switch (row.registryType) {
       case NO_REGISTRY: EXPECT_EQ(RegistryFind(row.id, REGISTRYTYPE_ANY), nullptr); break;
       case RECEIVER: EXPECT_TRUE(ReceiverRegistered(FindCoreMessageReceiver(row.id))); break;
-      default: EXPECT_NE(RegistryFind(row.id, row.registryType), nullptr);
+      default:
+        const RegistryEntry* registered = RegistryFind(row.id, row.registryType);
+        ASSERT_NE(registered, nullptr);
+        ExpectFilterDataOf(entry, registered);
     }
   }
 }
