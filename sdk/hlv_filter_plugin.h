@@ -43,3 +43,7 @@ static_assert(offsetof(BitmapSaverRecord, save) == 17 * sizeof(void*));
 static_assert(offsetof(BitmapSaverRecord, editSettings) == 18 * sizeof(void*));
 static_assert(offsetof(BitmapSaverRecord, supportsAlpha) == 19 * sizeof(void*));
 static_assert(sizeof(BitmapSaverRecord) == 48 * sizeof(void*));
+
+// Info bits of a saver registration that become its flag words.
+constexpr int32 BITMAPSAVER_INFO_FORCESUFFIX = 0x10000000;
+constexpr int32 BITMAPSAVER_INFO_MOVIE = 0x08000000;

@@ -4,11 +4,7 @@
 #pragma once
 
 #include "bitmap/image_filter.h"
-#include "hlv_plugin.h"
-
-// Info bits of a saver registration that become its flag words.
-constexpr int32 BITMAPSAVER_INFO_FORCESUFFIX = 0x10000000;
-constexpr int32 BITMAPSAVER_INFO_MOVIE = 0x08000000;
+#include "hlv_filter_plugin.h"
 
 // A plug-in's image format reader.
 class BitmapLoaderPlugin

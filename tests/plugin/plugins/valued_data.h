@@ -1,6 +1,6 @@
 // What the node-family test plug-ins share: the log line a call leaves in the file HLV_TEST_PLUGIN_LOG
 // names, and node data keeping one value in the scene (42 after Init) that message SET sets and GET
-// reads from an int32.
+// reads from an int32; the logged registration of a filled record.
 #pragma once
 
 #include <cstdio>
@@ -8,6 +8,7 @@
 
 #include "hlv_node_data.h"
 #include "hlv_node_tables.h"
+#include "hlv_string.h"
 
 namespace {
 
@@ -45,5 +46,14 @@ public:
   }
   int32 value = 0;
 };
+
+// Registers the record under the name and logs "registered" or "refused" with the id and type.
+template <class Filled>
+void AddRecord(int32 type, int32 id, const char* name, const Filled& record)
+{
+  HlvString text(name);
+  const bool done = RegisterPluginRecord(type, id, text.Get(), &record, int32(sizeof record));
+  Record(done ? "registered" : "refused", id, type);
+}
 
 } // namespace
