@@ -3,6 +3,7 @@
 #include "foundation/ge_filename.h"
 #include "foundation/ge_registry.h"
 #include "hlv_api.h"
+#include "plugin/custom_types_plugin.h"
 #include "plugin/plugin_api_table.h"
 #include "plugin/plugin_entry.h"
 #include "plugin/plugin_host.h"
@@ -47,15 +48,16 @@ int32 GetPluginId(PluginEntry* entry) { return entry != nullptr ? entry->GetPlug
 
 int32 GetPluginInfo(PluginEntry* entry) { return entry != nullptr ? entry->GetInfo() : 0; }
 
-void* FindRegistryData(int32 id, int32 type)
+// A library reads the record it registered, not the host's view of the type.
+void* FindCustomDataTypePlugin(int32 typeId)
 {
-  RegistryEntry* entry = RegistryFind(id, type);
-  return entry != nullptr ? entry->GetData() : nullptr;
+  return FindDataTypePluginRecord(typeId, PLUGINTYPE_CUSTOMDATATYPE);
 }
 
-void* FindCustomDataTypePlugin(int32 typeId) { return FindRegistryData(typeId, REGISTRYTYPE_CUSTOMDATATYPE); }
-
-void* FindResourceDataTypePlugin(int32 id) { return FindRegistryData(id, REGISTRYTYPE_RESOURCEDATATYPE); }
+void* FindResourceDataTypePlugin(int32 id)
+{
+  return FindDataTypePluginRecord(id, PLUGINTYPE_RESOURCEDATATYPE);
+}
 
 void FillGeneral(PluginApiTable* table)
 {

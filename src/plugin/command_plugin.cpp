@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "app/world.h"
 #include "bitmap/base_bitmap.h"
 #include "foundation/base_container.h"
 #include "foundation/ge_event_queue.h"
@@ -24,6 +25,18 @@ constexpr int32 EXCHANGE_COMMAND_IDS[] = {1001377, 1004199, 1008913};
 constexpr int32 NOT_REMEMBERED = 0x30000000;
 
 int32 g_lastCommand = 0;
+
+bool AcceptCommandStart(int32) { return true; }
+bool AnswerCommandResult(int32, bool executed) { return executed; }
+
+CommandFrameStartHook g_frameStart = AcceptCommandStart;
+CommandFrameEndHook g_frameEnd = AnswerCommandResult;
+
+BaseDocument* ActiveDocument()
+{
+  World* world = GetWorld();
+  return world != nullptr ? world->GetActiveDocument() : nullptr;
+}
 
 // The user data of a record goes with the entry once the registration took it.
 template <class Record>
@@ -246,6 +259,26 @@ int32 GetCommandPluginState(int32 id, BaseDocument* document)
   CommandEntry* entry = FindCommand(id);
   if (entry == nullptr || entry->GetPluginRecord().GetState == nullptr) return 0;
   return entry->GetPluginRecord().GetState(entry->User(), document);
+}
+
+bool SysPluginDoCommand(int32 id)
+{
+  BaseDocument* document = ActiveDocument();
+  if (document == nullptr || !g_frameStart(id)) return false;
+  const bool executed = ExecuteCommandPlugin(id, document);
+  return g_frameEnd(id, executed);
+}
+
+int32 SysPluginCommandNotify(int32 id)
+{
+  BaseDocument* document = ActiveDocument();
+  return document != nullptr ? GetCommandPluginState(id, document) : 0;
+}
+
+void SetCommandFrameHooks(CommandFrameStartHook start, CommandFrameEndHook end)
+{
+  g_frameStart = start != nullptr ? start : AcceptCommandStart;
+  g_frameEnd = end != nullptr ? end : AnswerCommandResult;
 }
 
 bool CommandPluginRestoreLayout(int32 id, void* data)

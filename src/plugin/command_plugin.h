@@ -14,6 +14,18 @@ class String;
 bool ExecuteCommandPlugin(int32 id, BaseDocument* document);
 // GetState of the command; 0 without a command entry.
 int32 GetCommandPluginState(int32 id, BaseDocument* document);
+// A command called by id from the program's own frames: with an active document, and when the main
+// window's command frame accepts its start, the command is executed and the frame's end of command
+// answers the result; else false.
+bool SysPluginDoCommand(int32 id);
+// GetState of the command on the active document; 0 without active document or command entry.
+int32 SysPluginCommandNotify(int32 id);
+// The main window's command frame, as hooks: the start (false: the command does not run; the default
+// accepts) and the end, which answers the result (the default answers the command's own result). Null
+// restores a default.
+using CommandFrameStartHook = bool (*)(int32 id);
+using CommandFrameEndHook = bool (*)(int32 id, bool executed);
+void SetCommandFrameHooks(CommandFrameStartHook start, CommandFrameEndHook end);
 // RestoreLayout of the command; false without a command entry.
 bool CommandPluginRestoreLayout(int32 id, void* data);
 // The command's icon (the entry's copy), null when it has none.

@@ -276,12 +276,14 @@ private:
 
 // What the entries of both data type kinds share: the record copy, the record view that the registry
 // holds, and the ownership of the class object from the moment the registration succeeded.
-template <int32 PLUGIN_TYPE, int32 REGISTRY_TYPE, class Record, class View, class Interface, class Adapter>
-class DataTypeEntry final : public PluginEntry, public View
+template <int32 PLUGIN_TYPE, int32 REGISTRY_TYPE, class Record, class View, class Interface, class Adapter,
+          class Base>
+class DataTypeEntry : public Base, public View
 {
 public:
+  using PluginEntry::GetPluginId;
   DataTypeEntry(int32 id, const String& name, const Record& record)
-      : PluginEntry(id, name), record_(record), viewName_(name), own_(IsOwnObject(record.head.user)),
+      : Base(id, name), record_(record), viewName_(name), own_(IsOwnObject(record.head.user)),
         fromProgram_(own_)
   {
     this->id = id;
@@ -355,7 +357,7 @@ public:
   {
     std::vector<DataTypeEntry*> entries = Entries();
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-      if (!libraryOnly || !(*it)->IsProgramOwn()) delete *it;
+      if (!libraryOnly || !(*it)->IsProgramOwn()) delete static_cast<PluginEntry*>(*it);
   }
 
 private:
@@ -368,12 +370,28 @@ private:
   Adapter* adapter_ = nullptr;
 };
 
-using CustomDataTypeEntry =
-  DataTypeEntry<PLUGINTYPE_CUSTOMDATATYPE, REGISTRYTYPE_CUSTOMDATATYPE, CustomDataTypePluginRecord,
-                CustomDataTypeRecord, CustomDataTypeData, RecordDataType>;
+class CustomDataTypeEntry final
+    : public DataTypeEntry<PLUGINTYPE_CUSTOMDATATYPE, REGISTRYTYPE_CUSTOMDATATYPE, CustomDataTypePluginRecord,
+                           CustomDataTypeRecord, CustomDataTypeData, RecordDataType,
+                           CustomDataTypePluginEntry>
+{
+public:
+  using DataTypeEntry::DataTypeEntry;
+  int32 GetDataTypeId() const override { return GetPluginId(); }
+  int32 GetResourceDataTypeId() const override { return GetPluginId(); }
+};
 using ResourceDataTypeEntry =
   DataTypeEntry<PLUGINTYPE_RESOURCEDATATYPE, REGISTRYTYPE_RESOURCEDATATYPE, ResourceDataTypePluginRecord,
-                ResourceDataTypeRecord, ResourceDataTypeData, RecordResourceType>;
+                ResourceDataTypeRecord, ResourceDataTypeData, RecordResourceType, PluginEntry>;
+
+// The record of the entry whose view the value layer's lookup answers: a registration whose id the
+// registry holds for another registration (or no longer holds) answers nothing.
+template <class Entry, class View>
+void* RecordOfView(int32 id, const View* found)
+{
+  auto* entry = found != nullptr ? Entry::Find(id) : nullptr;
+  return entry != nullptr && static_cast<const View*>(entry) == found ? entry->GetRecord() : nullptr;
+}
 
 // The entry of a custom GUI type: it answers the GUI layer's questions through the record.
 class CustomGuiPluginEntry final : public CustomGuiRegistration
@@ -590,5 +608,14 @@ PluginEntry* FindDataTypeEntry(int32 id, int32 pluginType)
 {
   if (pluginType == PLUGINTYPE_CUSTOMDATATYPE) return CustomDataTypeEntry::Find(id);
   if (pluginType == PLUGINTYPE_RESOURCEDATATYPE) return ResourceDataTypeEntry::Find(id);
+  return nullptr;
+}
+
+void* FindDataTypePluginRecord(int32 id, int32 pluginType)
+{
+  if (pluginType == PLUGINTYPE_CUSTOMDATATYPE)
+    return RecordOfView<CustomDataTypeEntry>(id, FindCustomDataTypePlugin(id));
+  if (pluginType == PLUGINTYPE_RESOURCEDATATYPE)
+    return RecordOfView<ResourceDataTypeEntry>(id, FindResourceDataTypePlugin(id));
   return nullptr;
 }

@@ -15,6 +15,7 @@
 #include "foundation/ge_filename.h"
 #include "foundation/ge_registry.h"
 #include "foundation/hyper_file.h"
+#include "hlv_api.h"
 #include "plugin/custom_types_plugin.h"
 #include "plugin/plugin_api_table.h"
 #include "plugin/plugin_entry.h"
@@ -127,6 +128,23 @@ TEST_F(DataTypeLibraryTest, TheLibrarysTypesServeTheHostAsBuiltInOnes)
   EXPECT_NE(entry->GetFile().GetFullString().GetUtf8().find("Types"), std::string::npos);
   EXPECT_NE(entry->GetRecord(), nullptr);
   EXPECT_EQ(FindPluginEntry(ID_PAIR, PLUGINTYPE_ANY), nullptr);
+  auto* custom = dynamic_cast<CustomDataTypePluginEntry*>(entry);
+  ASSERT_NE(custom, nullptr);
+  EXPECT_EQ(custom->GetDataTypeId(), ID_PAIR);
+  EXPECT_EQ(custom->GetResourceDataTypeId(), ID_PAIR);
+  // A library looking its types up reads the records it registered, before the tables and after.
+  ApiGeneral* general = GetPluginApiTable()->general;
+  for (const bool built : {false, true}) {
+    SCOPED_TRACE(built ? "with the tables" : "through the registry");
+    if (built) {
+      ASSERT_TRUE(BuildDataTypeTables());
+    }
+    EXPECT_EQ(general->FindCustomDataTypePlugin(ID_PAIR), entry->GetRecord());
+    EXPECT_EQ(general->FindResourceDataTypePlugin(ID_PAIR_KIND),
+              FindDataTypeEntry(ID_PAIR_KIND, PLUGINTYPE_RESOURCEDATATYPE)->GetRecord());
+    EXPECT_EQ(general->FindCustomDataTypePlugin(ID_PAIR_KIND), nullptr);
+    EXPECT_EQ(general->FindResourceDataTypePlugin(ID_EMPTY_KIND), nullptr);
+  }
   // The custom type brings a resource data type of its own id and symbol.
   const ResourceDataTypeRecord* own = FindResourceDataTypePlugin(ID_PAIR);
   ASSERT_NE(own, nullptr);
