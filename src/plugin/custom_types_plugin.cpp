@@ -339,10 +339,11 @@ public:
     return true;
   }
 
+  // Never destroyed: values held by services that end after the world still reach their types.
   static std::vector<DataTypeEntry*>& Entries()
   {
-    static std::vector<DataTypeEntry*> entries;
-    return entries;
+    static auto* entries = new std::vector<DataTypeEntry*>;
+    return *entries;
   }
 
   static DataTypeEntry* Find(int32 id)
@@ -436,10 +437,11 @@ public:
     return true;
   }
 
+  // Never destroyed: values held by services that end after the world still reach their types.
   static std::vector<CustomGuiPluginEntry*>& Entries()
   {
-    static std::vector<CustomGuiPluginEntry*> entries;
-    return entries;
+    static auto* entries = new std::vector<CustomGuiPluginEntry*>;
+    return *entries;
   }
 
 private:

@@ -87,7 +87,8 @@ TEST_F(KeyDataTest, NewKeysHoldTheirKindsDefaults)
   auto* vibrate = NewKey<StoredValuesKey>(ANIM_VIBRATE);
   ExpectVector(vibrate->GetStoredValue(0).GetVector(), Vector(10, 10, 10));
   EXPECT_EQ(vibrate->GetStoredValue(4).GetReal(), 2.0f);
-  EXPECT_FLOAT_EQ(NewKey<StoredValuesKey>(ANIM_ALIGNTOPATH)->GetStoredValue(1).GetTime().GetSecond(), 1.0f);
+  auto* align = NewKey<StoredValuesKey>(ANIM_ALIGNTOPATH);
+  EXPECT_FLOAT_EQ(align->GetStoredValue(1).GetTime().GetSecond(), 1.0f);
 
   auto* blend = static_cast<BaseSequence*>(NewSequenceById(ANIM_BLEND));
   EXPECT_EQ(blend->GetSettings().GetFloat(BLENDSEQUENCE_WEIGHT), 1.0f);
@@ -95,7 +96,7 @@ TEST_F(KeyDataTest, NewKeysHoldTheirKindsDefaults)
   auto* texture = static_cast<BaseSequence*>(NewSequenceById(ANIM_TEXTURE));
   EXPECT_EQ(texture->GetSettings().GetInt(TEXTURESEQUENCE_VALUE), 1);
   for (BaseList2D* node :
-       std::initializer_list<BaseList2D*>{scale, position, pulsate, vibrate, blend, texture})
+       std::initializer_list<BaseList2D*>{scale, position, pulsate, vibrate, align, blend, texture})
     delete node;
 }
 
