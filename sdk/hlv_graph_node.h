@@ -20,7 +20,8 @@ constexpr int32 GRAPHNODE_MAX_SUBSTITUTES = 8;
 
 using GraphNodePluginRecord = NodeData;
 
-// Fills a graph node record: the common part with the allocator, the icon (null: none) and the chunk
+// Fills a graph node record: the common part with the allocator, the icon (null: the host takes the
+// one its icon library holds for the id, if any) and the chunk
 // level of the plug-in's data, and the substitute id list (null: none), which the caller keeps until
 // the registration is made (the host copies it).
 GraphNodePluginRecord* FillGraphNodePluginCallbacks(GraphNodePluginRecord* record,

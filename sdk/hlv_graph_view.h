@@ -31,8 +31,9 @@ struct ApiGraphViewHost
   // Each copies a record of 1 byte up to the record's size; non-zero when it was registered.
   int32 (*RegisterHook)(const GraphHookRecord* record, int32 size);
   int32 (*RegisterValueType)(const ValueTypeRecord* record, int32 size);
-  // The first 31 characters of a name (null: none) go into the copy.
-  int32 (*RegisterDataType)(const DataTypeRecord* record, int32 size, const char* name);
+  // A name (null: none) of at most 31 characters is written into the caller's record and its copy; a
+  // longer one refuses the registration.
+  int32 (*RegisterDataType)(DataTypeRecord* record, int32 size, const char* name);
   void* reserved15[9]; // slots 15-23
 };
 HLV_SLOT(ApiGraphViewHost, GetEngine, 0);

@@ -5,35 +5,10 @@
 
 namespace {
 
-bool Init(PluginDataBase* self, BaseList2D* node)
-{
-  return HlvGuard<bool>([&] { return self->Init(node); });
-}
-
-void Free(PluginDataBase* self, BaseList2D* node)
-{
-  HlvGuard<void>([&] { self->Free(node); });
-}
-
-bool Read(PluginDataBase* self, BaseList2D* node, HyperFile* file, int32 level)
-{
-  return HlvGuard<bool>([&] { return self->Read(node, file, level); });
-}
-
-bool Write(PluginDataBase* self, BaseList2D* node, HyperFile* file)
-{
-  return HlvGuard<bool>([&] { return self->Write(node, file); });
-}
-
 bool CopyTo(PluginDataBase* self, PluginDataBase* destination, BaseList2D*, BaseList2D*, int32 flags,
             AliasTable* table)
 {
   return HlvGuard<bool>([&] { return destination != nullptr && self->CopyTo(destination, flags, table); });
-}
-
-bool Message(PluginDataBase* self, BaseList2D* node, int32 type, void* data)
-{
-  return HlvGuard<bool>([&] { return self->Message(node, type, data); });
 }
 
 BaseDocument* GetDocument(PluginDataBase* self, BaseList2D* node)
@@ -79,11 +54,6 @@ bool GetDEnabling(PluginDataBase* self, BaseList2D* node, const ParameterId* id,
   });
 }
 
-int32 GetSubLists(PluginDataBase* self, BaseList2D* node, SubListRecord* table, int32 room)
-{
-  return HlvGuard<int32>([&] { return self->GetSubLists(node, table, room); });
-}
-
 } // namespace
 
 NodeData* FillNodePluginCallbacks(NodeData* record, int32 info, PluginDataAllocator allocator, void* data,
@@ -97,23 +67,26 @@ NodeData* FillNodePluginCallbacks(NodeData* record, int32 info, PluginDataAlloca
   record->head.hostBlock = nullptr;
   record->head.icon = static_cast<BaseBitmap*>(data);
   record->Alloc = allocator;
-  record->Init = Init;
-  record->Free = Free;
-  record->Read = Read;
-  record->Write = Write;
+  record->Init = HlvNodeForward<&PluginDataBase::Init>;
+  record->Free = HlvNodeForward<&PluginDataBase::Free>;
+  record->Read = HlvNodeForward<&PluginDataBase::Read>;
+  record->Write = HlvNodeForward<&PluginDataBase::Write>;
   record->CopyTo = CopyTo;
-  record->Message = Message;
+  record->Message = HlvNodeForward<&PluginDataBase::Message>;
   record->GetDocument = GetDocument;
   record->GetDisplayName = GetDisplayName;
   record->GetDDescription = GetDDescription;
   record->GetDParameter = GetDParameter;
   record->SetDParameter = SetDParameter;
   record->GetDEnabling = GetDEnabling;
-  record->GetSubLists = GetSubLists;
+  record->GetSubLists = HlvNodeForward<&PluginDataBase::GetSubLists>;
   return record;
 }
 
-bool IsLocalNodeRecord(const NodeData* record) { return record != nullptr && record->Init == Init; }
+bool IsLocalNodeRecord(const NodeData* record)
+{
+  return record != nullptr && record->Init == HlvNodeForward<&PluginDataBase::Init>;
+}
 
 int32 GetNodeLevel(const NodeData* record) { return int32(record->head.user); }
 

@@ -154,6 +154,12 @@ Result HlvGuard(Call call) noexcept
   }
 }
 
+// The forwarder of an operation of a node record's class: the host hands the class object back as the
+// PluginDataBase it allocated, so HlvNodeForward<&Class::Op> has exactly the record's field type,
+// Result (*)(PluginDataBase*, the operation's arguments). Shared by every node family's records.
+template <auto Method>
+inline constexpr auto HlvNodeForward = &HlvForward<Method, PluginDataBase>::Call;
+
 // Writes the owning node into word 1 of a plug-in instance, as the host does after allocating it.
 inline void SetInstanceNode(void* instance, BaseList2D* node)
 {

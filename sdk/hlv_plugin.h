@@ -96,16 +96,16 @@ static_assert(sizeof(PluginRecordHead) == 13 * sizeof(void*));
 // version; false when the host refuses it or there is no master table.
 bool RegisterPluginRecord(int32 type, int32 id, const String* name, const void* record, int32 size);
 
-// The callbacks of a record are plain functions whose first argument is the class object; HlvForward
-// turns a member function of the class into one, catching every exception (the answer is then the
-// result type's zero value).
-template <auto Method>
+// The callbacks of a record are plain functions whose first argument is the class object (as a Self*,
+// void unless the record names a base class); HlvForward turns a member function of the class into one,
+// catching every exception (the answer is then the result type's zero value).
+template <auto Method, class Self = void>
 struct HlvForward;
 
-template <class Class, class Result, class... Arguments, Result (Class::*Method)(Arguments...)>
-struct HlvForward<Method>
+template <class Class, class Result, class... Arguments, Result (Class::*Method)(Arguments...), class Self>
+struct HlvForward<Method, Self>
 {
-  static Result Call(void* object, Arguments... arguments) noexcept
+  static Result Call(Self* object, Arguments... arguments) noexcept
   {
     try {
       return (static_cast<Class*>(object)->*Method)(arguments...);

@@ -22,7 +22,8 @@ struct ToolPluginRecord
   const String* help; // shown as the activation command's help
   BaseBitmap* icon;   // the activation command's icon
   // A handle that is not null says the tool is ready; the break test (a thread object) says whether the
-  // user stopped a long preparation.
+  // user stopped a long preparation. A library asks it through the thread table, which the host does not
+  // fill yet: until then a library's tool prepares without it.
   void* (*InitTool)(void* user, BaseDocument* document, BaseContainer* settings, WorkerThread* breakTest);
   void (*FreeTool)(void* user);
   bool (*MouseInput)(void* user, BaseDocument* document, BaseContainer* settings, BaseDraw* view,

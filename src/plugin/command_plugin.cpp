@@ -99,18 +99,9 @@ bool RegisterCommand(int32 id, const String& name, const void* data, int32, void
   if (entry == nullptr) return false;
   entry->SetScriptContext(scriptContext);
   CommandPluginRecord& record = entry->GetPluginRecord();
-  // The record's bitmap, else the icon registered for the id in the icon library.
-  IconData pooled;
-  if (record.icon != nullptr || FindPooledIcon(id, &pooled)) {
-    entry->icon_.reset(new (std::nothrow) BaseBitmap);
-    const bool copied = entry->icon_ != nullptr &&
-                        (record.icon != nullptr ? record.icon->CopyTo(entry->icon_.get())
-                                                : pooled.bmp->CopyPartTo(entry->icon_.get(), pooled.x,
-                                                                         pooled.y, pooled.w, pooled.h));
-    if (!copied) {
-      delete entry;
-      return false;
-    }
+  if (!CopyPluginIcon(id, record.icon, true, &entry->icon_)) {
+    delete entry;
+    return false;
   }
   record.icon = entry->icon_.get();
   if (record.help != nullptr) entry->help_ = *record.help;
@@ -135,6 +126,20 @@ CommandEntry* FindCommand(int32 id)
 }
 
 } // namespace
+
+bool CopyPluginIcon(int32 id, BaseBitmap* given, bool askPool, std::unique_ptr<BaseBitmap>* icon)
+{
+  icon->reset();
+  IconData pooled;
+  if (given == nullptr && !(askPool && FindPooledIcon(id, &pooled))) return true;
+  icon->reset(new (std::nothrow) BaseBitmap);
+  const bool copied =
+    *icon != nullptr &&
+    (given != nullptr ? given->CopyTo(icon->get())
+                      : pooled.bmp->CopyPartTo(icon->get(), pooled.x, pooled.y, pooled.w, pooled.h));
+  if (!copied) icon->reset();
+  return copied;
+}
 
 // The stand-in of the GUI system frame that receives the core messages for a plug-in.
 class CoreMessageReceiver : public GeEventReceiver

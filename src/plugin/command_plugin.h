@@ -3,6 +3,8 @@
 // plug-ins hear the program's events.
 #pragma once
 
+#include <memory>
+
 #include "foundation/ge_types.h"
 
 class BaseBitmap;
@@ -28,6 +30,10 @@ using CommandFrameEndHook = bool (*)(int32 id, bool executed);
 void SetCommandFrameHooks(CommandFrameStartHook start, CommandFrameEndHook end);
 // RestoreLayout of the command; false without a command entry.
 bool CommandPluginRestoreLayout(int32 id, void* data);
+// The icon an entry keeps of a registration: a copy of the given bitmap, else (askPool) of the region
+// that the icon library holds for the id with bit 30 set, then for the id itself. True with a null icon
+// when there is nothing to copy; false when a copy failed.
+bool CopyPluginIcon(int32 id, BaseBitmap* given, bool askPool, std::unique_ptr<BaseBitmap>* icon);
 // The command's icon (the entry's copy), null when it has none.
 BaseBitmap* GetCommandPluginIcon(int32 id);
 // The command's help text; null without a command entry.

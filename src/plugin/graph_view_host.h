@@ -10,7 +10,8 @@
 #include "foundation/ge_types.h"
 #include "hlv_graph_view.h"
 
-// Registry types of the registered records (copies owned by the host).
+// Registry types of the registered records: copies owned by the host, entered under numbers from 1 in
+// the order they come (a value or data type is found by the id in its record).
 constexpr int32 REGISTRYTYPE_GRAPH_HOOK = 1001107;
 constexpr int32 REGISTRYTYPE_GRAPH_VALUETYPE = 1001108;
 constexpr int32 REGISTRYTYPE_GRAPH_DATATYPE = 1001109;

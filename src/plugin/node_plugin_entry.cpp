@@ -9,6 +9,7 @@
 #include "bitmap/base_bitmap.h"
 #include "foundation/ge_registry.h"
 #include "hlv_graph_node.h"
+#include "plugin/command_plugin.h"
 #include "plugin/register_plugin.h"
 #include "plugin/tag_plugin.h"
 #include "plugin/track_plugin.h"
@@ -101,11 +102,11 @@ bool NodePluginEntry::TakeHostCopies()
     // Only a graph node's list is a block the host knows how to keep.
     kept_->head.hostBlock = nullptr;
   }
+  // Objects, tags and graph nodes carry an icon; a graph node without one takes the icon library's.
   const bool hasIcon =
     pluginType_ == PLUGINTYPE_OBJECT || pluginType_ == PLUGINTYPE_TAG || pluginType_ == PLUGINTYPE_NODE;
-  if (!hasIcon || kept_->head.icon == nullptr) return true;
-  icon_.reset(new (std::nothrow) BaseBitmap);
-  if (icon_ == nullptr || !kept_->head.icon->CopyTo(icon_.get())) return false;
+  if (!hasIcon) return true;
+  if (!CopyPluginIcon(GetPluginId(), kept_->head.icon, pluginType_ == PLUGINTYPE_NODE, &icon_)) return false;
   kept_->head.icon = icon_.get();
   return true;
 }

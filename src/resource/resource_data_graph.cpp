@@ -302,13 +302,15 @@ void ForgetGraphRegistrations(const void* registration)
   for (int32 registryType : {REGISTRYTYPE_GRAPH_VALUETYPE, REGISTRYTYPE_GRAPH_DATATYPE}) {
     RegistryEntry* cursor = nullptr;
     for (RegistryEntry* entry = RegistryGetFirst(registryType, &cursor); entry != nullptr;) {
-      const int32 id = entry->GetId();
-      const void* object = registryType == REGISTRYTYPE_GRAPH_VALUETYPE
-                             ? static_cast<const ValueTypeRecord*>(entry->GetData())->object
-                             : static_cast<const DataTypeRecord*>(entry->GetData())->object;
+      // Entries are numbered; the record holds the type's id.
+      const bool value = registryType == REGISTRYTYPE_GRAPH_VALUETYPE;
+      const int32 id = value ? static_cast<const ValueTypeRecord*>(entry->GetData())->id
+                             : static_cast<const DataTypeRecord*>(entry->GetData())->id;
+      const void* object = value ? static_cast<const ValueTypeRecord*>(entry->GetData())->object
+                                 : static_cast<const DataTypeRecord*>(entry->GetData())->object;
       entry = RegistryGetNext(&cursor);
       if (object != registration) continue;
-      if (registryType == REGISTRYTYPE_GRAPH_VALUETYPE)
+      if (value)
         RemoveGraphValueType(id);
       else
         RemoveGraphDataType(id);

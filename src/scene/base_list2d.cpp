@@ -535,12 +535,6 @@ BaseDocument* BaseList2D::GetDocument()
   return ListNode::GetDocument();
 }
 
-String BaseList2D::GetPluginDisplayName() const
-{
-  String name = PluginLayer::GetPluginDisplayName();
-  return name.IsEmpty() ? GetDefaultName() : name;
-}
-
 ListNode* BaseList2D::InsertBefore(ListNode* anchor)
 {
   ListNode* result = ListNode::InsertBefore(anchor);

@@ -220,8 +220,6 @@ public:
   int32 GetSubLists(SubListRecord* table, int32 capacity) override;
   // The plug-in's answer when it gives one, else the document of the tree.
   BaseDocument* GetDocument() override;
-  // The plug-in's registered name, else the element's default name.
-  String GetPluginDisplayName() const override;
 
   // The tree operations; elements with the plug-in flag then have their unbound script links rebound.
   ListNode* InsertBefore(ListNode* anchor) override;

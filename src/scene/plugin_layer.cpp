@@ -609,8 +609,22 @@ bool PluginLayer::Attach(BaseList2D* node, const NodePlugin* registration)
 
 String PluginLayer::GetPluginDisplayName() const
 {
+  // The plug-in's hook is handed the node, as every record callback is.
+  BaseList2D* node = const_cast<PluginLayer*>(this)->AsNode();
   String name;
-  return GetPluginName(&name) ? name : String();
+  const PluginLayerItem* first = items_.empty() ? nullptr : &items_.front();
+  if (first != nullptr && first->record != nullptr) {
+    const NodeData* last = items_.back().record;
+    if (last != nullptr && last->head.name != nullptr) name = *last->head.name;
+    name += String(" ") + GetExtraText();
+    if (first->instance != nullptr && first->record->GetDisplayName != nullptr)
+      first->record->GetDisplayName(first->instance, node, &name);
+  } else if (node != nullptr) {
+    name = node->GetDefaultName() + String(" ") + GetExtraText();
+  }
+  if (node != nullptr && !node->GetOwnName().IsEmpty())
+    name += String(" [") + node->GetOwnName() + String("]");
+  return name;
 }
 
 bool PluginLayer::GetIcon(IconData* icon) const

@@ -134,8 +134,11 @@ public:
   // registration without a record, one that is not registered, or a node that holds items already.
   static bool Attach(BaseList2D* node, const NodePlugin* registration);
 
-  // What the editors show of an element: the display name (the plug-in's registered name, else empty),
-  // the icon (the default region of the world's icon bitmap) and a text shown after the name (empty).
+  // What the editors show of an element: the display name, the icon (the default region of the world's
+  // icon bitmap) and a text shown after the name (empty). The display name is the last plug-in's
+  // registered name, a blank and the text, which the first plug-in may then change (without a plug-in:
+  // the element's default name, a blank and the text); an element with a name of its own shows it after
+  // them in brackets: "Knot  [ring]".
   virtual String GetPluginDisplayName() const;
   virtual bool GetIcon(IconData* icon) const;
   virtual String GetExtraText() const { return String(); }

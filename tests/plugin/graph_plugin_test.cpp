@@ -14,12 +14,14 @@
 #include "foundation/hyper_file.h"
 #include "hlv_graph_node.h"
 #include "plugin/graph_plugin.h"
+#include "plugin/library.h"
 #include "plugin/node_plugin_entry.h"
 #include "plugin/plugin_api_table.h"
 #include "plugin/plugin_entry.h"
 #include "plugin/plugin_host.h"
 #include "plugin/register_plugin.h"
 #include "plugin_folder_support.h"
+#include "scene/icon_data.h"
 #include "scene/node_alloc.h"
 #include "sceneio/scene_file_support.h"
 #include "system/ge_plugin_library.h"
@@ -178,6 +180,52 @@ TEST_F(GraphNodeTest, TheProgramsClassesRegisterThroughThePluginTree)
   EXPECT_EQ(shown.bmp, kept->head.icon) << "the editors show the host's copy";
   delete lean;
   delete node;
+}
+
+// The icon library's function fills the region of one id.
+struct IconLibraryRecord
+{
+  LibraryHeader header;
+  void (*reserved[2])();
+  bool (*GetIcon)(int32 id, IconData* icon);
+};
+
+BaseBitmap* g_sheet = nullptr;
+
+TEST_F(GraphNodeTest, ANodeWithoutABitmapTakesTheIconLibrarysRegion)
+{
+  BaseBitmap sheet;
+  ASSERT_EQ(sheet.Init(64, 32, 24), 1);
+  g_sheet = &sheet;
+  static IconLibraryRecord library{};
+  // The id with bit 30 comes first: OWN_FULL has only its plain id, OWN_LEAN both.
+  library.GetIcon = [](int32 id, IconData* icon) {
+    if (id == OWN_FULL || id == OWN_LEAN)
+      *icon = IconData(g_sheet, 0, 0, 16, 16);
+    else if (id == (OWN_LEAN | 0x40000000))
+      *icon = IconData(g_sheet, 32, 0, 32, 32);
+    else if (id == (OWN_SPARE | 0x40000000))
+      *icon = IconData(g_sheet, 48, 0, 32, 32);
+    else
+      return false;
+    return true;
+  };
+  ASSERT_TRUE(InstallLibrary(LIBRARY_PAINT_QUERY, &library.header, 1, int32(sizeof library)));
+  ASSERT_TRUE(RegisterGraphNodePlugin(OWN_FULL, String("Full"), 0, Counter::Alloc, 0, nullptr, nullptr));
+  ASSERT_TRUE(RegisterGraphNodePlugin(OWN_LEAN, String("Lean"), GRAPHNODE_INFO_LEAN, Counter::Alloc, 0,
+                                      nullptr, nullptr));
+  for (auto [id, size] : {std::pair{OWN_FULL, 16}, std::pair{OWN_LEAN, 32}}) {
+    const NodeData* kept = KeptRecord(id);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(kept->head.icon, nullptr) << id;
+    EXPECT_NE(kept->head.icon, &sheet) << "the entry keeps a copy";
+    EXPECT_EQ(kept->head.icon->GetWidth(), size) << id;
+  }
+  // A region the copy cannot take (it reaches past the sheet) refuses the registration whole.
+  EXPECT_FALSE(RegisterGraphNodePlugin(OWN_SPARE, String("Spare"), 0, Counter::Alloc, 0, nullptr, nullptr));
+  EXPECT_TRUE(LeftNothing(OWN_SPARE));
+  RemoveLibrary(LIBRARY_PAINT_QUERY);
+  g_sheet = nullptr;
 }
 
 TEST_F(GraphNodeTest, EachClassAnswersItsTypes)
@@ -379,11 +427,12 @@ TEST_F(GraphNodeLibraryTest, ThePluginNodeTableWorksFromTheLibrary)
 {
   Start();
   EXPECT_TRUE(SendPluginMessage(GRAPH_PROBE, nullptr));
+  // The display name is the last plug-in's name, a blank and the (empty) extra text.
   const std::vector<std::string> expected = {
     "lean-type 1030302 110061", "lean-ids 1030302 1030301",
     "lean-id-at-count 0 0",     "instance 42 1",
     "record-of-instance 1 1",   "user-word 1 0",
-    "user-word-set 1 0",        "Full 0 0",
+    "user-word-set 1 0",        "Full  0 0",
     "full-empty 110062 0",      "full-record 1 1",
     "unregistered 1 0",         "long-mark 24301 0",
   };

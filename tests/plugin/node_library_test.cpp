@@ -9,6 +9,7 @@
 
 #include "foundation/ge_registry.h"
 #include "hlv_scene_filter.h"
+#include "node_round_trip.h"
 #include "plugin/object_plugin.h"
 #include "plugin/plugin_api_table.h"
 #include "plugin/plugin_entry.h"
@@ -26,6 +27,7 @@
 #include "system/ge_plugin_library.h"
 
 using namespace sceneio_test;
+using namespace plugin_test;
 
 namespace {
 
@@ -33,17 +35,7 @@ constexpr int32 ID_OBJECT = 1030201;
 constexpr int32 ID_TAG = 1030202;
 constexpr int32 ID_ANIMATION = 1030203;
 constexpr int32 ID_HOOK_HIGH = 1030205;
-constexpr int32 NODES_SET_VALUE = 1030290;
-constexpr int32 NODES_GET_VALUE = 1030291;
-
-int32 ValueOf(BaseList2D* node)
-{
-  int32 value = -1;
-  node->Message(NODES_GET_VALUE, &value);
-  return value;
-}
-
-void SetValue(BaseList2D* node, int32 value) { node->Message(NODES_SET_VALUE, &value); }
+constexpr plugin_test::KnotPlugins KNOT = {ID_OBJECT, ID_TAG, ID_ANIMATION};
 
 class NodeLibraryTest : public SceneFileTest, protected plugin_test::PluginFolders
 {
@@ -74,35 +66,6 @@ protected:
   }
 };
 
-// The library's object with its tag and track, each with a value of its own.
-void Fill(BaseDocument* document)
-{
-  auto* object = static_cast<PluginObject*>(NewObjectById(ID_OBJECT));
-  ASSERT_NE(object, nullptr);
-  object->SetName(String("knot"));
-  document->InsertObjectLast(object);
-  BaseTag* tag = NewTagById(ID_TAG, 0);
-  ASSERT_NE(tag, nullptr);
-  object->InsertTag(tag);
-  BaseList2D* track = NewTrackById(ID_ANIMATION);
-  ASSERT_NE(track, nullptr);
-  object->InsertTrackLast(track);
-  SetValue(object, 4711);
-  SetValue(tag, -3);
-  SetValue(track, 99);
-}
-
-void ExpectValues(BaseDocument* document, int32 object, int32 tag, int32 track)
-{
-  BaseObject* knot = document->GetFirstObject();
-  ASSERT_NE(knot, nullptr);
-  ASSERT_NE(knot->GetFirstTag(), nullptr);
-  ASSERT_NE(knot->GetFirstTrack(), nullptr);
-  EXPECT_EQ(ValueOf(knot), object);
-  EXPECT_EQ(ValueOf(knot->GetFirstTag()), tag);
-  EXPECT_EQ(ValueOf(static_cast<BaseList2D*>(knot->GetFirstTrack())), track);
-}
-
 TEST_F(NodeLibraryTest, TheLibrarysNodesActLikeBuiltInOnes)
 {
   Place("nodes_hooks", "plugins/Hooks/nodes_hooks.so");
@@ -114,7 +77,7 @@ TEST_F(NodeLibraryTest, TheLibrarysNodesActLikeBuiltInOnes)
   EXPECT_EQ(entry->GetName().GetUtf8(), "Knot");
 
   BaseDocument document;
-  Fill(&document);
+  FillKnot(&document, KNOT);
   BaseObject* object = document.GetFirstObject();
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(object->GetType(), ID_OBJECT);
@@ -184,11 +147,11 @@ TEST_F(NodeLibraryTest, ADocumentOutlivesItsMissingLibraryByteForByte)
   std::vector<uchar> bytes;
   {
     BaseDocument source;
-    Fill(&source);
+    FillKnot(&source, KNOT);
     bytes = Save(&source, "plugins.hlv");
     BaseDocument back;
     ASSERT_TRUE(LoadSceneFile(&back, nullptr, Name("plugins.hlv"), true, nullptr));
-    ExpectValues(&back, 4711, -3, 99);
+    ExpectKnotValues(&back);
     EXPECT_EQ(Save(&back, "same.hlv"), bytes);
   }
   // The program's own filters go with the tree: a restart without the library registers them anew.
@@ -200,9 +163,7 @@ TEST_F(NodeLibraryTest, ADocumentOutlivesItsMissingLibraryByteForByte)
     BaseDocument without;
     RecordingWindow window;
     ASSERT_TRUE(LoadSceneFile(&without, &window, Name("plugins.hlv"), true, nullptr));
-    ASSERT_EQ(window.messages.size(), 1u);
-    for (const char* named : {"Knot (id 1030201)", "Stopper (id 1030202)", "Wave (id 1030203)"})
-      EXPECT_NE(window.messages[0].find(named), std::string::npos) << window.messages[0];
+    ExpectMissingNamed(window.messages, KNOT);
     BaseObject* object = without.GetFirstObject();
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->GetType(), ID_OBJECT) << "the preserved item keeps the plug-in's id";
@@ -212,7 +173,7 @@ TEST_F(NodeLibraryTest, ADocumentOutlivesItsMissingLibraryByteForByte)
   Start();
   BaseDocument with;
   ASSERT_TRUE(LoadSceneFile(&with, nullptr, Name("again.hlv"), true, nullptr));
-  ExpectValues(&with, 4711, -3, 99);
+  ExpectKnotValues(&with);
 }
 
 TEST_F(NodeLibraryTest, ASecondLibrarysTagOfTheSameIdIsRefused)

@@ -11,6 +11,7 @@
 #include "hlv_object_plugin.h"
 #include "hlv_tag_plugin.h"
 #include "hlv_track_plugin.h"
+#include "node_round_trip.h"
 #include "plugin/object_plugin.h"
 #include "plugin/plugin_api_table.h"
 #include "plugin/plugin_entry.h"
@@ -38,11 +39,18 @@ constexpr int32 ID_HOOK_HIGH = 1030005;
 
 std::vector<std::string> g_calls;
 
-// One value, written and read through the chunked-file slots as a library does.
+// One value, written and read through the chunked-file slots as a library does, and answered through
+// the round trip's messages.
 template <class Base>
 class Valued : public Base
 {
 public:
+  bool Message(BaseList2D*, int32 id, void* data) override
+  {
+    if (id == plugin_test::NODE_SET_VALUE) value = *static_cast<const int32*>(data);
+    if (id == plugin_test::NODE_GET_VALUE) *static_cast<int32*>(data) = value;
+    return true;
+  }
   bool Init(BaseList2D*) override
   {
     value = 42;
@@ -179,23 +187,7 @@ protected:
   std::vector<std::pair<int32, int32>> added_;
 };
 
-// A document with the plug-ins' object, with their tag and track on it.
-void Fill(BaseDocument* document)
-{
-  auto* object = static_cast<PluginObject*>(NewObjectById(ID_OBJECT));
-  ASSERT_NE(object, nullptr);
-  object->SetName(String("knot"));
-  document->InsertObjectLast(object);
-  BaseTag* tag = NewTagById(ID_TAG, 0);
-  ASSERT_NE(tag, nullptr);
-  object->InsertTag(tag);
-  BaseList2D* track = NewTrackById(ID_ANIMATION);
-  ASSERT_NE(track, nullptr);
-  object->InsertTrackLast(track);
-  static_cast<Knot*>(object->GetPluginData())->value = 4711;
-  static_cast<Stopper*>(tag->GetPluginData())->value = -3;
-  static_cast<Wave*>(track->GetPluginData())->value = 99;
-}
+constexpr plugin_test::KnotPlugins KNOT = {ID_OBJECT, ID_TAG, ID_ANIMATION};
 
 TEST_F(NodePluginsTest, NodesMadeByIdCarryTheirPluginAndAnswerForIt)
 {
@@ -242,17 +234,14 @@ TEST_F(NodePluginsTest, ADocumentLoadsWithoutItsPluginsAndSavesTheSameBytes)
 {
   Register();
   BaseDocument source;
-  Fill(&source);
+  plugin_test::FillKnot(&source, KNOT);
   const std::vector<uchar> bytes = Save(&source, "plugins.hlv");
   {
     BaseDocument back;
     ASSERT_TRUE(LoadSceneFile(&back, nullptr, Name("plugins.hlv"), true, nullptr));
-    BaseObject* object = back.GetFirstObject();
-    ASSERT_NE(object, nullptr);
-    EXPECT_EQ(object->GetType(), ID_OBJECT);
-    EXPECT_EQ(DataOf<Knot>(object)->value, 4711) << "with the plug-in its data is back";
-    EXPECT_EQ(DataOf<Stopper>(object->GetFirstTag())->value, -3);
-    EXPECT_EQ(DataOf<Wave>(static_cast<BaseList2D*>(object->GetFirstTrack()))->value, 99);
+    ASSERT_NE(back.GetFirstObject(), nullptr);
+    EXPECT_EQ(back.GetFirstObject()->GetType(), ID_OBJECT);
+    plugin_test::ExpectKnotValues(&back);
     EXPECT_EQ(Save(&back, "same.hlv"), bytes);
   }
 
@@ -260,9 +249,7 @@ TEST_F(NodePluginsTest, ADocumentLoadsWithoutItsPluginsAndSavesTheSameBytes)
   BaseDocument without;
   RecordingWindow window;
   ASSERT_TRUE(LoadSceneFile(&without, &window, Name("plugins.hlv"), true, nullptr));
-  ASSERT_EQ(window.messages.size(), 1u);
-  for (const char* named : {"Knot (id 1030001)", "Stopper (id 1030002)", "Wave (id 1030003)"})
-    EXPECT_NE(window.messages[0].find(named), std::string::npos) << window.messages[0];
+  plugin_test::ExpectMissingNamed(window.messages, KNOT);
   BaseObject* object = without.GetFirstObject();
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(object->GetType(), ID_OBJECT) << "the preserved item keeps the plug-in's id";
@@ -281,7 +268,7 @@ TEST_F(NodePluginsTest, TheExecutionRunsByPriorityAndStopsAtATwo)
   Register();
   RegisterHooks();
   BaseDocument document;
-  Fill(&document);
+  plugin_test::FillKnot(&document, KNOT);
   BaseObject* object = document.GetFirstObject();
   ASSERT_NE(object, nullptr);
   PriorityList list;
@@ -403,9 +390,13 @@ TEST_F(NodePluginsTest, ThePluginNodeTableAnswersTypesItemsAndUserWords)
   EXPECT_EQ(table->GetUserData(plain), nullptr);
   table->SetUserData(plain, this);
   EXPECT_EQ(table->GetUserData(plain), nullptr) << "a plain object has no user word";
+  // The registered name, a blank and the object's kind text, then the element's own name in brackets.
   String name;
   EXPECT_EQ(table->GetDisplayName(&name, object), &name);
-  EXPECT_EQ(name.GetUtf8(), "Knot");
+  EXPECT_EQ(name.GetUtf8(), "Knot " + object->GetExtraText().GetUtf8());
+  object->SetName(String("ring"));
+  table->GetDisplayName(&name, object);
+  EXPECT_EQ(name.GetUtf8(), "Knot " + object->GetExtraText().GetUtf8() + " [ring]");
 
   const int32 unregistered = 1030777;
   EXPECT_EQ(table->AllocPluginNode(0, &unregistered, 1), nullptr);

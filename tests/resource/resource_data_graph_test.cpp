@@ -290,8 +290,13 @@ TEST(GraphViewHost, RegistrationsAreChecked)
     record.flags = 3;
     record.allocateArray = [](const void*, int32, GraphValueArray**) { return false; };
     record.freeArray = [](const void*, GraphValueArray**) {};
+    record.convert = [](const void*, int32, GraphValueArray*, int32, GraphValueArray*, int32) { return 2; };
+    record.request = [](const void*, int32, GraphValueArray*, GraphValueArray*, GraphValueArray*, int32,
+                        void*) { return 2; };
     record.copyOut =
       record.copyIn = [](const void*, GraphValueArray*, GraphValueArray*, int32) { return false; };
+    record.forwardA = record.forwardB = record.forwardObject = [](const void*, void*) { return 0; };
+    record.fill = record.set = [](const void*, GraphValueArray*, void*) { return false; };
     record.element = [](GraphValueArray*, int32) -> void* { return nullptr; };
     return record;
   };
@@ -303,23 +308,47 @@ TEST(GraphViewHost, RegistrationsAreChecked)
   record.flags = 1;
   EXPECT_EQ(host->RegisterValueType(&record, full), 0) << "both required flags";
   record.id = GRAPH_VALUETYPE_UNDEFINED;
+  record.flags = 0;
   EXPECT_NE(host->RegisterValueType(&record, full), 0) << "the placeholder goes without them";
   record = valid();
   EXPECT_EQ(host->RegisterValueType(&record, 0), 0);
   EXPECT_EQ(host->RegisterValueType(&record, full + 1), 0);
   // A shorter record lacks the element function.
   EXPECT_EQ(host->RegisterValueType(&record, int32(offsetof(ValueTypeRecord, element))), 0);
+  // Every callback but the engine's is required.
+  for (auto missing :
+       {&ValueTypeRecord::forwardA, &ValueTypeRecord::forwardB, &ValueTypeRecord::forwardObject}) {
+    ValueTypeRecord lacking = valid();
+    lacking.*missing = nullptr;
+    EXPECT_EQ(host->RegisterValueType(&lacking, full), 0);
+  }
+  ValueTypeRecord noConvert = valid();
+  noConvert.convert = nullptr;
+  EXPECT_EQ(host->RegisterValueType(&noConvert, full), 0);
+  ValueTypeRecord noSet = valid();
+  noSet.set = nullptr;
+  EXPECT_EQ(host->RegisterValueType(&noSet, full), 0);
+  record.engine = nullptr;
   EXPECT_NE(host->RegisterValueType(&record, full), 0);
   EXPECT_EQ(host->RegisterValueType(&record, full), 0) << "the id is taken";
+  ASSERT_NE(FindGraphValueType(1500300), nullptr);
+  EXPECT_NE(FindGraphValueType(1500300), &record) << "the host keeps a copy";
 
+  // A name of 31 characters is taken, into the caller's record too; one of 32 refuses the type.
   DataTypeRecord data{};
   data.id = 1500301;
   data.baseValueType = 1500300;
   data.forwardObject = [](const void*, void*) { return 0; };
   data.engine = GraphViewGetEngine;
-  const std::string longName(40, 'n');
-  EXPECT_NE(host->RegisterDataType(&data, int32(sizeof data), longName.c_str()), 0);
-  EXPECT_EQ(std::string(FindGraphDataType(1500301)->name), longName.substr(0, 31));
+  const std::string longest(31, 'n');
+  EXPECT_EQ(host->RegisterDataType(&data, int32(sizeof data), (longest + "n").c_str()), 0);
+  EXPECT_EQ(FindGraphDataType(1500301), nullptr);
+  EXPECT_EQ(data.name[0], '\0') << "a refused name is not written";
+  EXPECT_NE(host->RegisterDataType(&data, int32(sizeof data), longest.c_str()), 0);
+  EXPECT_EQ(std::string(data.name), longest);
+  ASSERT_NE(FindGraphDataType(1500301), nullptr);
+  EXPECT_EQ(std::string(FindGraphDataType(1500301)->name), longest);
+  EXPECT_EQ(host->RegisterDataType(&data, int32(sizeof data), nullptr), 0) << "the id is taken";
   data.id = 1500302;
   data.engine = nullptr;
   EXPECT_EQ(host->RegisterDataType(&data, int32(sizeof data), nullptr), 0);

@@ -31,7 +31,12 @@ public:
     }
     return lists;
   }
+  void GetDisplayName(BaseList2D*, String* name) override
+  {
+    if (renames) *name += String("(renamed)");
+  }
   static inline bool answerDocument = false;
+  static inline bool renames = false;
   static inline BaseDocument* theDocument = nullptr;
   int32 lists = 1;
   GeListHead own;
@@ -130,11 +135,17 @@ TEST_F(PluginServicesTest, IconsDisplayNamesAndExtraText)
   EXPECT_EQ(icon.h, 24);
   EXPECT_FALSE(plain.GetIcon(nullptr));
 
-  EXPECT_EQ(plain.GetPluginDisplayName().GetCStringCopy(), "Element");
-  EXPECT_EQ(hooked.GetPluginDisplayName().GetCStringCopy(), "Hook");
+  // The name, a blank and the extra text (empty here); the plug-in has its say; an element's own name
+  // follows in brackets.
+  EXPECT_EQ(plain.GetPluginDisplayName().GetCStringCopy(), "Element ");
+  EXPECT_EQ(hooked.GetPluginDisplayName().GetCStringCopy(), "Hook ");
   hooked.SetName(String("Mine"));
-  EXPECT_EQ(hooked.GetPluginDisplayName().GetCStringCopy(), "Hook")
-    << "the plug-in's name, not the element's";
+  plain.SetName(String("Plain"));
+  EXPECT_EQ(hooked.GetPluginDisplayName().GetCStringCopy(), "Hook  [Mine]");
+  EXPECT_EQ(plain.GetPluginDisplayName().GetCStringCopy(), "Element  [Plain]");
+  HookData::renames = true;
+  EXPECT_EQ(hooked.GetPluginDisplayName().GetCStringCopy(), "Hook (renamed) [Mine]");
+  HookData::renames = false;
   EXPECT_TRUE(plain.GetExtraText().IsEmpty());
   SetDefaultElementName(String());
 }
