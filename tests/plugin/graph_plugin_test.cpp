@@ -13,15 +13,14 @@
 #include "foundation/ge_registry.h"
 #include "foundation/hyper_file.h"
 #include "hlv_graph_node.h"
+#include "icon_library_support.h"
 #include "plugin/graph_plugin.h"
-#include "plugin/library.h"
 #include "plugin/node_plugin_entry.h"
 #include "plugin/plugin_api_table.h"
 #include "plugin/plugin_entry.h"
 #include "plugin/plugin_host.h"
 #include "plugin/register_plugin.h"
 #include "plugin_folder_support.h"
-#include "scene/icon_data.h"
 #include "scene/node_alloc.h"
 #include "sceneio/scene_file_support.h"
 #include "system/ge_plugin_library.h"
@@ -182,35 +181,23 @@ TEST_F(GraphNodeTest, TheProgramsClassesRegisterThroughThePluginTree)
   delete node;
 }
 
-// The icon library's function fills the region of one id.
-struct IconLibraryRecord
-{
-  LibraryHeader header;
-  void (*reserved[2])();
-  bool (*GetIcon)(int32 id, IconData* icon);
-};
-
-BaseBitmap* g_sheet = nullptr;
-
 TEST_F(GraphNodeTest, ANodeWithoutABitmapTakesTheIconLibrarysRegion)
 {
-  BaseBitmap sheet;
-  ASSERT_EQ(sheet.Init(64, 32, 24), 1);
-  g_sheet = &sheet;
-  static IconLibraryRecord library{};
+  using plugin_test::StandInIconLibrary;
   // The id with bit 30 comes first: OWN_FULL has only its plain id, OWN_LEAN both.
-  library.GetIcon = [](int32 id, IconData* icon) {
+  StandInIconLibrary library([](int32 id, IconData* icon) {
+    BaseBitmap* sheet = StandInIconLibrary::Sheet();
     if (id == OWN_FULL || id == OWN_LEAN)
-      *icon = IconData(g_sheet, 0, 0, 16, 16);
+      *icon = IconData(sheet, 0, 0, 16, 16);
     else if (id == (OWN_LEAN | 0x40000000))
-      *icon = IconData(g_sheet, 32, 0, 32, 32);
+      *icon = IconData(sheet, 32, 0, 32, 32);
     else if (id == (OWN_SPARE | 0x40000000))
-      *icon = IconData(g_sheet, 48, 0, 32, 32);
+      *icon = IconData(sheet, 48, 0, 32, 32);
     else
       return false;
     return true;
-  };
-  ASSERT_TRUE(InstallLibrary(LIBRARY_PAINT_QUERY, &library.header, 1, int32(sizeof library)));
+  });
+  ASSERT_TRUE(library.installed);
   ASSERT_TRUE(RegisterGraphNodePlugin(OWN_FULL, String("Full"), 0, Counter::Alloc, 0, nullptr, nullptr));
   ASSERT_TRUE(RegisterGraphNodePlugin(OWN_LEAN, String("Lean"), GRAPHNODE_INFO_LEAN, Counter::Alloc, 0,
                                       nullptr, nullptr));
@@ -218,14 +205,12 @@ TEST_F(GraphNodeTest, ANodeWithoutABitmapTakesTheIconLibrarysRegion)
     const NodeData* kept = KeptRecord(id);
     ASSERT_NE(kept, nullptr);
     ASSERT_NE(kept->head.icon, nullptr) << id;
-    EXPECT_NE(kept->head.icon, &sheet) << "the entry keeps a copy";
+    EXPECT_NE(kept->head.icon, &library.sheet) << "the entry keeps a copy";
     EXPECT_EQ(kept->head.icon->GetWidth(), size) << id;
   }
   // A region the copy cannot take (it reaches past the sheet) refuses the registration whole.
   EXPECT_FALSE(RegisterGraphNodePlugin(OWN_SPARE, String("Spare"), 0, Counter::Alloc, 0, nullptr, nullptr));
   EXPECT_TRUE(LeftNothing(OWN_SPARE));
-  RemoveLibrary(LIBRARY_PAINT_QUERY);
-  g_sheet = nullptr;
 }
 
 TEST_F(GraphNodeTest, EachClassAnswersItsTypes)

@@ -2,7 +2,6 @@
 // registration of hooks.
 #include <gtest/gtest.h>
 
-#include "foundation/ge_registry.h"
 #include "hlv_api.h"
 #include "plugin/graph_view_host.h"
 #include "plugin/plugin_api_table.h"
@@ -52,47 +51,6 @@ TEST(GraphViewTables, AHookIsKeptOnlyWhenItsTestPasses)
   EXPECT_EQ(FindGraphHook(2)->user, &user);
   FreeGraphViewRegistrations();
   EXPECT_EQ(FindGraphHook(1), nullptr);
-}
-
-// A value type with every callback the host requires (none of them is called at registration).
-ValueTypeRecord ValueType(int32 id)
-{
-  ValueTypeRecord record{};
-  record.id = id;
-  record.flags = GRAPH_VALUETYPE_REQUIRED_FLAGS;
-  record.allocateArray = [](const void*, int32, GraphValueArray**) { return false; };
-  record.freeArray = [](const void*, GraphValueArray**) {};
-  record.convert = [](const void*, int32, GraphValueArray*, int32, GraphValueArray*, int32) { return 2; };
-  record.request = [](const void*, int32, GraphValueArray*, GraphValueArray*, GraphValueArray*, int32,
-                      void*) { return 2; };
-  record.copyOut =
-    record.copyIn = [](const void*, GraphValueArray*, GraphValueArray*, int32) { return false; };
-  record.forwardA = record.forwardB = record.forwardObject = [](const void*, void*) { return 0; };
-  record.fill = record.set = [](const void*, GraphValueArray*, void*) { return false; };
-  record.element = [](GraphValueArray*, int32) -> void* { return nullptr; };
-  return record;
-}
-
-TEST(GraphViewTables, TypesAreNumberedInTheRegistryAndFoundByTheirOwnId)
-{
-  InstallGraphViewTables();
-  FreeGraphViewRegistrations();
-  ApiGraphViewHost* host = GetGraphView()->host;
-  for (int32 id : {1500400, 1500401}) {
-    const ValueTypeRecord record = ValueType(id);
-    ASSERT_NE(host->RegisterValueType(&record, int32(sizeof record)), 0) << id;
-  }
-  RegistryEntry* second = RegistryFind(2, REGISTRYTYPE_GRAPH_VALUETYPE);
-  ASSERT_NE(second, nullptr);
-  EXPECT_EQ(static_cast<const ValueTypeRecord*>(second->GetData())->id, 1500401);
-  EXPECT_EQ(RegistryFind(1500400, REGISTRYTYPE_GRAPH_VALUETYPE), nullptr) << "the type's id is no entry";
-  ASSERT_NE(FindGraphValueType(1500400), nullptr);
-  EXPECT_TRUE(RemoveGraphValueType(1500400));
-  EXPECT_EQ(FindGraphValueType(1500400), nullptr);
-  EXPECT_NE(FindGraphValueType(1500401), nullptr) << "the other stays";
-  FreeGraphViewRegistrations();
-  EXPECT_EQ(FindGraphValueType(1500401), nullptr);
-  EXPECT_EQ(RegistryGetFirst(REGISTRYTYPE_GRAPH_VALUETYPE, &second), nullptr);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "foundation/base_container.h"
 #include "foundation/ge_string.h"
 #include "hlv_tool_plugin.h"
+#include "icon_library_support.h"
 #include "plugin/command_plugin.h"
 #include "plugin/library.h"
 #include "plugin/plugin_api_table.h"
@@ -268,48 +269,32 @@ TEST_F(ToolTest, APreparationBreaksOnceTheBreakKeyIsSeenAskingAtMostEvery50ms)
   EXPECT_EQ(asked, 2) << "once broken the test stays broken without asking";
 }
 
-// The icon library's function fills the region of one id.
-struct IconLibraryRecord
-{
-  LibraryHeader header;
-  void (*reserved[2])();
-  bool (*GetIcon)(int32 id, IconData* icon);
-};
-
-BaseBitmap* g_sheet = nullptr;
-
 TEST_F(ToolTest, AToolWithoutABitmapTakesTheIconLibrarysRegionForItsCommand)
 {
-  BaseBitmap sheet;
-  ASSERT_EQ(sheet.Init(64, 32, 24), 1);
-  sheet.Clear(0, 0, 255);
-  g_sheet = &sheet;
-  static IconLibraryRecord library{};
-  library.GetIcon = [](int32 id, IconData* icon) {
-    // Only the id with bit 30 has a region.
+  using plugin_test::StandInIconLibrary;
+  // Only the id with bit 30 has a region.
+  StandInIconLibrary library([](int32 id, IconData* icon) {
     if (id != (1030490 | 0x40000000)) return false;
-    *icon = IconData(g_sheet, 32, 0, 32, 32);
+    *icon = IconData(StandInIconLibrary::Sheet(), 32, 0, 32, 32);
     return true;
-  };
-  ASSERT_TRUE(InstallLibrary(LIBRARY_PAINT_QUERY, &library.header, 1, int32(sizeof library)));
+  });
+  ASSERT_TRUE(library.installed);
   const String name("Pooled");
   EXPECT_TRUE(RegisterToolPlugin(1030490, &name, 0, nullptr, nullptr, new ToolData));
   BaseBitmap* icon = GetCommandPluginIcon(1030490);
   ASSERT_NE(icon, nullptr);
   EXPECT_EQ(icon->GetWidth(), 32);
   EXPECT_EQ(icon->GetHeight(), 32);
-  EXPECT_NE(icon, &sheet) << "the command keeps a copy";
+  EXPECT_NE(icon, &library.sheet) << "the command keeps a copy";
 
   // A region the copy cannot take refuses the command, and with it the tool: nothing stays behind.
-  library.GetIcon = [](int32, IconData* icon) {
-    *icon = IconData(g_sheet, 48, 0, 32, 32);
+  library.record.GetIcon = [](int32, IconData* icon) {
+    *icon = IconData(StandInIconLibrary::Sheet(), 48, 0, 32, 32);
     return true;
   };
   const String broken("Broken");
   EXPECT_FALSE(RegisterToolPlugin(1030491, &broken, 0, nullptr, nullptr, new ToolData));
   EXPECT_EQ(FindPluginEntry(1030491, PLUGINTYPE_ANY), nullptr);
-  RemoveLibrary(LIBRARY_PAINT_QUERY);
-  g_sheet = nullptr;
 }
 
 TEST_F(ToolTest, AShortRecordIsRefusedWithoutAnEntry)

@@ -8,6 +8,7 @@
 
 #include "foundation/container_data.h"
 #include "foundation/custom_data_type.h"
+#include "foundation/ge_registry.h"
 #include "foundation/ge_string.h"
 #include "plugin/graph_view_host.h"
 #include "resource/resource_data_graph.h"
@@ -282,24 +283,28 @@ TEST_F(GraphTypeTest, TheRecordsGoWithTheirTypes)
   EXPECT_EQ(FindGraphValueType(COUNTER), nullptr);
 }
 
+// A value type with every callback the host requires (none of them is called at registration).
+ValueTypeRecord ValidValueType(int32 id)
+{
+  ValueTypeRecord record{};
+  record.id = id;
+  record.flags = GRAPH_VALUETYPE_REQUIRED_FLAGS;
+  record.allocateArray = [](const void*, int32, GraphValueArray**) { return false; };
+  record.freeArray = [](const void*, GraphValueArray**) {};
+  record.convert = [](const void*, int32, GraphValueArray*, int32, GraphValueArray*, int32) { return 2; };
+  record.request = [](const void*, int32, GraphValueArray*, GraphValueArray*, GraphValueArray*, int32,
+                      void*) { return 2; };
+  record.copyOut =
+    record.copyIn = [](const void*, GraphValueArray*, GraphValueArray*, int32) { return false; };
+  record.forwardA = record.forwardB = record.forwardObject = [](const void*, void*) { return 0; };
+  record.fill = record.set = [](const void*, GraphValueArray*, void*) { return false; };
+  record.element = [](GraphValueArray*, int32) -> void* { return nullptr; };
+  return record;
+}
+
 TEST(GraphViewHost, RegistrationsAreChecked)
 {
-  auto valid = []() {
-    ValueTypeRecord record{};
-    record.id = 1500300;
-    record.flags = 3;
-    record.allocateArray = [](const void*, int32, GraphValueArray**) { return false; };
-    record.freeArray = [](const void*, GraphValueArray**) {};
-    record.convert = [](const void*, int32, GraphValueArray*, int32, GraphValueArray*, int32) { return 2; };
-    record.request = [](const void*, int32, GraphValueArray*, GraphValueArray*, GraphValueArray*, int32,
-                        void*) { return 2; };
-    record.copyOut =
-      record.copyIn = [](const void*, GraphValueArray*, GraphValueArray*, int32) { return false; };
-    record.forwardA = record.forwardB = record.forwardObject = [](const void*, void*) { return 0; };
-    record.fill = record.set = [](const void*, GraphValueArray*, void*) { return false; };
-    record.element = [](GraphValueArray*, int32) -> void* { return nullptr; };
-    return record;
-  };
+  auto valid = [] { return ValidValueType(1500300); };
   ApiGraphViewHost* host = GetGraphViewHost();
   ASSERT_NE(host, nullptr);
   const int32 full = int32(sizeof(ValueTypeRecord));
@@ -358,6 +363,28 @@ TEST(GraphViewHost, RegistrationsAreChecked)
   FreeGraphViewRegistrations();
   EXPECT_EQ(FindGraphDataType(1500301), nullptr);
   EXPECT_EQ(FindGraphValueType(GRAPH_VALUETYPE_UNDEFINED), nullptr);
+}
+
+TEST(GraphViewHost, TypesAreNumberedInTheRegistryAndFoundByTheirOwnId)
+{
+  InstallGraphViewTables();
+  FreeGraphViewRegistrations();
+  ApiGraphViewHost* host = GetGraphViewHost();
+  for (int32 id : {1500400, 1500401}) {
+    const ValueTypeRecord record = ValidValueType(id);
+    ASSERT_NE(host->RegisterValueType(&record, int32(sizeof record)), 0) << id;
+  }
+  RegistryEntry* second = RegistryFind(2, REGISTRYTYPE_GRAPH_VALUETYPE);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(static_cast<const ValueTypeRecord*>(second->GetData())->id, 1500401);
+  EXPECT_EQ(RegistryFind(1500400, REGISTRYTYPE_GRAPH_VALUETYPE), nullptr) << "the type's id is no entry";
+  ASSERT_NE(FindGraphValueType(1500400), nullptr);
+  EXPECT_TRUE(RemoveGraphValueType(1500400));
+  EXPECT_EQ(FindGraphValueType(1500400), nullptr);
+  EXPECT_NE(FindGraphValueType(1500401), nullptr) << "the other stays";
+  FreeGraphViewRegistrations();
+  EXPECT_EQ(FindGraphValueType(1500401), nullptr);
+  EXPECT_EQ(RegistryGetFirst(REGISTRYTYPE_GRAPH_VALUETYPE, &second), nullptr);
 }
 
 TEST(GraphViewHost, WithoutTheInterfaceTypesStillRegister)
