@@ -34,16 +34,25 @@ int32 SaverSupportsAlpha(void* user, BaseContainer* renderSettings)
   return HlvGuard<int32>([&] { return Saver(user)->SupportsAlpha(renderSettings); });
 }
 
+// The part both records share: cleared, the info word, and the object as user data that the
+// object-freeing function deletes.
+template <class Record, class Class>
+Record* FillHead(Record* record, int32 info, Class* object)
+{
+  if (record == nullptr || object == nullptr) return nullptr;
+  *record = {};
+  record->head.info = info;
+  record->head.free = HlvDeleteObject<Class>;
+  record->head.user = reinterpret_cast<intptr_t>(object);
+  return record;
+}
+
 } // namespace
 
 BitmapLoaderRecord* FillBitmapLoaderPluginCallbacks(BitmapLoaderRecord* record, int32 info,
                                                     BitmapLoaderPlugin* loader)
 {
-  if (record == nullptr || loader == nullptr) return nullptr;
-  *record = {};
-  record->head.info = info;
-  record->head.free = HlvDeleteObject<BitmapLoaderPlugin>;
-  record->head.user = reinterpret_cast<intptr_t>(loader);
+  if (FillHead(record, info, loader) == nullptr) return nullptr;
   record->identify = LoaderIdentify;
   record->load = LoaderLoad;
   return record;
@@ -52,11 +61,7 @@ BitmapLoaderRecord* FillBitmapLoaderPluginCallbacks(BitmapLoaderRecord* record, 
 BitmapSaverRecord* FillBitmapSaverPluginCallbacks(BitmapSaverRecord* record, int32 info,
                                                   BitmapSaverPlugin* saver, const String* suffix)
 {
-  if (record == nullptr || saver == nullptr) return nullptr;
-  *record = {};
-  record->head.info = info;
-  record->head.free = HlvDeleteObject<BitmapSaverPlugin>;
-  record->head.user = reinterpret_cast<intptr_t>(saver);
+  if (FillHead(record, info, saver) == nullptr) return nullptr;
   record->suffix = suffix;
   record->save = SaverSave;
   record->editSettings = SaverEditSettings;
