@@ -30,6 +30,11 @@ enum : int32
   MSG_OBJECT_ANNOUNCECHANGE = 112004,
 };
 
+// Old files: before an object reads its plug-in data from chunk 5706 of a file older than version 7500,
+// its data container is read first when its info has NODEINFO_CONTAINER_FIRST, and it is sent
+// MSG_OLD_PLUGIN_DATA (declared with the material messages, hlv_material_plugin.h) with OldPluginData
+// {the file, its plug-in id}. Other chunks and newer files send nothing.
+
 // The data of the two settings messages. A plug-in that fills or takes the container itself sets
 // handled; else the host copies the object's data container.
 struct ObjectSettingsMessage

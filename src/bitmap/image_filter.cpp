@@ -10,6 +10,7 @@
 #include "foundation/ge_base_file.h"
 #include "foundation/ge_filename.h"
 #include "foundation/ge_registry.h"
+#include "plugin/filter_plugin.h"
 #include "resource/module_register.h"
 
 namespace {
@@ -19,12 +20,6 @@ constexpr int32 IDENTIFY_HEAD_SIZE = 256;
 bool HookTrue() { return true; }
 ImageFormatHook g_photoshopHook = HookTrue;
 ImageFormatHook g_paintingHook = HookTrue;
-
-BitmapSaver* FindSaver(int32 id)
-{
-  RegistryEntry* entry = RegistryFind(id, REGISTRYTYPE_BITMAP_SAVER);
-  return entry ? static_cast<BitmapSaver*>(entry->GetData()) : nullptr;
-}
 
 // One registry type's walk; result carries the walk before it.
 int32 AskLoaders(int32 type, const Filename& name, BaseBitmap* bitmap, int32 frame, const uchar* head,
@@ -80,9 +75,7 @@ bool RegisterImageFormat(BitmapLoader* loader, BitmapSaver* saver, int32 id)
 {
   saver->SetNames();
   int32 loaderId = 0;
-  return RegistryNewId(&loaderId) &&
-         RegistryAdd(loaderId, REGISTRYTYPE_BITMAP_LOADER, static_cast<FileLoader*>(loader)) &&
-         RegistryAdd(id, REGISTRYTYPE_BITMAP_SAVER, saver);
+  return RegisterImageLoader(loader, saver->name, &loaderId) && RegisterImageSaver(id, saver);
 }
 
 int32 LoadImageFile(const Filename& name, BaseBitmap* bitmap, int32 frame, Bool* isMovie)
@@ -110,7 +103,7 @@ int32 LoadImageFile(const Filename& name, BaseBitmap* bitmap, int32 frame, Bool*
 int32 SaveImageFile(const Filename& name, BaseBitmap* bitmap, int32 format, const BaseContainer* settings,
                     int32 flags)
 {
-  BitmapSaver* saver = FindSaver(format);
+  BitmapSaver* saver = FindBitmapSaverPlugin(format);
   if (!saver || saver->isMovie || !bitmap) return IMAGE_RESULT_UNSUPPORTED;
   // The savers take a container of their own: the caller's stays untouched.
   BaseContainer copy = settings ? *settings : BaseContainer();
@@ -119,13 +112,13 @@ int32 SaveImageFile(const Filename& name, BaseBitmap* bitmap, int32 format, cons
 
 Bool IsMovieSaver(int32 id)
 {
-  BitmapSaver* saver = FindSaver(id);
+  BitmapSaver* saver = FindBitmapSaverPlugin(id);
   return saver ? saver->isMovie : 0;
 }
 
 Bool SaverForcesSuffix(int32 id)
 {
-  BitmapSaver* saver = FindSaver(id);
+  BitmapSaver* saver = FindBitmapSaverPlugin(id);
   return saver ? saver->forceSuffix : 0;
 }
 
@@ -133,7 +126,7 @@ void SetImageSuffix(Filename* out, const Filename& name, int32 id)
 {
   if (!out) return;
   *out = name;
-  if (BitmapSaver* saver = FindSaver(id)) out->SetSuffix(saver->suffix);
+  if (BitmapSaver* saver = FindBitmapSaverPlugin(id)) out->SetSuffix(saver->suffix);
 }
 
 Bool GetMovieInfo(const Filename& name, int32* frames, int32* fps)
@@ -150,7 +143,7 @@ Bool GetMovieInfo(const Filename& name, int32* frames, int32* fps)
 int32 MovieSaver::Open(const Filename& name, BaseBitmap* bitmap, int32 fps, int32 format,
                        BaseContainer* settings, int32 flags)
 {
-  BitmapSaver* saver = FindSaver(format);
+  BitmapSaver* saver = FindBitmapSaverPlugin(format);
   if (!saver) return IMAGE_RESULT_UNSUPPORTED;
   saver_ = saver;
   return saver->OpenMovie(&handle_, name, bitmap, fps, settings, flags);
@@ -175,7 +168,9 @@ void SetPaintingFormatHook(ImageFormatHook hook) { g_paintingHook = hook ? hook 
 
 int32 RegisterImageFormats()
 {
-  if (g_registered) return 1;
+  // The formats leave with the plug-in tree (and FreeBitmapFilterPlugins): then they register anew.
+  if (g_registered && IsImageSaverRegistered(FILTER_TIF)) return 1;
+  g_registered = false;
   // Each only when all before succeeded; formats not yet built join this list as they come.
   const ImageFormatHook steps[] = {
     RegisterTiffFormat, RegisterTargaFormat, RegisterBmpFormat, RegisterPictFormat, RegisterIffFormat,

@@ -112,7 +112,8 @@ private:
   bool alpha_;
 };
 
-// Registers the loader under a fresh id (type 12) and the saver under id (type 19); true when both did.
+// Registers the loader under a fresh id (type 12) and the saver under id (type 19) as entries of the
+// plug-in tree, the path a library's formats take (plug-in types 22 and 23); true when both did.
 bool RegisterImageFormat(BitmapLoader* loader, BitmapSaver* saver, int32 id);
 
 int32 LoadImageFile(const Filename& name, BaseBitmap* bitmap, int32 frame, Bool* isMovie);

@@ -9,6 +9,7 @@
 #include "bitmap/movie_formats.h"
 #include "foundation/ge_filename.h"
 #include "foundation/ge_registry.h"
+#include "plugin/filter_plugin.h"
 #include "system/ge_file_services.h"
 #include "system/ge_movie_reader.h"
 #include "system/ge_quicktime.h"
@@ -103,7 +104,8 @@ bool RegisterQuickTimeLoaders()
 {
   if (!QuickTimeIsPresent()) return true;
   int32 pictureId = 0, movieId = 0;
-  if (!RegisterLoader(REGISTRYTYPE_BITMAP_LOADER, &g_pictureLoader, &pictureId) ||
+  // The picture loader is an image loader as the still formats are; movie loaders are no plug-in type.
+  if (!RegisterImageLoader(&g_pictureLoader, String("QuickTime"), &pictureId) ||
       !RegisterLoader(REGISTRYTYPE_MOVIE_LOADER, &g_movieLoader, &movieId))
     return false;
   // These two are the loaders that identification by suffix filters.

@@ -13,7 +13,7 @@
 #include "bitmap/paint_bitmap.h"
 #include "foundation/base_container.h"
 #include "foundation/ge_filename.h"
-#include "foundation/ge_registry.h"
+#include "plugin/filter_plugin.h"
 #include "resource/ge_load_string.h"
 #include "system/ge_codec_chooser.h"
 #include "system/ge_frame_rate.h"
@@ -137,7 +137,7 @@ public:
     SetNames();
     const String& text = GeLoadString(nameId_);
     if (text.Content() && text != String(GE_STRING_NOT_FOUND)) name = text;
-    return RegistryAdd(id, REGISTRYTYPE_BITMAP_SAVER, static_cast<BitmapSaver*>(this));
+    return RegisterImageSaver(id, this);
   }
 
   Bool EditSettings(int32, BaseContainer* settings) override

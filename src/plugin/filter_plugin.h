@@ -1,44 +1,30 @@
-// Bitmap loader and saver plug-ins: the image layer's loader and saver objects that forward to what a
-// plug-in registered, so that its formats load and save like the program's own (registry types 12 and
-// 19 under the plug-in id).
+// Bitmap loader and saver plug-ins (plug-in types 22 and 23): their entries in the plug-in tree, which
+// are the image layer's loader and saver objects that the registry holds (types 12 and 19 under the
+// plug-in id) and that call the registered record; and the registration wrappers through which the
+// program's own formats take the same path as a library's.
 #pragma once
 
 #include "bitmap/image_filter.h"
 #include "hlv_filter_plugin.h"
 
-// A plug-in's image format reader.
-class BitmapLoaderPlugin
-{
-public:
-  virtual ~BitmapLoaderPlugin() = default;
-  virtual bool Identify(const Filename& name, const uchar* head, int32 count) = 0;
-  virtual int32 Load(const Filename& name, BaseBitmap* bitmap, int32 frame) = 0;
-};
-
-// A plug-in's image format writer; the defaults are the image layer's.
-class BitmapSaverPlugin
-{
-public:
-  virtual ~BitmapSaverPlugin() = default;
-  virtual int32 Save(const Filename& name, BaseBitmap* bitmap, BaseContainer* settings, int32 flags) = 0;
-  virtual Bool EditSettings(BaseContainer* settings)
-  {
-    (void)settings;
-    return 0;
-  }
-  virtual Bool SupportsAlpha(BaseContainer* renderSettings)
-  {
-    (void)renderSettings;
-    return 0;
-  }
-};
-
-// Register the plug-in's object under the id; the registration takes it over. False, with nothing
-// registered and the object not taken, for id 0, a null object or a taken id. A saver's suffix is the
-// given one, else the image layer's default (none).
+// Registers the class object under the id through RegisterPlugin; the registration takes the object
+// over. False, with nothing registered and the object not taken, for id 0, a null object or a taken id.
+// A saver's suffix is the given one, else the image layer's default (none); the info bits
+// BITMAPSAVER_INFO_* become its flags.
 bool RegisterBitmapLoaderPlugin(int32 id, const String& name, int32 info, BitmapLoaderPlugin* loader);
 bool RegisterBitmapSaverPlugin(int32 id, const String& name, int32 info, BitmapSaverPlugin* saver,
                                const String* suffix);
-// The registered saver object of the id (for its names and flags); null when none.
+
+// The program's own formats: the image layer's loader under a fresh id (answered in id) and its saver
+// under the format id, with the saver's name, suffix and flags. The objects stay the program's; their
+// further operations (the saver id of a loader, a saver's capabilities, movie operations and option
+// flag) are answered by them.
+bool RegisterImageLoader(BitmapLoader* loader, const String& name, int32* id);
+bool RegisterImageSaver(int32 id, BitmapSaver* saver);
+// Whether the saver registered under the id is one of the program's own formats.
+bool IsImageSaverRegistered(int32 id);
+
+// The saver registered under the id, the program's or a library's; null when none.
 BitmapSaver* FindBitmapSaverPlugin(int32 id);
+// Deletes every loader and saver entry (the shut-down, and tests).
 void FreeBitmapFilterPlugins();

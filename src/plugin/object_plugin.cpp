@@ -18,6 +18,7 @@
 #include "scene/node_alloc.h"
 #include "scene/object_cache.h"
 #include "system/ge_win_system_services.h"
+#include "view/base_draw.h"
 
 namespace {
 
@@ -249,7 +250,14 @@ int32 PluginObject::Draw(int32 pass, BaseDraw* view)
 }
 
 int32 PluginObject::DrawPass1(BaseDraw* view) { return Draw(1, view); }
-int32 PluginObject::DrawPass0(BaseDraw* view) { return Draw(0, view); }
+int32 PluginObject::DrawPass0(BaseDraw* view)
+{
+  // The construction plane is drawn only by the view that looks through it.
+  if (GetType() == PLUGIN_ID_CONSTRUCTION_PLANE &&
+      (view == nullptr || view->GetSceneCamera(GetDocument()) != this))
+    return 1;
+  return Draw(0, view);
+}
 int32 PluginObject::DrawPass2(BaseDraw* view) { return Draw(2, view); }
 
 int32 PluginObject::DetectHandle(BaseDraw* view, int32 x, int32 y)

@@ -12,6 +12,8 @@ class PriorityList;
 class WorkerThread;
 
 constexpr int32 NODE_TYPE_PLUGINOBJECT = 5154;
+// The construction plane's plug-in: in pass 0 it draws only in the view whose scene camera it is.
+constexpr int32 PLUGIN_ID_CONSTRUCTION_PLANE = 5153;
 
 // The help text of an object's creation command; its argument is the object's name.
 constexpr int32 IDS_PLUGIN_OBJECT_HELP = 13997;
@@ -54,6 +56,7 @@ public:
   // spline generator, else (0, 0, 0).
   Vector GetBoundingCenter() override;
   Vector GetBoundingRadius() override;
+  // The record's Draw with pass 1, 0 and 2; true without the plug-in.
   int32 DrawPass1(BaseDraw* view) override;
   int32 DrawPass0(BaseDraw* view) override;
   int32 DrawPass2(BaseDraw* view) override;

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "bitmap/base_bitmap.h"
+#include "foundation/file_loader.h"
 #include "foundation/ge_filename.h"
 #include "foundation/ge_registry.h"
 #include "foundation/ge_string.h"
@@ -192,6 +194,75 @@ TEST(BitmapSaverRegistration, ARecordRegisteredAsTypeTwentyThreeSavesWithItsName
     EXPECT_EQ(RegistryFind(id, REGISTRYTYPE_BITMAP_SAVER), nullptr);
   }
   PluginHostModuleEnd();
+}
+
+// Takes every file it is asked about, and counts the askings.
+class GreedyLoader : public BitmapLoaderPlugin
+{
+public:
+  bool Identify(const Filename&, const uchar*, int32) override
+  {
+    ++asked;
+    return true;
+  }
+  int32 Load(const Filename&, BaseBitmap* bitmap, int32) override
+  {
+    return bitmap->Init(1, 1, 24) == 1 ? IMAGE_RESULT_OK : IMAGE_RESULT_MEMORY;
+  }
+  static inline int32 asked = 0;
+};
+
+TEST_F(BitmapFilterPluginTest, TheProgramsFormatsAreEntriesOfTheSameTypesAskedBeforeLaterOnes)
+{
+  ASSERT_EQ(RegisterImageFormats(), 1);
+  for (int32 id : {FILTER_TIF, FILTER_TGA, FILTER_BMP, FILTER_PICT, FILTER_IFF, FILTER_JPG, FILTER_RLA,
+                   FILTER_RPF, FILTER_AVI_SMALL, FILTER_AVI_USER}) {
+    SCOPED_TRACE(id);
+    PluginEntry* entry = FindPluginEntry(id, PLUGINTYPE_BITMAPSAVER);
+    ASSERT_NE(entry, nullptr);
+    BitmapSaver* saver = FindBitmapSaverPlugin(id);
+    ASSERT_NE(saver, nullptr);
+    EXPECT_EQ(dynamic_cast<PluginEntry*>(saver), entry) << "the registry holds the entry's saver";
+    EXPECT_EQ(entry->GetName(), saver->name);
+    EXPECT_TRUE(IsImageSaverRegistered(id));
+  }
+  // Every image loader is an entry of type 22; the still formats' answer their savers in start-up order.
+  std::vector<int32> savers;
+  RegistryEntry* cursor = nullptr;
+  for (RegistryEntry* registered = RegistryGetFirst(REGISTRYTYPE_BITMAP_LOADER, &cursor);
+       registered != nullptr; registered = RegistryGetNext(&cursor)) {
+    auto* loader = static_cast<BitmapLoader*>(static_cast<FileLoader*>(registered->GetData()));
+    auto* entry = dynamic_cast<PluginEntry*>(loader);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetPluginType(), PLUGINTYPE_BITMAPLOADER);
+    EXPECT_EQ(entry->GetPluginId(), registered->GetId());
+    if (loader->GetSaverId() != 0) savers.push_back(loader->GetSaverId());
+  }
+  EXPECT_EQ(savers, (std::vector<int32>{FILTER_TIF, FILTER_TGA, FILTER_BMP, FILTER_PICT, FILTER_IFF,
+                                        FILTER_JPG, FILTER_RLA, FILTER_RPF}));
+
+  // A later loader that takes every file is asked only after the program's formats passed it by.
+  GreedyLoader::asked = 0;
+  ASSERT_TRUE(RegisterBitmapLoaderPlugin(FORMAT, String("Greedy"), 0, new GreedyLoader));
+  BaseBitmap bitmap;
+  ASSERT_EQ(bitmap.Init(3, 2, 24), 1);
+  const std::string tiff = testing::TempDir() + "first.tif";
+  ASSERT_EQ(SaveImageFile(Filename(tiff.c_str()), &bitmap, FILTER_TIF, nullptr, 0), IMAGE_RESULT_OK);
+  EXPECT_EQ(LoadImageFile(Filename(tiff.c_str()), &bitmap, 0, nullptr), IMAGE_RESULT_OK);
+  EXPECT_EQ(bitmap.GetWidth(), 3);
+  EXPECT_EQ(GreedyLoader::asked, 0);
+  const std::string other = testing::TempDir() + "other.bin";
+  std::ofstream(other, std::ios::binary) << "nothing the program reads";
+  EXPECT_EQ(LoadImageFile(Filename(other.c_str()), &bitmap, 0, nullptr), IMAGE_RESULT_OK);
+  EXPECT_EQ(GreedyLoader::asked, 1);
+
+  // The formats leave with the other filters and come back at the next start.
+  FreeBitmapFilterPlugins();
+  EXPECT_EQ(FindBitmapSaverPlugin(FILTER_TIF), nullptr);
+  EXPECT_EQ(RegistryGetFirst(REGISTRYTYPE_BITMAP_LOADER, &cursor), nullptr);
+  ASSERT_EQ(RegisterImageFormats(), 1);
+  EXPECT_NE(FindBitmapSaverPlugin(FILTER_TIF), nullptr);
+  EXPECT_EQ(SaveImageFile(Filename(tiff.c_str()), &bitmap, FILTER_TIF, nullptr, 0), IMAGE_RESULT_OK);
 }
 
 } // namespace

@@ -20,8 +20,10 @@
 #include "resource/parameter_id.h"
 #include "scene/base_document.h"
 #include "scene/node_alloc.h"
+#include "scene/scene_test_support.h"
 #include "sceneio/scene_file_support.h"
 #include "system/ge_plugin_library.h"
+#include "view/base_draw.h"
 
 using namespace sceneio_test;
 
@@ -263,6 +265,87 @@ TEST_F(ObjectLibraryTest, TheLibrarysObjectIsCreatedByItsCommand)
   ASSERT_NE(document.GetFirstObject(), nullptr);
   EXPECT_EQ(document.GetFirstObject()->GetType(), ID_KNOT);
   EXPECT_EQ(document.GetFirstObject()->GetName().GetUtf8(), "Knot");
+}
+
+// The construction plane of tests/plugin/plugins/nodes (its NODES_PLANE build), object plug-in 5153.
+constexpr int32 ID_PLANE = 5153;
+constexpr int32 CHUNK_PLUGIN_DATA = 110064;
+constexpr int32 CHUNK_OLD_PLUGIN_DATA = 5706;
+constexpr int32 FILE_VERSION_OLD = 7000;
+
+TEST_F(ObjectLibraryTest, TheConstructionPlaneDrawsItsFirstPassOnlyInTheViewThatLooksThroughIt)
+{
+  ASSERT_TRUE(BuildPluginApiTable());
+  ASSERT_TRUE(PluginHostModuleStart());
+  Place("nodes_plane", "plugins/Plane/nodes_plane.so");
+  ASSERT_EQ(InitPlugins(), 1);
+  BaseDocument document;
+  auto* plane = static_cast<PluginObject*>(NewObjectById(ID_PLANE));
+  ASSERT_NE(plane, nullptr);
+  document.InsertObjectLast(plane);
+  auto* other = static_cast<BaseObject*>(NewObjectById(ID_PLANE));
+  ASSERT_NE(other, nullptr);
+  document.InsertObjectLast(other);
+
+  BaseDraw view;
+  EXPECT_EQ(plane->DrawPass0(&view), 1) << "a view without a camera";
+  EXPECT_EQ(plane->DrawPass0(nullptr), 1);
+  ASSERT_TRUE(view.SetSceneCamera(other));
+  EXPECT_EQ(plane->DrawPass0(&view), 1) << "a view through another plane";
+  EXPECT_EQ(Lines("draw"), std::vector<std::string>{});
+  // The other passes draw in every view.
+  EXPECT_EQ(plane->DrawPass1(&view), 1);
+  EXPECT_EQ(plane->DrawPass2(&view), 1);
+  ASSERT_TRUE(view.SetSceneCamera(plane));
+  EXPECT_EQ(plane->DrawPass0(&view), 1);
+  EXPECT_EQ(Lines("draw"), (std::vector<std::string>{"draw 1 0", "draw 2 0", "draw 0 0"}));
+}
+
+TEST_F(ObjectLibraryTest, AnObjectIsToldOfOldDataOnlyForTheOldPluginChunkOfAnOldFile)
+{
+  ASSERT_TRUE(BuildPluginApiTable());
+  ASSERT_TRUE(PluginHostModuleStart());
+  Place("nodes_plane", "plugins/Plane/nodes_plane.so");
+  ASSERT_EQ(InitPlugins(), 1);
+  constexpr int32 SETTING = 7;
+  BaseContainer settings;
+  settings.SetInt(SETTING, 3);
+  struct Case
+  {
+    int32 chunk;
+    int32 version;
+    bool told; // the message, after the data container ahead of the plug-in's values was read
+  };
+  for (const Case& c :
+       {Case{CHUNK_OLD_PLUGIN_DATA, FILE_VERSION_OLD, true}, Case{CHUNK_PLUGIN_DATA, FILE_VERSION_OLD, false},
+        Case{CHUNK_OLD_PLUGIN_DATA, 8205, false}}) {
+    SCOPED_TRACE(std::to_string(c.chunk) + " in a file of version " + std::to_string(c.version));
+    const size_t before = Lines("old-data").size();
+    auto* plane = static_cast<PluginObject*>(PluginObject::Alloc());
+    ASSERT_NE(plane, nullptr);
+    scene_test::ReadOneChunk(
+      plane, c.chunk, 0,
+      [&](HyperFile* file) {
+        file->WriteInt(ID_PLANE);
+        if (c.chunk == CHUNK_PLUGIN_DATA) file->WriteInt(0);
+        // The old chunk of an old file holds the plug-in's name; the newer chunk always does.
+        if (c.chunk == CHUNK_PLUGIN_DATA || c.version < 7500) file->WriteString(String("Plane"));
+        if (c.told) file->WriteContainer(settings);
+        file->WriteInt(9);
+      },
+      c.version);
+    EXPECT_EQ(plane->GetType(), ID_PLANE);
+    int32 value = -1;
+    plane->Message(1030291, &value); // NODES_GET_VALUE
+    EXPECT_EQ(value, 9);
+    EXPECT_EQ(plane->GetSettings().GetInt(SETTING), c.told ? 3 : 0);
+    const std::vector<std::string> told = Lines("old-data");
+    ASSERT_EQ(told.size(), before + (c.told ? 1 : 0));
+    if (c.told) {
+      EXPECT_EQ(told.back(), "old-data 5153 1") << "with the file and the plug-in id";
+    }
+    delete plane;
+  }
 }
 
 } // namespace

@@ -36,7 +36,8 @@ struct TypeRow
 };
 
 // The ids are those the libraries register (ids shared by two types are avoided for the rows without
-// a registry entry, which are checked across every registry type).
+// a registry entry, which are checked across every registry type), and of the program's own formats,
+// which take the same path.
 const TypeRow TYPE_ROWS[] = {
   {PLUGINTYPE_SHADER, 1030402, true, REGISTRYTYPE_SHADER},
   {PLUGINTYPE_MATERIAL, 1030401, true, REGISTRYTYPE_MATERIAL},
@@ -52,6 +53,8 @@ const TypeRow TYPE_ROWS[] = {
   {PLUGINTYPE_TRACK, 1030203, true, REGISTRYTYPE_TRACK},
   {PLUGINTYPE_BITMAPLOADER, 1030501, true, REGISTRYTYPE_BITMAP_LOADER},
   {PLUGINTYPE_BITMAPSAVER, 1030502, true, REGISTRYTYPE_BITMAP_SAVER},
+  {PLUGINTYPE_BITMAPSAVER, FILTER_TIF, true, REGISTRYTYPE_BITMAP_SAVER},
+  {PLUGINTYPE_BITMAPSAVER, FILTER_AVI_SMALL, true, REGISTRYTYPE_BITMAP_SAVER},
   {PLUGINTYPE_SCENELOADER, 1030206, true, REGISTRYTYPE_SCENE_LOADER},
   {PLUGINTYPE_SCENESAVER, 1030504, true, REGISTRYTYPE_SCENE_SAVER},
   {PLUGINTYPE_COREMESSAGE, 1020003, true, RECEIVER},

@@ -1,6 +1,6 @@
-// A plug-in library of file formats: a loader and a saver of the tiny image format, a second saver
-// registered without suffix or callbacks of its own, and a scene saver, registered from filled records as
-// any library registers them. A tiny image file begins with "TINYIMG" and a state letter: 'k' a sound
+// A plug-in library of file formats: a loader and a saver of the tiny image format (class objects made
+// into records by the interface library), a second saver registered from a record without suffix or
+// callbacks of its own, and a scene saver, registered as any library registers them. A tiny image file begins with "TINYIMG" and a state letter: 'k' a sound
 // image, 'd' a damaged one. The library has no bitmap or file services of the host, so its loader
 // answers from the head it identified and both savers write nothing: every call leaves one line in the
 // file HLV_TEST_PLUGIN_LOG names.
@@ -25,18 +25,18 @@ constexpr int32 TINY_HEAD = 8; // the magic and the state letter
 constexpr int32 IMAGE_OK = 1;
 constexpr int32 IMAGE_DAMAGED = -5;
 
-class TinyLoader
+class TinyLoader : public BitmapLoaderPlugin
 {
 public:
-  ~TinyLoader() { Record("loader-free", ID_TINY_LOADER, 0); }
-  bool Identify(const Filename*, const uint8* head, int32 count)
+  ~TinyLoader() override { Record("loader-free", ID_TINY_LOADER, 0); }
+  bool Identify(const Filename&, const uint8* head, int32 count) override
   {
     if (count < TINY_HEAD || std::memcmp(head, TINY_MAGIC, TINY_HEAD - 1) != 0) return false;
     damaged_ = head[TINY_HEAD - 1] != 'k';
     return true;
   }
   // The image layer loads right after the loader identified the file.
-  int32 Load(const Filename*, BaseBitmap* bitmap, int32 frame)
+  int32 Load(const Filename&, BaseBitmap* bitmap, int32 frame) override
   {
     Record("bitmap-load", frame, bitmap != nullptr);
     return damaged_ ? IMAGE_DAMAGED : IMAGE_OK;
@@ -46,20 +46,20 @@ private:
   bool damaged_ = true;
 };
 
-class TinySaver
+class TinySaver : public BitmapSaverPlugin
 {
 public:
-  int32 Save(const Filename*, BaseBitmap* bitmap, BaseContainer* settings, int32 flags)
+  int32 Save(const Filename&, BaseBitmap* bitmap, BaseContainer* settings, int32 flags) override
   {
     Record("bitmap-save", flags, bitmap != nullptr && settings != nullptr);
     return IMAGE_OK;
   }
-  int32 EditSettings(BaseContainer* settings)
+  int32 EditSettings(BaseContainer* settings) override
   {
     Record("bitmap-settings", settings != nullptr, 0);
     return 1;
   }
-  int32 SupportsAlpha(BaseContainer*) { return 1; }
+  int32 SupportsAlpha(BaseContainer*) override { return 1; }
 };
 
 class SceneWriter : public SceneSaverData
@@ -78,22 +78,13 @@ PluginDataBase* MakeSceneWriter() { return new SceneWriter; }
 
 bool PluginStart()
 {
-  BitmapLoaderRecord loader = {};
-  loader.head.free = HlvDeleteObject<TinyLoader>;
-  loader.head.user = reinterpret_cast<intptr_t>(new TinyLoader);
-  loader.identify = HlvForward<&TinyLoader::Identify>::Call;
-  loader.load = HlvForward<&TinyLoader::Load>::Call;
+  BitmapLoaderRecord loader;
+  FillBitmapLoaderPluginCallbacks(&loader, 0, new TinyLoader);
   AddRecord(PLUGINTYPE_BITMAPLOADER, ID_TINY_LOADER, "Tiny", loader);
 
   HlvString suffix("tny");
-  BitmapSaverRecord saver = {};
-  saver.head.info = BITMAPSAVER_INFO_FORCESUFFIX;
-  saver.head.free = HlvDeleteObject<TinySaver>;
-  saver.head.user = reinterpret_cast<intptr_t>(new TinySaver);
-  saver.suffix = suffix.Get();
-  saver.save = HlvForward<&TinySaver::Save>::Call;
-  saver.editSettings = HlvForward<&TinySaver::EditSettings>::Call;
-  saver.supportsAlpha = HlvForward<&TinySaver::SupportsAlpha>::Call;
+  BitmapSaverRecord saver;
+  FillBitmapSaverPluginCallbacks(&saver, BITMAPSAVER_INFO_FORCESUFFIX, new TinySaver, suffix.Get());
   AddRecord(PLUGINTYPE_BITMAPSAVER, ID_TINY_SAVER, "Tiny", saver);
 
   BitmapSaverRecord bare = {};

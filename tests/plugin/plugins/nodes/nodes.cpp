@@ -2,11 +2,14 @@
 // loader and two scene hooks, registered from filled records as any library registers them. Each keeps one value in
 // the scene (42 after Init), which message NODES_SET_VALUE sets and NODES_GET_VALUE reads from an
 // int32, and records its calls, one line each, in the file HLV_TEST_PLUGIN_LOG names. With NODES_HOOKS
-// it registers only the scene hooks, with NODES_RIVAL only a tag under the tag id of the first build.
+// it registers only the scene hooks, with NODES_RIVAL only a tag under the tag id of the first build,
+// with NODES_PLANE only a construction plane (the object plug-in 5153) whose record asks for the data
+// container ahead of its values in old files.
 #include <cstdio>
 #include <cstdlib>
 
 #include "../valued_data.h"
+#include "hlv_material_plugin.h" // MSG_OLD_PLUGIN_DATA
 #include "hlv_node_tables.h"
 #include "hlv_object_plugin.h"
 #include "hlv_scene_filter.h"
@@ -22,6 +25,7 @@ constexpr int32 ID_ANIMATION = 1030203;
 constexpr int32 ID_HOOK_LOW = 1030204;
 constexpr int32 ID_HOOK_HIGH = 1030205;
 constexpr int32 ID_SCENE_LOADER = 1030206;
+constexpr int32 ID_CONSTRUCTION_PLANE = 5153;
 constexpr int32 NODES_SET_VALUE = 1030290;
 constexpr int32 NODES_GET_VALUE = 1030291;
 // The tag stops the execution pass while its value is this.
@@ -58,6 +62,26 @@ public:
   {
     Record("animate", fps, value);
     return true;
+  }
+};
+
+// Logs the passes it draws and the old data it is told of: the plug-in id and whether the container
+// its record asks for was read before.
+class Plane : public Valued<ObjectData>
+{
+public:
+  bool Draw(BaseObject*, int32 pass, BaseDraw*, void*) override
+  {
+    Record("draw", pass, 0);
+    return true;
+  }
+  bool Message(BaseList2D* node, int32 id, void* data) override
+  {
+    if (id == MSG_OLD_PLUGIN_DATA) {
+      const auto* old = static_cast<const OldPluginData*>(data);
+      Record("old-data", long(old->value), old->file != nullptr);
+    }
+    return ValuedData::Message(node, id, data);
   }
 };
 
@@ -126,6 +150,11 @@ bool PluginStart()
   FillTagPluginCallbacks(&tag, Make<Stopper>, TAG_EXPRESSION, 0, HLV_API_VERSION);
 #if defined(NODES_RIVAL)
   Add(PLUGINTYPE_TAG, ID_TAG, "Rival", tag);
+#elif defined(NODES_PLANE)
+  ObjectPluginRecord plane;
+  FillObjectPluginCallbacks(&plane, Make<Plane>, NODEINFO_CONTAINER_FIRST | PLUGINFLAG_HIDE, 0,
+                            HLV_API_VERSION);
+  Add(PLUGINTYPE_OBJECT, ID_CONSTRUCTION_PLANE, "Plane", plane);
 #elif defined(NODES_HOOKS)
   SceneHookPluginRecord low, high;
   FillSceneHookPluginCallbacks(&low, Make<Hook<ID_HOOK_LOW>>, 0, 1, 0, HLV_API_VERSION);
