@@ -1,5 +1,6 @@
 // Writing and reading a chunked file of a million mixed values, against plain buffered writing and
-// reading of the same bytes through the file layer. Goal: the chunked file within 3x of the plain form.
+// reading of the same bytes through the file layer. Goals: writing within 1.3x of the plain form,
+// reading within 2x.
 #include <benchmark/benchmark.h>
 
 #include <cstring>

@@ -338,15 +338,14 @@ bool BaseFile::WriteBytes(const void* buffer, int32 n)
     return false;
   }
   const auto* bytes = static_cast<const uchar*>(buffer);
-  if (memory_) return WriteToMemory(bytes, n);
-  // The common case: the bytes fit into the room left in the cache.
+  // The common case: the bytes fit into the room left in the cache or the memory block.
   if (write_end_ - write_next_ >= n) {
     if (n > 0) std::memcpy(write_next_, bytes, size_t(n));
     write_next_ += n;
     return true;
   }
   Settle();
-  return WriteToDisk(bytes, n);
+  return memory_ ? WriteToMemory(bytes, n) : WriteToDisk(bytes, n);
 }
 
 bool BaseFile::WriteToDisk(const uchar* buffer, int32 n)
@@ -399,11 +398,12 @@ void BaseFile::UpdateFastPaths()
       read_end_ = window_ + window_size_;
     }
     UpdateOrderEnds();
-  } else if (!memory_ && cache_ != nullptr) {
-    const int64 room = cache_size_ - cache_fill_;
+  } else if (memory_ ? memory_data_ != nullptr : cache_ != nullptr) {
+    // The room ends at the block's (or the cache's) end, and before the last position there is.
+    const int64 room = memory_ ? memory_capacity_ - position_ : cache_size_ - cache_fill_;
     const int64 reachable = BASEFILE_MAX_POSITION - position_;
     const int64 least = room < reachable ? room : reachable;
-    write_next_ = cache_ + cache_fill_;
+    write_next_ = memory_ ? memory_data_ + position_ : cache_ + cache_fill_;
     write_end_ = write_next_ + (least > 0 ? least : 0);
     UpdateOrderEnds();
   }
@@ -454,6 +454,7 @@ bool BaseFile::WriteToMemory(const uchar* buffer, int32 n)
     memory_size_ = end;
     memory_target_->size = int32(end);
   }
+  UpdateFastPaths();
   return true;
 }
 

@@ -1,7 +1,9 @@
 // BaseFile: the program's file of bytes. It opens a Filename for reading, writing or appending, keeps a
 // cache in front of the operating system's file (256 KB, reading and writing), reads and writes bytes
 // and typed values in either byte order, and keeps the first error that occurs. A memory Filename makes
-// the same object read from or write into a block of memory.
+// the same object read from or write into a block of memory; the block and its size are handed to the
+// caller's buffer as they grow, the size brought up to date by every call but the inline writes (and so
+// complete at Close).
 //
 // Errors: the first error of a file is stored, closes the file and, with a dialog mode, is shown to the
 // user with the file's path. Saving never destroys what was there: a file opened for writing is
@@ -150,6 +152,17 @@ public:
     return bytes;
   }
 
+  // Writing: room for the next n bytes (n > 0) when the cache or the memory being written holds it,
+  // taken for them: the caller puts all n bytes there before the next call on the file. Null
+  // otherwise, with nothing taken (WriteBytes then writes them).
+  uchar* TakeRoom(int32 n)
+  {
+    uchar* bytes = write_next_;
+    if (write_end_ - bytes < n) return nullptr;
+    write_next_ = bytes + n;
+    return bytes;
+  }
+
   bool IsOpen() const { return open_; }
   int32 GetMode() const { return mode_; }
   const Filename& GetFilename() const { return name_; }
@@ -166,8 +179,8 @@ private:
   void EndFile(bool keep);
   void ShowError(int32 code);
   // What the inline paths may use: the read window over the cache or the memory source, and the room
-  // left in the write cache, as cursors set from the position; both empty whenever the general path
-  // must decide.
+  // left in the write cache or the memory block, as cursors set from the position; both empty whenever
+  // the general path must decide.
   void UpdateFastPaths();
   // Points the end of the byte order in use at the end of the read window (or of the write cache's
   // room) and the other one at its start, never past the cursor (both null while the cursor is
@@ -178,7 +191,7 @@ private:
     const uchar* no_read = read_end_ != nullptr ? window_ : nullptr;
     read_swapped_end_ = swapped ? read_end_ : no_read;
     read_native_end_ = swapped ? no_read : read_end_;
-    uchar* no_write = write_end_ != nullptr ? cache_ : nullptr;
+    uchar* no_write = write_end_ != nullptr ? (memory_ ? memory_data_ : cache_) : nullptr;
     write_swapped_end_ = swapped ? write_end_ : no_write;
     write_native_end_ = swapped ? no_write : write_end_;
   }
@@ -189,6 +202,13 @@ private:
   {
     if (read_next_ != nullptr) {
       position_ = window_start_ + (read_next_ - window_);
+    } else if (write_next_ != nullptr && memory_) {
+      // Writing memory, the cursor may lie before the written end after a seek back.
+      position_ = write_next_ - memory_data_;
+      if (position_ > memory_size_) {
+        memory_size_ = position_;
+        memory_target_->size = int32(position_);
+      }
     } else if (write_next_ != nullptr) {
       // Writing a disk file, the cache always ends at the position.
       cache_fill_ = int32(write_next_ - cache_);
@@ -301,7 +321,8 @@ private:
   // past the cursor) for the other order; see UpdateOrderEnds.
   const uchar* read_swapped_end_ = nullptr;
   const uchar* read_native_end_ = nullptr;
-  uchar* write_next_ = nullptr; // writing a disk file: the cursor in the cache and the end of its room
+  // Writing: the cursor in the cache (or in the memory block being written) and the end of its room.
+  uchar* write_next_ = nullptr;
   uchar* write_end_ = nullptr;
   uchar* write_swapped_end_ = nullptr; // as the read ends, over the write cache's room
   uchar* write_native_end_ = nullptr;

@@ -331,7 +331,10 @@ bool HyperFile::TakeFileError()
 bool HyperFile::WriteRaw(const void* bytes, int32 size)
 {
   if (size <= 0) return true;
-  if (!file_->WriteBytes(bytes, size)) return TakeFileError();
+  if (uchar* room = file_->TakeRoom(size))
+    std::memcpy(room, bytes, size_t(size));
+  else if (!file_->WriteBytes(bytes, size))
+    return TakeFileError();
   position_ += size;
   return true;
 }
@@ -340,6 +343,22 @@ bool HyperFile::WriteValue(const uchar* bytes, int32 size)
 {
   if (!CanWrite()) return false;
   if (!WriteRaw(bytes, size)) return false;
+  StepWriteProgress();
+  return true;
+}
+
+// The fixed size lets the room check and the copy into the file layer's cache (or memory block) be a
+// few instructions of the writer itself; where the room ends the value goes the general way.
+template <int32 SIZE>
+bool HyperFile::WriteFixed(const uchar (&bytes)[SIZE])
+{
+  if (!CanWrite()) return false;
+  if (uchar* room = file_->TakeRoom(SIZE)) {
+    std::memcpy(room, bytes, SIZE);
+    position_ += SIZE;
+  } else if (!WriteRaw(bytes, SIZE)) {
+    return false;
+  }
   StepWriteProgress();
   return true;
 }
@@ -444,13 +463,13 @@ bool HyperFile::WriteChunkStart(int32 id, int32 level)
   bytes[0] = HYPERFILE_CHUNK_START;
   PutLong(bytes + 1, uint32(id));
   PutLong(bytes + 5, uint32(level));
-  return WriteValue(bytes, 9);
+  return WriteFixed(bytes);
 }
 
 bool HyperFile::WriteChunkEnd()
 {
-  uchar type = HYPERFILE_CHUNK_END;
-  return WriteValue(&type, 1);
+  const uchar bytes[1] = {HYPERFILE_CHUNK_END};
+  return WriteFixed(bytes);
 }
 
 bool HyperFile::ReadChunkStart(int32* id, int32* level)
@@ -502,61 +521,61 @@ bool HyperFile::SkipToEndChunk()
 bool HyperFile::WriteChar(int8 value)
 {
   uchar bytes[2] = {HYPERFILE_CHAR, uchar(value)};
-  return WriteValue(bytes, 2);
+  return WriteFixed(bytes);
 }
 
 bool HyperFile::WriteUChar(uchar value)
 {
   uchar bytes[2] = {HYPERFILE_UCHAR, value};
-  return WriteValue(bytes, 2);
+  return WriteFixed(bytes);
 }
 
 bool HyperFile::WriteWord(int16 value)
 {
   uchar bytes[3] = {HYPERFILE_WORD};
   PutWord(bytes + 1, uint16(value));
-  return WriteValue(bytes, 3);
+  return WriteFixed(bytes);
 }
 
 bool HyperFile::WriteUWord(uint16 value)
 {
   uchar bytes[3] = {HYPERFILE_UWORD};
   PutWord(bytes + 1, value);
-  return WriteValue(bytes, 3);
+  return WriteFixed(bytes);
 }
 
 bool HyperFile::WriteInt(int32 value)
 {
   uchar bytes[5] = {HYPERFILE_LONG};
   PutLong(bytes + 1, uint32(value));
-  return WriteValue(bytes, 5);
+  return WriteFixed(bytes);
 }
 
 bool HyperFile::WriteUInt(uint32 value)
 {
   uchar bytes[5] = {HYPERFILE_ULONG};
   PutLong(bytes + 1, value);
-  return WriteValue(bytes, 5);
+  return WriteFixed(bytes);
 }
 
 bool HyperFile::WriteFloat(Real value)
 {
   uchar bytes[5] = {HYPERFILE_REAL};
   PutReal(bytes + 1, value);
-  return WriteValue(bytes, 5);
+  return WriteFixed(bytes);
 }
 
 bool HyperFile::WriteDouble(LReal value)
 {
   uchar bytes[9] = {HYPERFILE_LREAL};
   PutLReal(bytes + 1, value);
-  return WriteValue(bytes, 9);
+  return WriteFixed(bytes);
 }
 
 bool HyperFile::WriteBool(bool value)
 {
   uchar bytes[2] = {HYPERFILE_BOOL, uchar(value ? 1 : 0)};
-  return WriteValue(bytes, 2);
+  return WriteFixed(bytes);
 }
 
 bool HyperFile::WriteTime(const BaseTime& value)
@@ -564,14 +583,14 @@ bool HyperFile::WriteTime(const BaseTime& value)
   uchar bytes[9] = {HYPERFILE_TIME};
   PutReal(bytes + 1, value.GetNominator());
   PutReal(bytes + 5, value.GetDenominator());
-  return WriteValue(bytes, 9);
+  return WriteFixed(bytes);
 }
 
 bool HyperFile::WriteVector(const Vector& value)
 {
   uchar bytes[13] = {HYPERFILE_VECTOR};
   PutVector(bytes + 1, value);
-  return WriteValue(bytes, 13);
+  return WriteFixed(bytes);
 }
 
 bool HyperFile::WriteDoubleVector(const LVector& value)
@@ -580,7 +599,7 @@ bool HyperFile::WriteDoubleVector(const LVector& value)
   uchar* out = PutLReal(bytes + 1, value.x);
   out = PutLReal(out, value.y);
   PutLReal(out, value.z);
-  return WriteValue(bytes, 25);
+  return WriteFixed(bytes);
 }
 
 bool HyperFile::WriteMatrix(const Matrix& value)
@@ -590,7 +609,7 @@ bool HyperFile::WriteMatrix(const Matrix& value)
   out = PutVector(out, value.v1);
   out = PutVector(out, value.v2);
   PutVector(out, value.v3);
-  return WriteValue(bytes, 49);
+  return WriteFixed(bytes);
 }
 
 bool HyperFile::WriteDoubleMatrix(const LMatrix& value)
@@ -602,66 +621,51 @@ bool HyperFile::WriteDoubleMatrix(const LMatrix& value)
     out = PutLReal(out, v->y);
     out = PutLReal(out, v->z);
   }
-  return WriteValue(bytes, 97);
+  return WriteFixed(bytes);
 }
 
 namespace {
-// The payload of a text value: the code units, each most significant byte first.
-bool EncodeText(const String& text, int32 type, ScratchBuffer** out, int32* size)
+// A text value's bytes into out (5 + 2 * length of them): the type, the byte count and the code units,
+// each most significant byte first.
+void EncodeText(const uint16* units, int32 length, int32 type, uchar* out)
 {
-  int32 length = text.GetLength();
-  if (length < 0 || length > (std::numeric_limits<int32>::max() - 5) / 2) return false;
-  int32 bytes = 5 + 2 * length;
-  ScratchBuffer* buffer = new (std::nothrow) ScratchBuffer(size_t(bytes) + size_t(length) * 2);
-  if (!buffer || !buffer->Get()) {
-    delete buffer;
-    return false;
-  }
-  uchar* data = buffer->Get();
-  data[0] = uchar(type);
-  PutLong(data + 1, uint32(2 * length));
-  // The characters are fetched into the tail of the buffer, then spread out as big-endian words.
-  uint16* units = reinterpret_cast<uint16*>(data + bytes);
-  (void)units;
-  uchar* tail = data + bytes;
-  text.GetUcBlock(reinterpret_cast<uint16*>(tail), length);
-  for (int32 i = 0; i < length; ++i) {
-    uint16 unit;
-    std::memcpy(&unit, tail + 2 * i, 2);
-    PutWord(data + 5 + 2 * i, unit);
-  }
-  *out = buffer;
-  *size = bytes;
-  return true;
+  out[0] = uchar(type);
+  PutLong(out + 1, uint32(2 * length));
+  for (int32 i = 0; i < length; ++i) PutWord(out + 5 + 2 * i, units[i]);
 }
 } // namespace
 
-bool HyperFile::WriteString(const String& value)
+bool HyperFile::WriteText(int32 type, const String& value)
 {
   if (!CanWrite()) return false;
-  ScratchBuffer* buffer = nullptr;
-  int32 size = 0;
-  if (!EncodeText(value, HYPERFILE_STRING, &buffer, &size)) {
+  const int32 length = value.GetLength();
+  if (length < 0 || length > (std::numeric_limits<int32>::max() - 5) / 2) {
     error_ = ERROR_OUT_OF_MEMORY;
     return false;
   }
-  bool ok = WriteValue(buffer->Get(), size);
-  delete buffer;
-  return ok;
+  // Encoded straight into the file layer's room when it has it, else through a buffer of its own.
+  const int32 size = 5 + 2 * length;
+  if (uchar* room = file_->TakeRoom(size)) {
+    EncodeText(value.GetCharacters(), length, type, room);
+    position_ += size;
+  } else {
+    ScratchBuffer bytes{size_t(size)};
+    if (!bytes.Get()) {
+      error_ = ERROR_OUT_OF_MEMORY;
+      return false;
+    }
+    EncodeText(value.GetCharacters(), length, type, bytes.Get());
+    if (!WriteRaw(bytes.Get(), size)) return false;
+  }
+  StepWriteProgress();
+  return true;
 }
+
+bool HyperFile::WriteString(const String& value) { return WriteText(HYPERFILE_STRING, value); }
 
 bool HyperFile::WriteFilename(const Filename& value)
 {
-  if (!CanWrite()) return false;
-  ScratchBuffer* buffer = nullptr;
-  int32 size = 0;
-  if (!EncodeText(value.GetFullString(), HYPERFILE_FILENAME, &buffer, &size)) {
-    error_ = ERROR_OUT_OF_MEMORY;
-    return false;
-  }
-  bool ok = WriteValue(buffer->Get(), size);
-  delete buffer;
-  return ok;
+  return WriteText(HYPERFILE_FILENAME, value.GetFullString());
 }
 
 bool HyperFile::WriteBlock(int32 type, const void* data, int32 size)

@@ -242,6 +242,8 @@ protected:
   bool CanRead() const { return error_ == 0 && mode_ == HYPERFILE_READ && file_ != nullptr; }
   // One value: the type byte and the payload in one write.
   bool WriteValue(const uchar* bytes, int32 size);
+  template <int32 SIZE>
+  bool WriteFixed(const uchar (&bytes)[SIZE]);
   bool WriteRaw(const void* bytes, int32 size);
   bool ReadRaw(void* bytes, int32 size);
   // Reads a LONG byte count and checks it against what the file still holds.
@@ -254,6 +256,7 @@ protected:
                   void (*encode)(uchar* out, const void* records, int32 index), const void* records);
   bool ReadPayload(int32 type, uchar* bytes, int32 size);
   bool ReadTypeAndCount(int32 type, int32* count);
+  bool WriteText(int32 type, const String& value);
   bool ReadText(int32 type, String* value);
   bool ReadBlock(int32 type, void** data, int32* size);
   bool ReadBlockBytes(int32 count, void** data, int32* size);

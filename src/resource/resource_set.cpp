@@ -1,6 +1,7 @@
 // Resource sets and their lazily sorted indexes.
 #include "resource/resource_set.h"
 
+#include <algorithm>
 #include <limits>
 #include <new>
 #include <utility>
@@ -35,7 +36,9 @@ bool CResourceIndex::Build(CResourceObject** entries, int32 count)
   if (valid_) return pointers_ != nullptr;
   Free();
   if (!entries || count <= 0) return false;
-  pointers_ = static_cast<CResourceObject***>(GeAlloc(sizeof(CResourceObject**) * size_t(count)));
+  // Every array of the sets is written before it is read: none of them needs clearing.
+  pointers_ = static_cast<CResourceObject***>(
+    MemAllocUncleared(sizeof(CResourceObject**) * size_t(count), __LINE__, __FILE__));
   if (!pointers_) return false;
   for (int32 i = 0; i < count; i++) pointers_[i] = &entries[i];
   SortPointers(pointers_, count);
@@ -85,19 +88,46 @@ void SortKeyedLikeHeapSort(Keyed* keyed, int32 count)
 }
 
 // Ascending ids in linear time: a radix sort a byte at a time (the sign bit turned, so that negative
-// ids come first), through scratch of the same size; the fourth pass ends in keyed again.
+// ids come first), through scratch of the same size. The counts of all four bytes are taken in one
+// pass, and a byte that every id shares moves nothing, so that the usual ids, below 65536, take two
+// passes; the result ends in keyed.
 void SortKeyedByIds(Keyed* keyed, Keyed* scratch, int32 count)
 {
+  auto digit = [](const Keyed& k, int32 shift) { return (uint32(k.id) ^ 0x80000000u) >> shift & 0xFFu; };
+  int32 starts[4][257] = {};
+  for (int32 i = 0; i < count; i++)
+    for (int32 pass = 0; pass < 4; pass++) ++starts[pass][digit(keyed[i], 8 * pass) + 1];
   Keyed* from = keyed;
   Keyed* to = scratch;
-  for (int32 shift = 0; shift < 32; shift += 8) {
-    auto digit = [shift](const Keyed& k) { return (uint32(k.id) ^ 0x80000000u) >> shift & 0xFFu; };
-    int32 starts[257] = {};
-    for (int32 i = 0; i < count; i++) ++starts[digit(from[i]) + 1];
-    for (int32 b = 0; b < 256; b++) starts[b + 1] += starts[b];
-    for (int32 i = 0; i < count; i++) to[starts[digit(from[i])]++] = from[i];
+  for (int32 pass = 0; pass < 4; pass++) {
+    int32* at = starts[pass];
+    if (at[digit(keyed[0], 8 * pass) + 1] == count) continue;
+    for (int32 b = 0; b < 256; b++) at[b + 1] += at[b];
+    const int32 shift = 8 * pass;
+    for (int32 i = 0; i < count; i++) to[at[digit(from[i], shift)]++] = from[i];
     std::swap(from, to);
   }
+  if (from != keyed) std::copy(from, from + count, keyed);
+}
+
+// How many objects ahead of a walk over the entries their memory is asked for.
+constexpr int32 FETCH_AHEAD = 8;
+
+// A large set lies all over the heap and out of the processor's caches: the walks over its objects ask
+// for the lines a few objects ahead, so that the fetches overlap instead of each object stalling in
+// turn. The allocator's header of a block lies right before it.
+inline void FetchObject(const CResourceObject* object)
+{
+  const auto* bytes = reinterpret_cast<const char*>(object);
+  __builtin_prefetch(bytes - 16);
+  __builtin_prefetch(bytes + 48);
+}
+
+// The block of the object's name, whose header its delete reads; the object itself was fetched before.
+inline void FetchName(const CResourceObject* object)
+{
+  if (const uint16* characters = object->GetName().GetCharacters())
+    __builtin_prefetch(reinterpret_cast<const char*>(characters) - 16);
 }
 
 } // namespace
@@ -106,13 +136,16 @@ void CResourceIdIndex::SortPointers(CResourceObject*** pointers, int32 count)
 {
   // The keys and the scratch of the sort in one block, which afterwards holds the old order.
   static_assert(sizeof(Keyed) == sizeof(CResourceObject**));
-  auto* keyed = static_cast<Keyed*>(GeAlloc(2 * sizeof(Keyed) * size_t(count)));
+  auto* keyed = static_cast<Keyed*>(MemAllocUncleared(2 * sizeof(Keyed) * size_t(count), __LINE__, __FILE__));
   if (!keyed) {
     CResourceIndex::SortPointers(pointers, count);
     return;
   }
   Keyed* scratch = keyed + count;
-  for (int32 i = 0; i < count; i++) keyed[i] = Keyed{(*pointers[i])->GetId(), i};
+  for (int32 i = 0; i < count; i++) {
+    if (i + FETCH_AHEAD < count) FetchObject(*pointers[i + FETCH_AHEAD]);
+    keyed[i] = Keyed{(*pointers[i])->GetId(), i};
+  }
   // With every id once there is only one ascending order, so any sort finds the one the heap sort
   // would; the heap sort, whose jumps through the array are slow on large sets, runs only when ids
   // repeat, as which of the equal objects a lookup finds depends on its order.
@@ -138,7 +171,11 @@ int32 CResourceNameIndex::Compare(const void* a, const void* b)
 
 void CResource::Flush()
 {
-  for (int32 i = 0; i < count_; i++) delete entries_[i];
+  for (int32 i = 0; i < count_; i++) {
+    if (i + 2 * FETCH_AHEAD < count_) FetchObject(entries_[i + 2 * FETCH_AHEAD]);
+    if (i + FETCH_AHEAD < count_) FetchName(entries_[i + FETCH_AHEAD]);
+    delete entries_[i];
+  }
   GeFree(entries_);
   count_ = 0;
   capacity_ = 0;
@@ -191,7 +228,8 @@ bool CResource::AddObject(CResourceObject* object)
     // it copies each slot a bounded number of times.
     if (capacity_ > std::numeric_limits<int32>::max() / 2) return false;
     const int32 capacity = capacity_ < CRESOURCE_GROW ? capacity_ + CRESOURCE_GROW : capacity_ * 2;
-    auto** grown = static_cast<CResourceObject**>(GeAlloc(sizeof(CResourceObject*) * size_t(capacity)));
+    auto** grown = static_cast<CResourceObject**>(
+      MemAllocUncleared(sizeof(CResourceObject*) * size_t(capacity), __LINE__, __FILE__));
     if (!grown) return false;
     for (int32 i = 0; i < count_; i++) grown[i] = entries_[i];
     GeFree(entries_);

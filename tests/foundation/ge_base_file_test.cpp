@@ -594,6 +594,35 @@ TEST_F(BaseFileTest, MemoryTargetGrows)
   buffer.Free();
 }
 
+// A memory target takes inline writes up to the end of its block and grows where a value crosses it;
+// a seek back overwrites in place, and the size the caller sees counts the written end.
+TEST_F(BaseFileTest, MemoryTargetTakesTypedWritesAcrossItsGrowthAndAfterSeeks)
+{
+  for (int32 before = 0; before <= 8; ++before) {
+    SCOPED_TRACE(testing::Message() << before << " bytes left in the first block");
+    const std::string filler(size_t(BASEFILE_MEMORY_START_CAPACITY - before), 'f');
+    MemoryFileBuffer buffer;
+    Filename target;
+    target.SetMemoryWrite(&buffer);
+    BaseFile file;
+    ASSERT_TRUE(file.Open(target, GE_WRITE, FILE_NODIALOG));
+    ASSERT_TRUE(file.WriteBytes(filler.data(), int32(filler.size())));
+    ASSERT_TRUE(file.WriteUWord(0x0102));
+    ASSERT_TRUE(file.WriteLong(0x03040506));
+    ASSERT_TRUE(file.WriteLReal(1.5));
+    EXPECT_EQ(file.GetPosition(), int32(filler.size() + 14));
+    ASSERT_TRUE(file.Seek(0, GE_SEEK_START));
+    ASSERT_TRUE(file.WriteLong(0x41424344));
+    EXPECT_EQ(file.GetPosition(), 4);
+    ASSERT_TRUE(file.Close());
+    const std::string expected =
+      "ABCD" + filler.substr(4) + std::string("\x01\x02\x03\x04\x05\x06\x3F\xF8\0\0\0\0\0\0", 14);
+    ASSERT_EQ(buffer.size, int32(expected.size()));
+    EXPECT_EQ(std::string(static_cast<char*>(buffer.data), size_t(buffer.size)), expected);
+    buffer.Free();
+  }
+}
+
 TEST_F(BaseFileTest, MemoryReadNeedsItsRealSize)
 {
   const char data[] = "abcdef";

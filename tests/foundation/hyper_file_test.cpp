@@ -2,12 +2,14 @@
 // the error rules on truncated and damaged data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "file_test_folder.h"
 #include "foundation/base_container.h"
 #include "foundation/base_time.h"
 #include "foundation/container_link.h"
@@ -896,5 +898,53 @@ TEST(HyperFileTest, FailedWriteLeavesNoFile)
   hf.Close();
   EXPECT_EQ(buffer.size, 0);
   buffer.Free();
+}
+
+// Values go into the file layer's room inline and the general way where the room ends: values that
+// end at every offset around the end of a memory target's first block and of a disk file's cache are
+// written byte for byte as at the start of a file, and the positions agree.
+class HyperFileWriteRoomTest : public FileTestFolder
+{};
+
+bool WriteSomeValues(HyperFile& hf)
+{
+  LMatrix matrix;
+  matrix.off = LVector(1.0, 2.0, 3.0);
+  return hf.WriteInt(-7) && hf.WriteVector(Vector(1.0f, -2.0f, 0.5f)) && hf.WriteString(String("abc")) &&
+         hf.WriteDoubleMatrix(matrix) && hf.WriteChunkStart(5, 1) && hf.WriteChunkEnd() &&
+         hf.WriteBool(true) && hf.WriteWord(-3) && hf.WriteDouble(0.25) && hf.WriteFilename(Filename("a/b"));
+}
+
+TEST_F(HyperFileWriteRoomTest, ValuesAcrossTheEndOfTheRoomAreWrittenWhole)
+{
+  const Bytes whole = WriteBody(WriteSomeValues);
+  const int32 length = int32(whole.size());
+  for (const bool memory : {true, false}) {
+    const int32 room = memory ? BASEFILE_MEMORY_START_CAPACITY : BASEFILE_CACHE_SIZE;
+    for (int32 before = 0; before <= length + 1; ++before) {
+      SCOPED_TRACE(testing::Message() << (memory ? "memory" : "disk") << ", " << before << " bytes of room");
+      const int32 filler = room - 8 - 5 - before;
+      const Bytes block(size_t(filler), 0x5a);
+      MemoryFileBuffer buffer;
+      Filename name = Name("values");
+      if (memory) name.SetMemoryWrite(&buffer);
+      HyperFile hf;
+      ASSERT_TRUE(hf.Open(IDENT, name, HYPERFILE_WRITE));
+      ASSERT_TRUE(hf.WriteMemory(block.data(), filler));
+      ASSERT_TRUE(WriteSomeValues(hf));
+      EXPECT_EQ(hf.GetPosition(), room - before + length);
+      ASSERT_TRUE(hf.Close());
+      Bytes written;
+      if (memory) {
+        written.assign(static_cast<uchar*>(buffer.data), static_cast<uchar*>(buffer.data) + buffer.size);
+        buffer.Free();
+      } else {
+        const std::string content = Content("values");
+        written.assign(content.begin(), content.end());
+      }
+      ASSERT_EQ(written.size(), size_t(room - before + length));
+      EXPECT_TRUE(std::equal(whole.begin(), whole.end(), written.end() - length));
+    }
+  }
 }
 } // namespace

@@ -149,3 +149,46 @@ TEST(ResourceSetTest, ManyObjectsWithRepeatedIdsAreFoundAsTheGenericSortOrdersTh
 }
 
 } // namespace
+
+namespace {
+
+// Unique ids sort by their bytes, a byte that every id shares taking no pass: sets whose ids differ in
+// one, two, three or all four bytes, negative ones included, each found by id and missed between.
+TEST(ResourceSetTest, UniqueIdsDifferingInAnyOfTheirBytesAreAllFound)
+{
+  struct Case
+  {
+    const char* what;
+    int32 count;
+    int32 (*id)(int32 i);
+  };
+  const Case cases[] = {
+    {"the low byte only", 251, [](int32 i) { return (i * 37) % 251; }},
+    {"the third byte only", 251, [](int32 i) { return ((i * 37) % 251) << 16; }},
+    {"two low bytes", 3000, [](int32 i) { return (i * 7919) % 3000; }},
+    {"three bytes, below zero", 3000, [](int32 i) { return -1 - ((i * 7919) % 3000) * 4099; }},
+    {"every byte, both signs", 3000, [](int32 i) { return int32(uint32((i * 7919) % 3000) * 2654435761u); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32 count = c.count;
+    CResource set;
+    std::vector<CResourceObject*> objects;
+    for (int32 i = 0; i < count; i++) {
+      objects.push_back(MakeObject("x", c.id(i)));
+      ASSERT_TRUE(set.AddObject(objects.back()));
+    }
+    for (CResourceObject* object : objects) ASSERT_EQ(set.FindById(object->GetId()), object);
+    int32 absent = 0;
+    for (int32 i = 0; i < count; i++) {
+      const int32 near = c.id(i) + 1;
+      bool taken = false;
+      for (CResourceObject* object : objects) taken = taken || object->GetId() == near;
+      if (taken) continue;
+      EXPECT_EQ(set.FindById(near), nullptr) << near;
+      if (++absent == 20) break;
+    }
+  }
+}
+
+} // namespace
