@@ -65,13 +65,7 @@ protected:
     ASSERT_EQ(InitPlugins(), 1);
   }
   // The whole shut-down: the tree goes, then the libraries are ended and unloaded.
-  void Stop()
-  {
-    EndPlugins(false);
-    EndPlugins(true);
-    GePluginUnloadAll();
-    PluginHostModuleEnd();
-  }
+  void Stop() { plugin_test::EndPluginHost(); }
 };
 
 // The library's object with its tag and track, each with a value of its own.

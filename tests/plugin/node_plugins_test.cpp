@@ -241,10 +241,12 @@ TEST_F(NodePluginsTest, NodesMadeByIdCarryTheirPluginAndAnswerForIt)
 TEST_F(NodePluginsTest, ADocumentLoadsWithoutItsPluginsAndSavesTheSameBytes)
 {
   Register();
-  BaseDocument source;
-  Fill(&source);
-  const std::vector<uchar> bytes = Save(&source, "plugins.hlv");
+  std::vector<uchar> bytes;
   {
+    // The documents holding the plug-ins' nodes go before the plug-ins do.
+    BaseDocument source;
+    Fill(&source);
+    bytes = Save(&source, "plugins.hlv");
     BaseDocument back;
     ASSERT_TRUE(LoadSceneFile(&back, nullptr, Name("plugins.hlv"), true, nullptr));
     BaseObject* object = back.GetFirstObject();

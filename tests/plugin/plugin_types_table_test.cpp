@@ -114,12 +114,7 @@ protected:
   }
   void TearDown() override
   {
-    // The shut-down's order: the libraries' data types go while their libraries are loaded.
-    FreeDataTypeTables();
-    EndPlugins(false);
-    EndPlugins(true);
-    GePluginUnloadAll();
-    PluginHostModuleEnd();
+    plugin_test::EndPluginHost();
     SceneFileTest::TearDown();
   }
 };

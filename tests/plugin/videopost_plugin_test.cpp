@@ -347,10 +347,7 @@ protected:
   {
     list_.FlushAll();
     renderData_.GetVideoPostList()->FlushAll();
-    EndPlugins(false);
-    EndPlugins(true);
-    GePluginUnloadAll();
-    PluginHostModuleEnd();
+    plugin_test::EndPluginHost();
   }
   void Answer(BaseList2D* effect, int32 answer) { effect->Message(VIDEOPOST_SET_ANSWER, &answer); }
 
