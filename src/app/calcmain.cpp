@@ -21,6 +21,7 @@
 #include "resource/module_register.h"
 #include "resource/shortcuts.h"
 #include "scene/base_document.h"
+#include "scene/clipboard.h"
 #include "system/ge_app_state.h"
 #include "system/ge_file_services.h"
 #include "system/ge_plugin_library.h"
@@ -175,6 +176,8 @@ void FreeWorldContents(World* world)
   world->SetRenderJobs(nullptr, nullptr);
   FreeThread(editorJob, render.freeRenderJob);
   FreeThread(viewerJob, render.freeRenderJob);
+  // What was copied may be nodes of plug-ins: they go while their entries and libraries are there.
+  if (BaseClip* clipboard = world->GetClipboard()) clipboard->Release();
   Call(GetGuiHooks().freeStart);
   Call(GetPaintHooks().moduleEnd);
   world->FreeLists();

@@ -274,14 +274,56 @@ private:
   int32 info_;
 };
 
+// The entries of one kind that succeeded in registering, oldest first. The list itself is never
+// destroyed: values held by services that end after the world still reach their types through it.
+// Entry derives from KeptEntry<Entry> and calls Leave first in its destructor.
+template <class Entry>
+class KeptEntry
+{
+public:
+  static std::vector<Entry*>& Entries()
+  {
+    static auto* entries = new std::vector<Entry*>;
+    return *entries;
+  }
+
+  // The registration succeeded: the entry owns the object and is freed with the others.
+  bool Keep()
+  {
+    try {
+      Entries().push_back(static_cast<Entry*>(this));
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    owner_ = true;
+    return true;
+  }
+
+protected:
+  void Leave()
+  {
+    std::vector<Entry*>& entries = Entries();
+    entries.erase(std::remove(entries.begin(), entries.end(), static_cast<Entry*>(this)), entries.end());
+  }
+  // Whether Keep made the entry the owner of the object.
+  bool Owner() const { return owner_; }
+
+private:
+  bool owner_ = false;
+};
+
 // What the entries of both data type kinds share: the record copy, the record view that the registry
 // holds, and the ownership of the class object from the moment the registration succeeded.
 template <int32 PLUGIN_TYPE, int32 REGISTRY_TYPE, class Record, class View, class Interface, class Adapter,
           class Base>
-class DataTypeEntry : public Base, public View
+class DataTypeEntry
+    : public Base,
+      public View,
+      public KeptEntry<DataTypeEntry<PLUGIN_TYPE, REGISTRY_TYPE, Record, View, Interface, Adapter, Base>>
 {
 public:
   using PluginEntry::GetPluginId;
+  using KeptEntry<DataTypeEntry>::Entries;
   DataTypeEntry(int32 id, const String& name, const Record& record)
       : Base(id, name), record_(record), viewName_(name), own_(IsOwnObject(record.head.user)),
         fromProgram_(own_)
@@ -300,7 +342,7 @@ public:
   }
   ~DataTypeEntry() override
   {
-    Entries().erase(std::remove(Entries().begin(), Entries().end(), this), Entries().end());
+    this->Leave();
     View* view = this;
     if (registered_) {
       ForgetGraphRegistrations(view);
@@ -310,7 +352,7 @@ public:
     }
     delete adapter_;
     // A refused registration never takes the object: its caller keeps it.
-    if (owner_ && record_.head.free != nullptr) record_.head.free(UserOf(record_));
+    if (this->Owner() && record_.head.free != nullptr) record_.head.free(UserOf(record_));
   }
   int32 GetPluginType() const override { return PLUGIN_TYPE; }
   void* GetRecord() const override { return const_cast<Record*>(&record_); }
@@ -327,25 +369,6 @@ public:
     registered_ = RegistryAdd(GetPluginId(), REGISTRY_TYPE, static_cast<View*>(this));
     return registered_;
   }
-  // The registration succeeded: the entry owns the object and is freed with the others.
-  bool Keep()
-  {
-    try {
-      Entries().push_back(this);
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-    owner_ = true;
-    return true;
-  }
-
-  // Never destroyed: values held by services that end after the world still reach their types.
-  static std::vector<DataTypeEntry*>& Entries()
-  {
-    static auto* entries = new std::vector<DataTypeEntry*>;
-    return *entries;
-  }
-
   static DataTypeEntry* Find(int32 id)
   {
     for (DataTypeEntry* entry : Entries())
@@ -367,7 +390,6 @@ private:
   bool own_;
   bool fromProgram_;
   bool registered_ = false;
-  bool owner_ = false;
   Adapter* adapter_ = nullptr;
 };
 
@@ -395,7 +417,7 @@ void* RecordOfView(int32 id, const View* found)
 }
 
 // The entry of a custom GUI type: it answers the GUI layer's questions through the record.
-class CustomGuiPluginEntry final : public CustomGuiRegistration
+class CustomGuiPluginEntry final : public CustomGuiRegistration, public KeptEntry<CustomGuiPluginEntry>
 {
 public:
   CustomGuiPluginEntry(int32 id, const String& name, const CustomGuiPluginRecord& record)
@@ -403,10 +425,8 @@ public:
   {}
   ~CustomGuiPluginEntry() override
   {
-    Entries().erase(std::remove(Entries().begin(), Entries().end(), this), Entries().end());
-    // The next registration must not be placed after an entry that is gone.
-    if (GetPreviousPluginEntry() == this) SetPreviousPluginEntry(GetPred());
-    if (owner_ && record_.head.free != nullptr) record_.head.free(UserOf(record_));
+    Leave();
+    if (Owner() && record_.head.free != nullptr) record_.head.free(UserOf(record_));
   }
   const char* GetResourceSymbol() const override { return record_.GetSymbol(UserOf(record_)); }
   const ResourceDataTypeKeyword* GetProperties() const override
@@ -426,28 +446,9 @@ public:
   }
   void* GetRecord() const override { return const_cast<CustomGuiPluginRecord*>(&record_); }
 
-  bool Keep()
-  {
-    try {
-      Entries().push_back(this);
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-    owner_ = true;
-    return true;
-  }
-
-  // Never destroyed: values held by services that end after the world still reach their types.
-  static std::vector<CustomGuiPluginEntry*>& Entries()
-  {
-    static auto* entries = new std::vector<CustomGuiPluginEntry*>;
-    return *entries;
-  }
-
 private:
   CustomGuiPluginRecord record_;
   bool own_;
-  bool owner_ = false;
 };
 
 // Type 28: the entry in registry type 29 and the resource data type of the same id that describes it.

@@ -1,6 +1,8 @@
 // The plug-in tree: linking of entries and the depth-first lookups.
 #include "plugin/plugin_entry.h"
 
+#include "plugin/plugin_host.h"
+
 namespace {
 
 PluginEntry* g_first = nullptr;
@@ -20,6 +22,8 @@ PluginEntry* FindBelow(PluginEntry* entry, int32 pluginId, int32 type)
 PluginEntry::~PluginEntry()
 {
   while (down_ != nullptr) delete down_; // each child unlinks itself
+  // The next registration must not be placed after an entry that is gone.
+  if (GetPreviousPluginEntry() == this) SetPreviousPluginEntry(prev_);
   Remove();
 }
 

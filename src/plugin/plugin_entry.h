@@ -19,7 +19,9 @@ class PluginEntry
 {
 public:
   PluginEntry(int32 pluginId, const String& name) : id_(pluginId), name_(name) {}
-  virtual ~PluginEntry(); // deletes the children and leaves the tree
+  // Deletes the children and leaves the tree; when it was the entry that the next registration goes
+  // after, its predecessor takes that place.
+  virtual ~PluginEntry();
   PluginEntry(const PluginEntry&) = delete;
   PluginEntry& operator=(const PluginEntry&) = delete;
 

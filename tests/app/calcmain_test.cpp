@@ -21,11 +21,13 @@
 #include "bitmap/base_bitmap.h"
 #include "editor/editor.h"
 #include "foundation/ge_registry.h"
+#include "objects/null_object.h"
 #include "plugin/plugin_registrations.h"
 #include "resource/module_register.h"
 #include "resource/string_table.h"
 #include "scene/base_document.h"
 #include "scene/base_object.h"
+#include "scene/clipboard.h"
 #include "system/ge_app_state.h"
 #include "system/ge_file_services.h"
 #include "system/ge_sound_output.h"
@@ -88,6 +90,13 @@ class RecordingEditor : public Editor
 {
 public:
   ~RecordingEditor() override { Record("free editor"); }
+};
+
+// An object that a copy left in the world's clipboard.
+class RecordingNull : public NullObject
+{
+public:
+  ~RecordingNull() override { Record("free clipboard"); }
 };
 
 WorkerThread* MakeThread(const std::string& name) { return Answer(name) ? new WorkerThread : nullptr; }
@@ -198,6 +207,9 @@ TEST_F(CalcmainTest, EveryStepRunsInOrder)
   EXPECT_EQ(world->GetSound(0)->GetInfo().count, 0);
   EXPECT_FALSE(IsStartingUp());
   EXPECT_TRUE(GeFileExist(GeGetPrefsPath(), true));
+  auto* copied = new ObjectClip;
+  copied->objects.InsertLast(new RecordingNull);
+  world->GetClipboard()->Set(CLIP_OBJECTS, copied);
   MainShutDown();
   EXPECT_EQ(GetWorld(), nullptr);
 
@@ -214,11 +226,11 @@ TEST_F(CalcmainTest, EveryStepRunsInOrder)
     // the shut-down
     "end 1", "end 2", "end 3", "end 4", "end 5", "end 6", "material previews end", "render end",
     "gui frames end", "paint tools end", "material editor end", "description gui end", "end 7",
-    "free render job", "free render job", "gui free", "paint end", "free structure", "free objects",
-    "free materials", "free material editor", "free expression editor", "free timeline", "free fcurves",
-    "free editor", "free picture viewer", "free console", "free browser", "free view scheduler", "end 8",
-    "end module 30000", "end 9", "end 10", "end 11", "end 12", "end 13", "end 14", "end module 15000",
-    "end module 500", "end 15"};
+    "free render job", "free render job", "free clipboard", "gui free", "paint end", "free structure",
+    "free objects", "free materials", "free material editor", "free expression editor", "free timeline",
+    "free fcurves", "free editor", "free picture viewer", "free console", "free browser",
+    "free view scheduler", "end 8", "end module 30000", "end 9", "end 10", "end 11", "end 12", "end 13",
+    "end 14", "end module 15000", "end module 500", "end 15"};
   EXPECT_EQ(g_trace, expected);
 }
 

@@ -74,13 +74,8 @@ protected:
   }
   void TearDown() override
   {
-    // The shut-down's order: the libraries' data types go while their libraries are loaded.
-    FreeDataTypeTables();
-    EndPlugins(false);
-    EndPlugins(true);
-    GePluginUnloadAll();
+    plugin_test::EndPluginHost();
     FreeCustomDataTypes();
-    PluginHostModuleEnd();
   }
 };
 
@@ -90,37 +85,39 @@ TEST_F(DataTypeLibraryTest, TheLibrarysTypesServeTheHostAsBuiltInOnes)
   EXPECT_EQ(Lines("refused " + std::to_string(ID_EMPTY_KIND)).size(), 1u);
 
   // The custom data type: a value in a container is written with the library's operations and read
-  // back equal.
+  // back equal. The values go before their type does, as in the program.
   const CustomDataTypeRecord* record = FindCustomDataTypePlugin(ID_PAIR);
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->version, 2);
   EXPECT_EQ(record->name->GetUtf8(), "Pair");
-  ContainerData value;
-  ASSERT_TRUE(value.InitType(ID_PAIR));
-  auto* pair = static_cast<Pair*>(value.GetCustomDataPtr(ID_PAIR));
-  ASSERT_NE(pair, nullptr);
-  pair->a = 17;
-  pair->b = -4;
-  BaseContainer container(5);
-  ASSERT_TRUE(container.SetData(1, value));
-  const std::vector<uchar> bytes = Write(container);
-  BaseContainer back;
-  ASSERT_TRUE(Read(bytes, &back));
-  ASSERT_NE(back.GetData(1), nullptr);
-  EXPECT_TRUE(back.GetData(1)->IsEqual(value));
-  const auto* read = static_cast<const Pair*>(back.GetData(1)->GetCustomDataPtr(ID_PAIR));
-  ASSERT_NE(read, nullptr);
-  EXPECT_EQ(read->a, 17);
-  EXPECT_EQ(read->b, -4);
+  {
+    ContainerData value;
+    ASSERT_TRUE(value.InitType(ID_PAIR));
+    auto* pair = static_cast<Pair*>(value.GetCustomDataPtr(ID_PAIR));
+    ASSERT_NE(pair, nullptr);
+    pair->a = 17;
+    pair->b = -4;
+    BaseContainer container(5);
+    ASSERT_TRUE(container.SetData(1, value));
+    const std::vector<uchar> bytes = Write(container);
+    BaseContainer back;
+    ASSERT_TRUE(Read(bytes, &back));
+    ASSERT_NE(back.GetData(1), nullptr);
+    EXPECT_TRUE(back.GetData(1)->IsEqual(value));
+    const auto* read = static_cast<const Pair*>(back.GetData(1)->GetCustomDataPtr(ID_PAIR));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->a, 17);
+    EXPECT_EQ(read->b, -4);
 
-  // The default raw conversion makes a value holding a copy.
-  ContainerData converted;
-  const Pair raw{5, 6};
-  ASSERT_EQ(record->type->ConvertFromRaw(ID_PAIR, &raw, converted), 0);
-  const auto* made = static_cast<const Pair*>(converted.GetCustomDataPtr(ID_PAIR));
-  ASSERT_NE(made, nullptr);
-  EXPECT_EQ(made->b, 6);
-  EXPECT_EQ(record->type->ConvertFromRaw(DA_LONG, &raw, converted), 2) << "another type";
+    // The default raw conversion makes a value holding a copy.
+    ContainerData converted;
+    const Pair raw{5, 6};
+    ASSERT_EQ(record->type->ConvertFromRaw(ID_PAIR, &raw, converted), 0);
+    const auto* made = static_cast<const Pair*>(converted.GetCustomDataPtr(ID_PAIR));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->b, 6);
+    EXPECT_EQ(record->type->ConvertFromRaw(DA_LONG, &raw, converted), 2) << "another type";
+  }
 
   // Its entry holds the record, registered under the library's file, and is not in the tree.
   PluginEntry* entry = FindDataTypeEntry(ID_PAIR, PLUGINTYPE_CUSTOMDATATYPE);

@@ -56,13 +56,7 @@ protected:
     ASSERT_EQ(Lines("refused").size(), 0u);
   }
   // The whole shut-down: the tree goes, then the library is ended and unloaded.
-  void Stop()
-  {
-    EndPlugins(false);
-    EndPlugins(true);
-    GePluginUnloadAll();
-    PluginHostModuleEnd();
-  }
+  void Stop() { plugin_test::EndPluginHost(); }
   static BitmapSaver* Saver(int32 id)
   {
     RegistryEntry* entry = RegistryFind(id, REGISTRYTYPE_BITMAP_SAVER);

@@ -109,13 +109,7 @@ protected:
     }
     ASSERT_EQ(InitPlugins(), 1);
   }
-  void Stop()
-  {
-    EndPlugins(false);
-    EndPlugins(true);
-    GePluginUnloadAll();
-    PluginHostModuleEnd();
-  }
+  void Stop() { plugin_test::EndPluginHost(); }
   static bool Registered(int32 id)
   {
     return FindPluginEntry(id, PLUGINTYPE_NODE) != nullptr &&

@@ -57,13 +57,7 @@ protected:
     ASSERT_EQ(InitPlugins(), 1);
   }
   // The whole shut-down: the tree goes, then the libraries are ended and unloaded.
-  void Stop()
-  {
-    EndPlugins(false);
-    EndPlugins(true);
-    GePluginUnloadAll();
-    PluginHostModuleEnd();
-  }
+  void Stop() { plugin_test::EndPluginHost(); }
 };
 
 TEST_F(NodeLibraryTest, TheLibrarysNodesActLikeBuiltInOnes)

@@ -233,10 +233,12 @@ TEST_F(NodePluginsTest, NodesMadeByIdCarryTheirPluginAndAnswerForIt)
 TEST_F(NodePluginsTest, ADocumentLoadsWithoutItsPluginsAndSavesTheSameBytes)
 {
   Register();
-  BaseDocument source;
-  plugin_test::FillKnot(&source, KNOT);
-  const std::vector<uchar> bytes = Save(&source, "plugins.hlv");
+  std::vector<uchar> bytes;
   {
+    // The documents holding the plug-ins' nodes go before the plug-ins do.
+    BaseDocument source;
+    plugin_test::FillKnot(&source, KNOT);
+    bytes = Save(&source, "plugins.hlv");
     BaseDocument back;
     ASSERT_TRUE(LoadSceneFile(&back, nullptr, Name("plugins.hlv"), true, nullptr));
     ASSERT_NE(back.GetFirstObject(), nullptr);

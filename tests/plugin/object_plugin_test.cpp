@@ -240,10 +240,7 @@ class ObjectLibraryTest : public SceneFileTest, protected plugin_test::PluginFol
 protected:
   void TearDown() override
   {
-    EndPlugins(false);
-    EndPlugins(true);
-    GePluginUnloadAll();
-    PluginHostModuleEnd();
+    plugin_test::EndPluginHost();
     SceneFileTest::TearDown();
   }
 };

@@ -1,5 +1,6 @@
 // What the tests of real plug-in libraries share: copies of the test libraries in the plug-in folders
-// of the test's HALVANE_HOME, the log they write their calls to, and the console text of the host.
+// of the test's HALVANE_HOME, the log they write their calls to, the console text of the host, and
+// the host's shut-down.
 #pragma once
 
 #include <cstdlib>
@@ -8,9 +9,25 @@
 #include <string>
 #include <vector>
 
+#include "foundation/custom_data_type.h"
+#include "plugin/plugin_host.h"
 #include "system/ge_console.h"
+#include "system/ge_plugin_library.h"
 
 namespace plugin_test {
+
+// The plug-in host's part of the program's shut-down, in its order: the libraries' data types go
+// while their libraries are loaded, the libraries hear of the end, the plug-in tree goes, then the
+// libraries are unloaded and the host's state is freed. Whatever holds nodes or values of the
+// libraries' types must be gone before.
+inline void EndPluginHost()
+{
+  FreeDataTypeTables();
+  EndPlugins(false);
+  EndPlugins(true);
+  GePluginUnloadAll();
+  PluginHostModuleEnd();
+}
 
 class PluginFolders
 {

@@ -33,14 +33,7 @@ protected:
     ASSERT_TRUE(BuildPluginApiTable());
     ASSERT_TRUE(PluginHostModuleStart());
   }
-  void TearDown() override
-  {
-    EndPlugins(false);
-    EndPlugins(true);
-    FreePluginTree();
-    GePluginUnloadAll();
-    PluginHostModuleEnd();
-  }
+  void TearDown() override { plugin_test::EndPluginHost(); }
 };
 
 TEST_F(StartPhase, LibrariesStartByPriorityAndEndLowestFirst)

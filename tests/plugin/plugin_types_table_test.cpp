@@ -117,12 +117,7 @@ protected:
   }
   void TearDown() override
   {
-    // The shut-down's order: the libraries' data types go while their libraries are loaded.
-    FreeDataTypeTables();
-    EndPlugins(false);
-    EndPlugins(true);
-    GePluginUnloadAll();
-    PluginHostModuleEnd();
+    plugin_test::EndPluginHost();
     SceneFileTest::TearDown();
   }
 };

@@ -113,6 +113,24 @@ TEST_F(RegisterPluginTest, AnOutdatedIdBuiltForThisHostRegistersAndACommandMaySh
   FreePluginTree();
 }
 
+TEST_F(RegisterPluginTest, AnEntryDeletedLastLeavesTheNextRegistrationAfterItsPredecessor)
+{
+  const String name("Word");
+  CommandPluginRecord command{};
+  ASSERT_TRUE(RegisterPluginInternal(PLUGINTYPE_COMMAND, 1020011, &name, &command, sizeof(command)));
+  ASSERT_TRUE(RegisterPluginInternal(PLUGINTYPE_COMMAND, 1020012, &name, &command, sizeof(command)));
+  PluginEntry* first = FindPluginEntry(1020011, PLUGINTYPE_COMMAND);
+  ASSERT_NE(first, nullptr);
+  delete FindPluginEntry(1020012, PLUGINTYPE_COMMAND);
+  EXPECT_EQ(GetPreviousPluginEntry(), first);
+  ASSERT_TRUE(RegisterPluginInternal(PLUGINTYPE_COMMAND, 1020013, &name, &command, sizeof(command)));
+  EXPECT_EQ(first->GetNext(), FindPluginEntry(1020013, PLUGINTYPE_COMMAND));
+  delete first;
+  delete FindPluginEntry(1020013, PLUGINTYPE_COMMAND);
+  EXPECT_EQ(GetPreviousPluginEntry(), nullptr) << "the first entry has no predecessor";
+  EXPECT_EQ(GetFirstPluginEntry(), nullptr);
+}
+
 TEST_F(RegisterPluginTest, ExchangeCommandsWorkButStayOutOfThePluginsMenu)
 {
   const String name("Exchange");

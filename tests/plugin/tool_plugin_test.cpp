@@ -86,11 +86,7 @@ protected:
     GetWorld()->SetActiveDocumentPointer(nullptr);
     document_.Remove();
     other_.Remove();
-    EndPlugins(false);
-    EndPlugins(true);
-    FreePluginTree();
-    GePluginUnloadAll();
-    PluginHostModuleEnd();
+    plugin_test::EndPluginHost();
     DeleteWorld();
     SetToolClockHook(nullptr);
     SetToolDialogHook(nullptr);

@@ -315,12 +315,15 @@ TEST_F(VideoPostTest, TheProgramsEffectsAreVideoPostPlugIns)
   EXPECT_FALSE(RegisterVideoPosts());
   EXPECT_NE(FindPluginEntry(1001015, PLUGINTYPE_VIDEOPOST), nullptr);
 
-  RenderData renderData;
-  ASSERT_NE(renderData.AddVideoPost(VIDEOPOST_COLORCORRECT), nullptr);
-  auto* effect = dynamic_cast<PluginVideoPost*>(renderData.GetFirstVideoPost());
-  ASSERT_NE(effect, nullptr);
-  EXPECT_EQ(effect->GetType(), VIDEOPOST_COLORCORRECT);
-  EXPECT_NE(effect->GetEffect(), nullptr);
+  {
+    // The render data holding an effect goes before the effects' registrations do.
+    RenderData renderData;
+    ASSERT_NE(renderData.AddVideoPost(VIDEOPOST_COLORCORRECT), nullptr);
+    auto* effect = dynamic_cast<PluginVideoPost*>(renderData.GetFirstVideoPost());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->GetType(), VIDEOPOST_COLORCORRECT);
+    EXPECT_NE(effect->GetEffect(), nullptr);
+  }
   FreeVideoPosts();
   EXPECT_EQ(FindPluginEntry(1001008, PLUGINTYPE_VIDEOPOST), nullptr);
   EXPECT_EQ(RegistryFind(1001008, REGISTRYTYPE_VIDEOPOST), nullptr);
@@ -347,10 +350,7 @@ protected:
   {
     list_.FlushAll();
     renderData_.GetVideoPostList()->FlushAll();
-    EndPlugins(false);
-    EndPlugins(true);
-    GePluginUnloadAll();
-    PluginHostModuleEnd();
+    plugin_test::EndPluginHost();
   }
   void Answer(BaseList2D* effect, int32 answer) { effect->Message(VIDEOPOST_SET_ANSWER, &answer); }
 

@@ -59,6 +59,15 @@ inline const ResourceDataTypeKeyword TEST_LONG_KEYWORDS[] = {
   {5, 1004, "OFFSET"},   {9, 1005, "BROKEN"}, {0, 0, nullptr},
 };
 
+// Registers a TestResourceType; the registration takes it, a refused one is deleted here.
+inline bool RegisterTestResourceType(int32 id, const char* symbol, const ResourceDataTypeKeyword* keywords)
+{
+  auto* type = new TestResourceType(id, symbol, keywords);
+  if (RegisterResourceDataTypePlugin(String(symbol), 0, type, 0)) return true;
+  delete type;
+  return false;
+}
+
 inline void RegisterTestResourceTypes()
 {
   const struct
@@ -76,9 +85,7 @@ inline void RegisterTestResourceTypes()
     {DA_LONG_ALTERNATE, "BOOL", nullptr},
     {3, "COLOR", nullptr},
   };
-  for (const auto& type : types)
-    RegisterResourceDataTypePlugin(String(type.symbol), 0,
-                                   new TestResourceType(type.id, type.symbol, type.keywords), 0);
+  for (const auto& type : types) RegisterTestResourceType(type.id, type.symbol, type.keywords);
 }
 
 class DescriptionFileTest : public ResourceTestFolder

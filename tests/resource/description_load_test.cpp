@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "gui/gadgets/basic_types.h"
 #include "resource/description_file_fixture.h"
 #include "resource/parameter_id.h"
 #include "resource/shipped_resource_fixture.h"
@@ -214,15 +213,8 @@ protected:
     ASSERT_NE(GetProgramDescriptionSet(), nullptr);
     FreeCustomDataTypes();
     RegisterTestResourceTypes();
-    // The shipped descriptions use these besides the basic ones.
-    const struct
-    {
-      int32 id;
-      const char* symbol;
-    } more[] = {{DATATYPE_BOOL, "BOOL"}, {DATATYPE_COLOR, "COLOR"}, {DA_ALIASLINK, "LINK"}};
-    for (const auto& type : more)
-      RegisterResourceDataTypePlugin(String(type.symbol), 0,
-                                     new TestResourceType(type.id, type.symbol, nullptr), 0);
+    // The shipped descriptions use the link besides the basic ones.
+    ASSERT_TRUE(RegisterTestResourceType(DA_ALIASLINK, "LINK", nullptr));
   }
   void TearDown() override
   {

@@ -317,10 +317,13 @@ TEST_F(ClipboardTest, TheWorldHoldsASlotAndDispatchesCommands)
   BaseClip* slot = GetWorld()->GetClipboard();
   ASSERT_NE(slot, nullptr);
   EXPECT_EQ(slot->GetKind(), CLIP_EMPTY);
-  BaseDocument doc;
-  BaseMaterial* wood = NewMaterial(doc, "wood");
-  wood->SetBit(BIT_ACTIVE);
-  ASSERT_TRUE(slot->CopyMaterials(&doc));
+  {
+    // The document goes before the world, as at the program's end: the clones outlive it.
+    BaseDocument doc;
+    BaseMaterial* wood = NewMaterial(doc, "wood");
+    wood->SetBit(BIT_ACTIVE);
+    ASSERT_TRUE(slot->CopyMaterials(&doc));
+  }
 
   EXPECT_FALSE(GetWorld()->DispatchCommand(170225)) << "no dispatcher installed";
   SetWorldCommandDispatcher([](int32 command) {
@@ -330,8 +333,8 @@ TEST_F(ClipboardTest, TheWorldHoldsASlotAndDispatchesCommands)
   EXPECT_TRUE(GetWorld()->DispatchCommand(170225));
   EXPECT_EQ(g_dispatched, 170225);
   SetWorldCommandDispatcher(nullptr);
+  EXPECT_EQ(slot->GetKind(), CLIP_MATERIALS);
   DeleteWorld(); // frees the slot with its clones
-  EXPECT_EQ(Names(doc.GetFirstMaterial()), "wood");
 }
 
 } // namespace

@@ -139,18 +139,23 @@ TEST_F(OldRenderDataTest, TheForeignEffectKeepsOnlyItsSwitchAndValuesAreSkipped)
     1001400, String("foreign"), 0, []() -> PluginDataBase* { return new (std::nothrow) VideoPostEffect; },
     String(), 0, 0));
 
-  RenderData rd;
-  BaseContainer old;
-  old.SetInt(999, 5); // not a container: no effect
-  old.SetContainer(1000, OldEffect(0, {{1002, 7}}));
-  rd.GetSettings().SetContainer(RDATA_CAMERA_SETTINGS, old);
-  ConvertOldPostEffects(&rd);
+  {
+    // The render data holding the plug-in's effect goes before the plug-in does.
+    RenderData rd;
+    BaseContainer old;
+    old.SetInt(999, 5); // not a container: no effect
+    old.SetContainer(1000, OldEffect(0, {{1002, 7}}));
+    rd.GetSettings().SetContainer(RDATA_CAMERA_SETTINGS, old);
+    ConvertOldPostEffects(&rd);
 
-  const std::vector<Effect> effects = EffectsOf(rd);
-  ASSERT_EQ(effects.size(), 1u);
-  EXPECT_EQ(effects[0].type, 1001400);
-  EXPECT_TRUE(effects[0].off);
-  EXPECT_EQ(effects[0].settings.GetCount(), 0);
+    const std::vector<Effect> effects = EffectsOf(rd);
+    EXPECT_EQ(effects.size(), 1u);
+    if (effects.size() == 1) {
+      EXPECT_EQ(effects[0].type, 1001400);
+      EXPECT_TRUE(effects[0].off);
+      EXPECT_EQ(effects[0].settings.GetCount(), 0);
+    }
+  }
   UnregisterVideoPostPlugin(1001400);
 }
 

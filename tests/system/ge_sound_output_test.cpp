@@ -27,6 +27,8 @@ public:
 
   static inline FakeDevice* last = nullptr;
   static inline bool refuseOpen = false;
+  // Counted across devices: the output frees its device when it closes it.
+  static inline int32 closes = 0;
 
   FakeDevice() { last = this; }
   ~FakeDevice() override
@@ -53,7 +55,7 @@ public:
     ++resets;
     queue.clear();
   }
-  void Close() override { closed = true; }
+  void Close() override { ++closes; }
 
   // The device's report of the buffer at the head of its queue.
   void PlayOne()
@@ -72,7 +74,6 @@ public:
   std::vector<Written> writes;
   std::vector<int32> queue;
   int32 resets = 0;
-  bool closed = false;
 };
 
 // Frames whose bytes count up from 0 (signed bytes, so 8-bit samples run through -128..127).
@@ -113,6 +114,7 @@ protected:
   {
     GeThreadsInit();
     FakeDevice::refuseOpen = false;
+    FakeDevice::closes = 0;
     GeSetSoundDeviceFactory(&FakeDevice::Make);
     output = CreateSoundOutput();
     ASSERT_NE(output, nullptr);
@@ -259,8 +261,10 @@ TEST_F(SoundOutputTest, StopDropsTheQueuedBuffersAndLateReportsDoNothing)
   EXPECT_EQ(device.writes[2].bytes.size(), 11025u);
   EXPECT_EQ(device.writes[2].bytes[0], uint8(11025 * 3 + 128));
 
+  const int32 closes = FakeDevice::closes;
   output->Close();
-  EXPECT_TRUE(device.closed);
+  EXPECT_EQ(FakeDevice::closes, closes + 1);
+  EXPECT_EQ(FakeDevice::last, nullptr) << "the device went with the close";
   EXPECT_FALSE(output->IsPlaying());
   output->Play(0, 10); // without a device: nothing
   EXPECT_FALSE(output->IsPlaying());
