@@ -1,6 +1,8 @@
 // The plug-in tree: linking of entries and the depth-first lookups.
 #include "plugin/plugin_entry.h"
 
+#include "plugin/plugin_host.h"
+
 namespace {
 
 PluginEntry* g_first = nullptr;
@@ -20,6 +22,12 @@ PluginEntry* FindBelow(PluginEntry* entry, int32 pluginId, int32 type)
 PluginEntry::~PluginEntry()
 {
   while (down_ != nullptr) delete down_; // each child unlinks itself
+  // Registrations that follow go where this entry stood, not after or under a deleted entry.
+  PluginEntry* parent = GetCurrentPluginParent();
+  PluginEntry* previous = GetPreviousPluginEntry();
+  if (parent == this || previous == this)
+    SetCurrentPluginPlace(GetCurrentPluginFile(), GetCurrentPluginFolder(), parent == this ? up_ : parent,
+                          prev_);
   Remove();
 }
 
