@@ -710,7 +710,8 @@ TEST_F(MaterialLibraryTest, AScenesMaterialsAndShadersLoadWithoutTheLibraryAndSa
   Stop();
   ASSERT_TRUE(PluginHostModuleStart());
   BaseDocument without;
-  ASSERT_TRUE(ReadDocument(bytes, &without));
+  int32 error = 0;
+  ASSERT_TRUE(ReadDocument(bytes, &without, nullptr, &error)) << error;
   auto* tiles = dynamic_cast<Material*>(without.GetFirstMaterial());
   ASSERT_NE(tiles, nullptr);
   ASSERT_NE(tiles->GetChannel(CHANNEL_COLOR)->GetShader(), nullptr);
