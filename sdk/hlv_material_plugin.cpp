@@ -98,3 +98,11 @@ ShaderPluginRecord* FillShaderPluginCallbacks(ShaderPluginRecord* record, Plugin
   record->Output = Output;
   return record;
 }
+
+BaseMaterial* HlvNewMaterial(int32 type, int32 realType)
+{
+  PluginApiTable* api = HlvGetApi();
+  ApiMaterial* table = api != nullptr ? api->material : nullptr;
+  if (table == nullptr || table->NewMaterialById == nullptr) return nullptr;
+  return table->NewMaterialById(type, realType);
+}

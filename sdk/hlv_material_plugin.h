@@ -177,6 +177,21 @@ MaterialPluginRecord* FillMaterialPluginCallbacks(MaterialPluginRecord* record, 
 ShaderPluginRecord* FillShaderPluginCallbacks(ShaderPluginRecord* record, PluginDataAllocator allocator,
                                               int32 info, int32 value, int32 version);
 
+// The material services. Only slot 0 is part of this interface so far; the other words stay null.
+struct ApiMaterial
+{
+  // A new material of the class id; a plug-in material (type 5705) is made as the registered material
+  // plug-in realType, and type 5705 with realType 0 answers null. Null for an unknown type, a refused
+  // set-up or want of memory.
+  BaseMaterial* (*NewMaterialById)(int32 type, int32 realType);
+  void* reserved1[16]; // slots 1-16
+};
+HLV_SLOT(ApiMaterial, NewMaterialById, 0);
+static_assert(sizeof(ApiMaterial) == 17 * sizeof(void*));
+
+// A new material through slot 0; null while the host has no such slot.
+BaseMaterial* HlvNewMaterial(int32 type, int32 realType);
+
 // The surface colour a material without its own CalcSurface gives: white.
 inline void SetWhiteSurface(VolumeData* sample)
 {

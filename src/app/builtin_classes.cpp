@@ -19,6 +19,7 @@
 #include "objects/null_object.h"
 #include "objects/particle_object.h"
 #include "plugin/graph_plugin.h"
+#include "plugin/material_plugin.h"
 #include "plugin/object_plugin.h"
 #include "plugin/tag_plugin.h"
 #include "plugin/track_plugin.h"
@@ -133,8 +134,8 @@ const BuiltinClass TABLE[] = {
   {5693, TAG, StopTag::Alloc, nullptr}, // tag_stoptag
   // Materials (5703 runs the material initialisation without testing it).
   {5703, MAT, Material::Alloc, nullptr}, // is_material
-  {5705, MAT, nullptr, nullptr},
-  {5707, MAT, nullptr, nullptr},
+  {5705, MAT, PluginMaterial::Alloc, nullptr},
+  {5707, MAT, PluginShader::Alloc, nullptr},
   // The host class of plug-in video post effects.
   {110066, REGISTRYTYPE_VIDEOPOST, PluginVideoPost::Alloc, nullptr},
   // Track kinds; kind 52nn and class 53nn share one allocator.

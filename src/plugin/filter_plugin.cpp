@@ -56,8 +56,6 @@ public:
   ~FilterEntry() override
   {
     if (registered_) RegistryRemove(GetPluginId(), RegistryType);
-    // The next registration must not be placed after an entry that is gone.
-    if (GetPreviousPluginEntry() == this) SetPreviousPluginEntry(GetPred());
     if (owner_ && record_.head.free != nullptr && record_.head.user != 0) record_.head.free(User());
   }
   int32 GetPluginType() const override { return PluginType; }

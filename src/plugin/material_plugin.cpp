@@ -4,10 +4,12 @@
 
 #include <new>
 
+#include "app/builtin_classes.h"
 #include "foundation/base_container.h"
 #include "foundation/ge_registry.h"
 #include "foundation/hyper_file.h"
 #include "plugin/node_plugin_entry.h"
+#include "plugin/plugin_api_table.h"
 #include "plugin/plugin_entry.h"
 #include "plugin/plugin_node_class.h"
 #include "plugin/register_plugin.h"
@@ -77,13 +79,33 @@ int32 ConvertedShader(int32 oldId)
 
 constexpr int32 FILE_VERSION_PLUGIN_ITEMS = 7500;
 
+// Slot 0 of the material table: a material of the class id, a plug-in material of the plug-in id.
+BaseMaterial* NewMaterialOfType(int32 type, int32 realType)
+{
+  if (type == NODE_TYPE_PLUGINMATERIAL) {
+    if (realType == 0) return nullptr;
+    type = realType;
+  }
+  BaseList2D* node = NewMaterialById(type);
+  auto* material = dynamic_cast<BaseMaterial*>(node);
+  if (material == nullptr) delete node;
+  return material;
+}
+
+ApiMaterial g_materialTable{};
+
+void FillMaterialTable(PluginApiTable* table)
+{
+  g_materialTable.NewMaterialById = NewMaterialOfType;
+  table->material = &g_materialTable;
+}
+
+ApiTableFiller g_filler(10, FillMaterialTable);
+
 // The shader's region of the world's icon bitmap.
 constexpr int32 SHADER_ICON_X = 72;
 constexpr int32 SHADER_ICON_Y = 0;
 constexpr int32 SHADER_ICON_SIZE = 24;
-
-// The element preview of a material is to be rebuilt.
-constexpr int32 BIT_MATERIAL_PREVIEW_DIRTY = 32;
 
 } // namespace
 
@@ -136,10 +158,6 @@ bool PluginMaterial::ReadChunk(HyperFile* file, int32 id, int32 level)
     if (file->ReadString(&text)) file->SkipToEndChunk();
     return true;
   }
-  if (id == CHUNK_OLD_MATERIAL_TIMING) {
-    if (level >= 0) file->SkipToEndChunk();
-    return true;
-  }
   if (id == CHUNK_OLD_PLUGIN_MATERIAL) {
     // A plug-in that could not read its data leaves the file in the middle of the chunk.
     if (level >= 0 && !ReadOldPluginMaterial(file, level) && file->GetError() == HYPERFILE_ERROR_NONE)
@@ -147,6 +165,14 @@ bool PluginMaterial::ReadChunk(HyperFile* file, int32 id, int32 level)
     return true;
   }
   return BaseMaterial::ReadChunk(file, id, level);
+}
+
+bool PluginMaterial::Read(HyperFile* file, int32 id, int32 level)
+{
+  if (BaseMaterial::Read(file, id, level)) return true;
+  if (file == nullptr || id != CHUNK_WRAPPED_MATERIAL) return false;
+  if (level >= 0) ReadElements(file);
+  return true;
 }
 
 bool PluginMaterial::ReadOldPluginMaterial(HyperFile* file, int32 level)
@@ -179,9 +205,10 @@ bool PluginMaterial::ReadOldPluginMaterial(HyperFile* file, int32 level)
 
 bool PluginMaterial::Message(int32 id, void* data)
 {
-  if (id == MSG_ADD_UNDO)
-    if (auto* document = static_cast<BaseDocument*>(data)) document->AddUndo(UNDO_MATERIAL_DATA, this);
-  return BaseMaterial::Message(id, data);
+  if (id != MSG_ADD_UNDO) return BaseMaterial::Message(id, data);
+  // In place of the base material's entry: the plug-in's data is the material's.
+  if (auto* document = static_cast<BaseDocument*>(data)) document->AddUndo(UNDO_MATERIAL_DATA, this);
+  return BaseList2D::Message(id, data);
 }
 
 bool PluginMaterial::SetParameter(const ParameterId& id, const ContainerData& value, int32 flags)
@@ -305,21 +332,22 @@ VolumeData* PluginMaterial::CalcSurface(VolumeData* sample)
   return sample != nullptr ? record->CalcSurface(instance, this, sample) : nullptr;
 }
 
-bool PluginMaterial::HasRenderCapability(int32 kind)
+bool PluginMaterial::IsChannelUsed(int32 kind)
 {
   if (kind == 0) return true;
   const int32 bit = CapabilityBit(kind);
   return bit != 0 && (GetRenderInfo() & bit) != 0;
 }
 
-Vector PluginMaterial::GetColorOfKind(int32 kind)
+Vector PluginMaterial::GetChannelDisplayColor(int32 kind)
 {
+  if (kind == -1) return BaseMaterial::GetChannelDisplayColor(kind);
   if (kind == 0 || (kind == 2 && (GetRenderInfo() & MATERIAL_RENDERINFO_WHITE_BUMP) != 0))
     return Vector(1, 1, 1);
   return Vector();
 }
 
-void PluginMaterial::TakeSettings(const BaseContainer& source)
+void PluginMaterial::MergeSettings(const BaseContainer& source)
 {
   for (int32 i = 0; i < source.GetCount(); ++i) {
     const int32 id = source.GetIndexId(i);
@@ -329,7 +357,7 @@ void PluginMaterial::TakeSettings(const BaseContainer& source)
   Message(MSG_MATERIAL_TAKE_SETTINGS, const_cast<BaseContainer*>(&source));
 }
 
-void PluginMaterial::GiveSettings(BaseContainer* target)
+void PluginMaterial::CopySettings(BaseContainer* target)
 {
   if (target == nullptr) return;
   target->CopyFrom(GetSettings());
@@ -352,6 +380,14 @@ Atom* PluginShader::GetClone(int32 flags, AliasTable* translator)
 
 ListNode* PluginShader::Alloc() { return new (std::nothrow) PluginShader; }
 
+PluginShader* PluginShader::Alloc(int32 pluginId)
+{
+  BaseList2D* node = pluginId != 0 ? NewElementById(pluginId, REGISTRYTYPE_SHADER) : nullptr;
+  auto* shader = dynamic_cast<PluginShader*>(node);
+  if (shader == nullptr) delete node;
+  return shader;
+}
+
 const ShaderPluginRecord* PluginShader::Record(PluginDataBase** instance) const
 {
   return FirstRecord<ShaderPluginRecord>(*this, instance);
@@ -367,7 +403,7 @@ bool PluginShader::Message(int32 id, void* data)
   } else if (id == MSG_QUERY_STATE) {
     if (auto* state = static_cast<QueryStateData*>(data)) state->flags |= 4;
     if (material != nullptr) {
-      material->SetBit(BIT_MATERIAL_PREVIEW_DIRTY);
+      material->SetPreviewDirty(true);
       material->Message(MSG_UPDATE, nullptr);
     }
   }

@@ -22,10 +22,11 @@ constexpr int32 IDS_PLUGIN_MISSING = 13584;
 // The undo entry a material change is recorded with.
 constexpr int32 UNDO_MATERIAL_DATA = 5;
 
-// Chunks of old files inside a plug-in material: its old material data (dropped) and an old plug-in
-// material, which loads as a standard material with a shader in its colour channel.
+// Chunks of old files inside a plug-in material: its old material data (dropped), the material's own
+// chunks wrapped in one more chunk of the class id, and an old plug-in material, which loads as a
+// standard material with a shader in its colour channel.
 constexpr int32 CHUNK_OLD_MATERIAL_DATA = 5704;
-constexpr int32 CHUNK_OLD_MATERIAL_TIMING = 5705;
+constexpr int32 CHUNK_WRAPPED_MATERIAL = NODE_TYPE_PLUGINMATERIAL;
 constexpr int32 CHUNK_OLD_PLUGIN_MATERIAL = 5706;
 
 // The problems of one render: one text per missing plug-in material, each text once.
@@ -62,6 +63,9 @@ public:
 
   // The chunks of old files (CHUNK_OLD_*) before the element's own.
   bool ReadChunk(HyperFile* file, int32 id, int32 level) override;
+  // The base material's chunks, also when an older file wrapped them (CHUNK_WRAPPED_MATERIAL).
+  bool Read(HyperFile* file, int32 id, int32 level) override;
+  // The undo entry of a change is one of the material's data.
   bool Message(int32 id, void* data) override;
   // Tells the plug-in (MSG_UPDATE) before the value is set.
   bool SetParameter(const ParameterId& id, const ContainerData& value, int32 flags) override;
@@ -73,7 +77,7 @@ public:
   // with the document's file, the material's name and the caller's list and flags).
   bool CollectTextures(BaseDocument* document, void* list, int32 flags);
   // 1 without the plug-in.
-  int32 CheckShaders(int32 a, int32 b, int32 c, int32 d);
+  int32 CheckShaders(int32 a, int32 b, int32 c, int32 d) override;
   int32 GetRenderInfo();
   // The render's set-up: without the plug-in, the material is listed among the render's problems (and
   // renders as the base material); with it, the render data block is made from the settings and the
@@ -91,15 +95,15 @@ public:
   void CalcTransparency(VolumeData* sample);
   void CalcAlpha(VolumeData* sample);
   void CalcVolumetric(VolumeData* sample);
-  // Whether the material takes part in a render pass of the kind.
-  bool HasRenderCapability(int32 kind);
-  // The material's colour of a kind (-1: the base answer, black).
-  Vector GetColorOfKind(int32 kind);
+  // Whether the material takes part in a render pass of the kind, as its render info says.
+  bool IsChannelUsed(int32 kind) override;
+  // The material's colour of a kind (-1: the base answer).
+  Vector GetChannelDisplayColor(int32 kind) override;
   // The standard settings (1100-1102, 1108-1126, 1130-1133, 520000000) of a container into this
   // material, then MSG_MATERIAL_TAKE_SETTINGS; and the material's settings into a container, then
   // MSG_MATERIAL_GIVE_SETTINGS.
-  void TakeSettings(const BaseContainer& source);
-  void GiveSettings(BaseContainer* target);
+  void MergeSettings(const BaseContainer& source) override;
+  void CopySettings(BaseContainer* target) override;
 
   static ListNode* Alloc();
 
@@ -141,6 +145,9 @@ public:
   Vector Output(const Vector& point, const Vector& normal, const Vector& uvw, Real offset, Real scale);
 
   static ListNode* Alloc();
+  // A shader of the registered shader plug-in; null for an id no shader plug-in has, or when the
+  // plug-in refuses.
+  static PluginShader* Alloc(int32 pluginId);
 
 private:
   const ShaderPluginRecord* Record(PluginDataBase** instance) const;

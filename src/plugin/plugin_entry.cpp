@@ -22,8 +22,12 @@ PluginEntry* FindBelow(PluginEntry* entry, int32 pluginId, int32 type)
 PluginEntry::~PluginEntry()
 {
   while (down_ != nullptr) delete down_; // each child unlinks itself
-  // The next registration must not be placed after an entry that is gone.
-  if (GetPreviousPluginEntry() == this) SetPreviousPluginEntry(prev_);
+  // Registrations that follow go where this entry stood, not after or under a deleted entry.
+  PluginEntry* parent = GetCurrentPluginParent();
+  PluginEntry* previous = GetPreviousPluginEntry();
+  if (parent == this || previous == this)
+    SetCurrentPluginPlace(GetCurrentPluginFile(), GetCurrentPluginFolder(), parent == this ? up_ : parent,
+                          prev_);
   Remove();
 }
 

@@ -203,7 +203,11 @@ TEST_F(BuiltinClassesTest, ListReaderMakesElementsById)
 
 TEST_F(BuiltinClassesTest, MaterialsAreInitialised)
 {
-  EXPECT_EQ(NewMaterialById(5705), nullptr) << "no class yet";
+  // The host class of plug-in materials, without a plug-in until a file gives it one.
+  BaseList2D* bare = NewMaterialById(5705);
+  ASSERT_NE(bare, nullptr);
+  EXPECT_EQ(bare->GetType(), 5705);
+  delete bare;
   BaseList2D* standard = NewMaterialById(5703);
   ASSERT_NE(standard, nullptr);
   EXPECT_EQ(standard->GetType(), 5703);

@@ -23,7 +23,9 @@
 #include "plugin_folder_support.h"
 #include "resource/ge_load_string.h"
 #include "resource/parameter_id.h"
+#include "scene/base_document.h"
 #include "scene/base_tag.h"
+#include "scene/base_undo.h"
 #include "scene/node_alloc.h"
 #include "system/ge_plugin_library.h"
 
@@ -78,6 +80,7 @@ public:
     color[1] = 0.25f;
     color[2] = 1;
   }
+  bool Write(BaseList2D*, HyperFile* file) override { return file->WriteInt(width); }
   bool Read(BaseList2D*, HyperFile* file, int32) override { return file->ReadInt(&width); }
   bool Message(BaseList2D*, int32 id, void* data) override
   {
@@ -119,17 +122,23 @@ protected:
     return static_cast<Marble*>(material->GetPluginData());
   }
 
-  // The material as a file read after its plug-in went away.
-  static PluginMaterial* ReadWithoutPlugin(const std::vector<uchar>& bytes)
+  // The element of the class read back from its bytes.
+  template <class Class>
+  static Class* ReadBack(const std::vector<uchar>& bytes)
   {
     Filename name;
     name.SetMemoryRead(bytes.data(), int32(bytes.size()));
     HyperFile file;
     EXPECT_TRUE(file.Open(IDENT, name, HYPERFILE_READ));
     file.SetFileVersion(8205);
-    auto* material = static_cast<PluginMaterial*>(PluginMaterial::Alloc());
-    EXPECT_TRUE(material->ReadObject(&file, true));
-    return material;
+    auto* element = static_cast<Class*>(Class::Alloc());
+    EXPECT_TRUE(element->ReadObject(&file, true));
+    return element;
+  }
+  // The material as a file read after its plug-in went away.
+  static PluginMaterial* ReadWithoutPlugin(const std::vector<uchar>& bytes)
+  {
+    return ReadBack<PluginMaterial>(bytes);
   }
 };
 
@@ -244,10 +253,10 @@ TEST_F(MaterialPluginTest, CapabilitiesColoursAndComparisonFollowThePlugin)
     int32 kind;
     bool capable;
   } cases[] = {{0, true}, {2, true}, {3, false}, {6, true}, {7, false}, {10, false}, {11, false}, {5, false}};
-  for (const auto& c : cases) EXPECT_EQ(material->HasRenderCapability(c.kind), c.capable) << c.kind;
-  EXPECT_EQ(material->GetColorOfKind(0), Vector(1, 1, 1));
-  EXPECT_EQ(material->GetColorOfKind(2), Vector(1, 1, 1));
-  EXPECT_EQ(material->GetColorOfKind(3), Vector());
+  for (const auto& c : cases) EXPECT_EQ(material->IsChannelUsed(c.kind), c.capable) << c.kind;
+  EXPECT_EQ(material->GetChannelDisplayColor(0), Vector(1, 1, 1));
+  EXPECT_EQ(material->GetChannelDisplayColor(2), Vector(1, 1, 1));
+  EXPECT_EQ(material->GetChannelDisplayColor(3), Vector());
 
   PluginMaterial* twin = NewMarble("Twin");
   EXPECT_TRUE(material->Compare(twin));
@@ -259,12 +268,12 @@ TEST_F(MaterialPluginTest, CapabilitiesColoursAndComparisonFollowThePlugin)
   source.SetInt(1100, 1);
   source.SetInt(1127, 1);
   source.SetInt(520000000, 1);
-  material->TakeSettings(source);
+  material->MergeSettings(source);
   EXPECT_EQ(material->GetSettings().GetInt(1100), 1);
   EXPECT_EQ(material->GetSettings().FindIndex(1127), -1);
   EXPECT_EQ(material->GetSettings().GetInt(520000000), 1);
   BaseContainer given;
-  twin->GiveSettings(&given);
+  twin->CopySettings(&given);
   EXPECT_EQ(given.GetInt(1), 9);
   delete twin;
   delete material;
@@ -314,7 +323,7 @@ void WriteOldPluginMaterial(HyperFile* file, int32 id, int32 data)
   file->WriteInt(data);
 }
 
-TEST_F(MaterialPluginTest, AnOldMaterial8805LoadsAsAStandardMaterialWithItsShaderInTheColourChannel)
+TEST_F(MaterialPluginTest, AnOldMaterial8805BecomesAStandardMaterialThatKeepsItsShaderThroughSaveAndLoad)
 {
   ASSERT_TRUE(RegisterShaderPlugin(CONVERTED_SHADER, String("Converted"), 0, Stripes::Alloc, 0));
   auto* node = static_cast<PluginMaterial*>(PluginMaterial::Alloc());
@@ -339,7 +348,76 @@ TEST_F(MaterialPluginTest, AnOldMaterial8805LoadsAsAStandardMaterialWithItsShade
   EXPECT_NE(copied, shader);
   EXPECT_TRUE(material->Compare(copy));
   delete copy;
+  material->Remove();
   delete node;
+  EXPECT_EQ(material->GetFirstShader(), shader) << "the shader stands in its material's list";
+
+  // The shader's undo entry is one of its material, in the material's document (whose undo copy goes
+  // before the plug-in does).
+  {
+    BaseDocument document;
+    document.InsertMaterialLast(material);
+    ASSERT_TRUE(document.StartUndo());
+    EXPECT_TRUE(shader->Message(MSG_ADD_UNDO, &document));
+    const UndoEntry* entry = document.GetUndo()->GetLastEntry();
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->element, nullptr);
+    EXPECT_EQ(entry->element->GetType(), NODE_TYPE_STANDARDMATERIAL);
+    EXPECT_TRUE(document.EndUndo());
+    material->Remove();
+  }
+
+  const std::vector<uchar> bytes = WriteElement(material);
+  Material* back = ReadBack<Material>(bytes);
+  auto* again = dynamic_cast<PluginShader*>(back->GetChannel(CHANNEL_COLOR)->GetShader());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetType(), CONVERTED_SHADER);
+  ASSERT_NE(again->GetPluginData(), nullptr);
+  EXPECT_EQ(static_cast<Stripes*>(again->GetPluginData())->width, 17);
+  EXPECT_TRUE(back->Compare(material));
+  EXPECT_EQ(WriteElement(back), bytes);
+  delete back;
+  delete material;
+
+  // Without its plug-in the shader keeps its id and data, and goes out as it came in.
+  FreeMaterialPlugins();
+  back = ReadBack<Material>(bytes);
+  ASSERT_NE(back->GetChannel(CHANNEL_COLOR)->GetShader(), nullptr);
+  EXPECT_EQ(back->GetChannel(CHANNEL_COLOR)->GetShader()->GetType(), CONVERTED_SHADER);
+  EXPECT_EQ(WriteElement(back), bytes);
+  delete back;
+}
+
+TEST_F(MaterialPluginTest, AChannelMakesItsShaderByIdAndLibrariesTheirMaterialsBySlotZero)
+{
+  Material material;
+  BaseContainer values;
+  values.SetInt(CH_SHADER, STRIPES);
+  material.GetChannel(CHANNEL_LUMINANCE)->SetContainer(values);
+  PluginShader* shader = material.GetChannel(CHANNEL_LUMINANCE)->GetShader();
+  ASSERT_NE(shader, nullptr);
+  EXPECT_EQ(shader->GetType(), STRIPES);
+  EXPECT_EQ(material.GetFirstShader(), shader);
+  BaseContainer out;
+  material.GetChannel(CHANNEL_LUMINANCE)->GetContainer(&out);
+  EXPECT_EQ(out.GetInt(CH_SHADER), STRIPES);
+  EXPECT_EQ(PluginShader::Alloc(MARBLE), nullptr) << "a material's id makes no shader";
+
+  ApiMaterial* table = GetPluginApiTable()->material;
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(table->NewMaterialById, nullptr);
+  BaseMaterial* made = table->NewMaterialById(NODE_TYPE_PLUGINMATERIAL, MARBLE);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetType(), MARBLE);
+  EXPECT_NE(static_cast<PluginMaterial*>(made)->GetPluginData(), nullptr);
+  delete made;
+  made = HlvNewMaterial(NODE_TYPE_STANDARDMATERIAL, 0);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetType(), NODE_TYPE_STANDARDMATERIAL);
+  delete made;
+  EXPECT_EQ(table->NewMaterialById(NODE_TYPE_PLUGINMATERIAL, 0), nullptr);
+  EXPECT_EQ(table->NewMaterialById(1999999, 0), nullptr);
+  EXPECT_EQ(table->NewMaterialById(STRIPES, 0), nullptr) << "a shader is no material";
 }
 
 TEST_F(MaterialPluginTest, OtherOldPluginMaterialsReadIntoTheMaterialItself)
@@ -399,6 +477,21 @@ TEST_F(MaterialPluginTest, OtherOldPluginMaterialsReadIntoTheMaterialItself)
   BaseList2D* shader = material->GetChannel(CHANNEL_COLOR)->GetShader();
   ASSERT_NE(shader, nullptr);
   EXPECT_EQ(shader->GetType(), CONVERTED_SHADER) << "the shader keeps the id and data of its missing plug-in";
+  delete node;
+
+  // Older files wrap the material's own chunks in one more chunk of its class id.
+  node = static_cast<PluginMaterial*>(PluginMaterial::Alloc());
+  ReadOneChunk(node, CHUNK_WRAPPED_MATERIAL, 0, [](HyperFile* file) {
+    file->WriteChunkStart(PLUGINLAYER_CHUNK, 0);
+    file->WriteInt(MARBLE);
+    file->WriteInt(0);
+    file->WriteString(String("Marble"));
+    file->WriteInt(8);
+    file->WriteChunkEnd();
+  });
+  EXPECT_EQ(node->GetType(), MARBLE);
+  ASSERT_NE(PluginOf(node), nullptr);
+  EXPECT_EQ(PluginOf(node)->veins, 8);
   delete node;
 
   // The old material data chunk is dropped.
@@ -505,9 +598,9 @@ TEST_F(MaterialLibraryTest, TheLibrarysMaterialAndShaderAnswerTheRenderersCalls)
   EXPECT_EQ(Lines("free"), std::vector<std::string>{"free 42 0"});
 
   SetValue(material, 4 | 0x2000);
-  EXPECT_TRUE(material->HasRenderCapability(2));
-  EXPECT_TRUE(material->HasRenderCapability(6));
-  EXPECT_FALSE(material->HasRenderCapability(3));
+  EXPECT_TRUE(material->IsChannelUsed(2));
+  EXPECT_TRUE(material->IsChannelUsed(6));
+  EXPECT_FALSE(material->IsChannelUsed(3));
   EXPECT_EQ(material->InitRender(&data), 0);
   material->FreeRender();
   SetValue(material, -1);
@@ -582,6 +675,50 @@ TEST_F(MaterialLibraryTest, AMaterialOfAMissingLibraryIsARenderProblemAndKeepsIt
   EXPECT_EQ(bare->Output(&channel), Vector());
   EXPECT_EQ(WriteElement(bare), shaderBytes);
   delete bare;
+}
+
+TEST_F(MaterialLibraryTest, AScenesMaterialsAndShadersLoadWithoutTheLibraryAndSaveTheSameBytes)
+{
+  // The documents made with the library go before it does: their plug-in items call into it.
+  std::vector<uchar> bytes;
+  {
+    BaseDocument source;
+    auto* standard = static_cast<Material*>(Material::Alloc());
+    standard->SetName(String("Tiles"));
+    PluginShader* shader = PluginShader::Alloc(ID_STRIPES);
+    ASSERT_NE(shader, nullptr);
+    SetValue(shader, 55);
+    standard->GetChannel(CHANNEL_COLOR)->SetShader(shader);
+    source.InsertMaterialLast(standard);
+    auto* marble = static_cast<BaseMaterial*>(NewElementById(ID_MARBLE, REGISTRYTYPE_MATERIAL));
+    ASSERT_NE(marble, nullptr);
+    SetValue(marble, 7);
+    source.InsertMaterialLast(marble);
+    bytes = WriteDocument(&source);
+    BaseDocument back;
+    ASSERT_TRUE(ReadDocument(bytes, &back));
+    auto* tiles = dynamic_cast<Material*>(back.GetFirstMaterial());
+    ASSERT_NE(tiles, nullptr);
+    ASSERT_NE(tiles->GetChannel(CHANNEL_COLOR)->GetShader(), nullptr);
+    EXPECT_EQ(ValueOf(tiles->GetChannel(CHANNEL_COLOR)->GetShader()), 55);
+    ASSERT_NE(tiles->GetNextMaterial(), nullptr);
+    EXPECT_EQ(tiles->GetNextMaterial()->GetType(), ID_MARBLE);
+    EXPECT_EQ(ValueOf(tiles->GetNextMaterial()), 7);
+    EXPECT_EQ(WriteDocument(&back), bytes);
+  }
+
+  Stop();
+  ASSERT_TRUE(PluginHostModuleStart());
+  BaseDocument without;
+  int32 error = 0;
+  ASSERT_TRUE(ReadDocument(bytes, &without, nullptr, &error)) << error;
+  auto* tiles = dynamic_cast<Material*>(without.GetFirstMaterial());
+  ASSERT_NE(tiles, nullptr);
+  ASSERT_NE(tiles->GetChannel(CHANNEL_COLOR)->GetShader(), nullptr);
+  EXPECT_EQ(tiles->GetChannel(CHANNEL_COLOR)->GetShader()->GetType(), ID_STRIPES);
+  ASSERT_NE(tiles->GetNextMaterial(), nullptr);
+  EXPECT_EQ(tiles->GetNextMaterial()->GetType(), ID_MARBLE);
+  EXPECT_EQ(WriteDocument(&without), bytes) << "the missing plug-ins' data goes out as it was read";
 }
 
 } // namespace
