@@ -60,6 +60,42 @@ static_assert(sizeof(HeapChunk) % 16 == 0);
 
 namespace {
 
+void UnlinkChunk(SizeClassHeap::ClassRecord& record, HeapChunk* chunk)
+{
+  (chunk->previous ? chunk->previous->next : record.first) = chunk->next;
+  (chunk->next ? chunk->next->previous : record.last) = chunk->previous;
+  chunk->previous = chunk->next = nullptr;
+}
+
+void LinkChunkFirst(SizeClassHeap::ClassRecord& record, HeapChunk* chunk)
+{
+  chunk->previous = nullptr;
+  chunk->next = record.first;
+  (record.first ? record.first->previous : record.last) = chunk;
+  record.first = chunk;
+}
+
+void LinkChunkLast(SizeClassHeap::ClassRecord& record, HeapChunk* chunk)
+{
+  chunk->next = nullptr;
+  chunk->previous = record.last;
+  (record.last ? record.last->next : record.first) = chunk;
+  record.last = chunk;
+}
+
+// A chunk whose last block was just taken goes behind the chunks with room.
+void NoteTaken(SizeClassHeap::ClassRecord& record, HeapChunk* chunk)
+{
+  if (chunk->freeBytes == 0 && chunk != record.last) {
+    UnlinkChunk(record, chunk);
+    LinkChunkLast(record, chunk);
+  }
+}
+
+} // namespace
+
+namespace {
+
 constexpr uint32 MARKER_START = 0xDEADBEEF;
 constexpr uint32 MARKER_END = 0xBEEFDEAD;
 constexpr uchar SLACK_BYTE = 0xBB;
@@ -179,10 +215,16 @@ int64 g_requested = 0;
 int64 g_allocated = 0;
 int64 g_systemBlocks = 0;
 
+// Besides its free blocks a thread keeps, per class, a run of blocks that a chunk has never handed out
+// (from next to end, in the chunk owner): they are counted as allocated, but their memory is left alone
+// until each is handed out, so that a refill does not write a cold header into every one in advance.
 struct ThreadCache
 {
   BlockHeader* head[CACHED_CLASSES];
   uint16 count[CACHED_CLASSES];
+  uchar* runNext[CACHED_CLASSES];
+  uchar* runEnd[CACHED_CLASSES];
+  HeapChunk* runOwner[CACHED_CLASSES];
   int32 state; // 0 not yet registered, 1 live, 2 the thread is ending
 };
 // The core is linked into the program itself, so the cache sits in the static TLS block.
@@ -372,6 +414,18 @@ void FlushClassLocked(ThreadCache& cache, int32 cls, int32 keep)
   }
 }
 
+// The blocks of the thread's run of a class go back to their chunk.
+void ReturnRunLocked(ThreadCache& cache, int32 cls)
+{
+  for (uchar* at = cache.runNext[cls]; at != cache.runEnd[cls]; at += CLASS_SIZES[cls]) {
+    auto* block = reinterpret_cast<BlockHeader*>(at);
+    block->owner = cache.runOwner[cls];
+    Heap().FreeBlock(block);
+  }
+  cache.runNext[cls] = cache.runEnd[cls] = nullptr;
+  cache.runOwner[cls] = nullptr;
+}
+
 struct CacheGuard
 {
   ~CacheGuard()
@@ -379,10 +433,40 @@ struct CacheGuard
     ThreadCache& cache = t_cache;
     cache.state = 2;
     GeMemLock();
-    for (int32 cls = 0; cls < CACHED_CLASSES; ++cls) FlushClassLocked(cache, cls, 0);
+    for (int32 cls = 0; cls < CACHED_CLASSES; ++cls) {
+      FlushClassLocked(cache, cls, 0);
+      ReturnRunLocked(cache, cls);
+    }
     GeMemUnlock();
   }
 };
+
+// A block handed out of the thread's run of a class (which holds one).
+inline BlockHeader* TakeFromRun(ThreadCache& cache, int32 cls)
+{
+  auto* block = reinterpret_cast<BlockHeader*>(cache.runNext[cls]);
+  cache.runNext[cls] += CLASS_SIZES[cls];
+  block->owner = cache.runOwner[cls];
+  return block;
+}
+
+// Reserves a run of up to count blocks that the chunk has never handed out, for the thread's cache;
+// false when the chunk has none.
+bool ReserveRunLocked(ThreadCache& cache, int32 cls, HeapChunk* chunk, int32 count)
+{
+  const int32 blockSize = CLASS_SIZES[cls];
+  const int32 room = (chunk->totalBytes - chunk->carvedBytes) / blockSize;
+  if (room <= 0) return false;
+  const int32 n = count < room ? count : room;
+  uchar* start = reinterpret_cast<uchar*>(chunk + 1) + chunk->carvedBytes;
+  chunk->carvedBytes += n * blockSize;
+  chunk->freeBytes -= n * blockSize;
+  NoteTaken(Heap().classes[cls], chunk);
+  cache.runNext[cls] = start;
+  cache.runEnd[cls] = start + int64(n) * blockSize;
+  cache.runOwner[cls] = chunk;
+  return true;
+}
 
 void* RefillAndAlloc(ThreadCache& cache, int32 cls, std::size_t size, int32 line, const char* file,
                      bool clear)
@@ -398,11 +482,25 @@ void* RefillAndAlloc(ThreadCache& cache, int32 cls, std::size_t size, int32 line
     GeMemUnlock();
     return data;
   }
+  const int32 batch = CacheLimit(cls) / 2;
+  // A chunk that has handed out blocks of its own only from its front gives the thread a run of the
+  // blocks after them, untouched; the first is this request's.
+  HeapChunk* chunk = Heap().ChunkWithRoom(cls);
+  if (chunk != nullptr && chunk->firstFree == nullptr && ReserveRunLocked(cache, cls, chunk, batch + 1)) {
+    const int64 reserved = cache.runEnd[cls] - cache.runNext[cls];
+    g_requested += int64(size) + SizeClassHeap::HEADER_SIZE + reserved - CLASS_SIZES[cls];
+    g_allocated += reserved;
+    GeMemUnlock();
+    BlockHeader* block = TakeFromRun(cache, cls);
+    block->tag = PlainTag(cls);
+    void* data = block + 1;
+    if (clear) std::memset(data, 0, size);
+    return data;
+  }
   auto* block = static_cast<BlockHeader*>(Heap().Alloc(CLASS_SIZES[cls]));
   if (block) {
     g_requested += int64(size) + SizeClassHeap::HEADER_SIZE;
     g_allocated += CLASS_SIZES[cls];
-    const int32 batch = CacheLimit(cls) / 2;
     while (cache.count[cls] < batch) {
       auto* spare = static_cast<BlockHeader*>(Heap().Alloc(CLASS_SIZES[cls]));
       if (!spare) break;
@@ -442,14 +540,23 @@ inline void* AllocateBlock(std::size_t size, int32 line, const char* file, bool 
   if (size <= CACHED_LIMIT - SizeClassHeap::HEADER_SIZE && Running() && !Debug()) {
     const int32 cls = LookupClass(size + SizeClassHeap::HEADER_SIZE);
     ThreadCache& cache = t_cache;
-    if (BlockHeader* block = cache.head[cls]; block && cache.state == 1) {
-      cache.head[cls] = block->nextFree;
-      --cache.count[cls];
-      PrefetchForWrite(block->nextFree, cls);
-      block->tag = PlainTag(cls);
-      void* data = block + 1;
-      if (clear) std::memset(data, 0, size);
-      return data;
+    if (cache.state == 1) {
+      BlockHeader* block = cache.head[cls];
+      if (block != nullptr) {
+        cache.head[cls] = block->nextFree;
+        --cache.count[cls];
+        PrefetchForWrite(block->nextFree, cls);
+      } else if (cache.runNext[cls] != cache.runEnd[cls]) {
+        block = TakeFromRun(cache, cls);
+        if (cache.runNext[cls] != cache.runEnd[cls])
+          PrefetchForWrite(reinterpret_cast<const BlockHeader*>(cache.runNext[cls]), cls);
+      }
+      if (block != nullptr) {
+        block->tag = PlainTag(cls);
+        void* data = block + 1;
+        if (clear) std::memset(data, 0, size);
+        return data;
+      }
     }
     return RefillAndAlloc(cache, cls, size, line, file, clear);
   }
@@ -491,7 +598,7 @@ void SizeClassHeap::FreeAll()
       GeSysFree(chunk);
       chunk = next;
     }
-    record.first = record.current = nullptr;
+    record.first = record.last = record.current = nullptr;
   }
   ReleaseSpares();
 }
@@ -509,20 +616,13 @@ bool SizeClassHeap::ReleaseSpares()
   return true;
 }
 
-void* SizeClassHeap::Alloc(int32 size)
+HeapChunk* SizeClassHeap::ChunkWithRoom(int32 cls)
 {
-  const int32 cls = ClassIndex(size);
-  if (cls < 0) return nullptr;
   ClassRecord& record = classes[cls];
   const int32 blockSize = CLASS_SIZES[cls];
   HeapChunk* chunk = record.current;
   if (!chunk || !chunk->HasFree()) {
-    chunk = nullptr;
-    for (HeapChunk* c = record.first; c; c = c->next)
-      if (c->HasFree()) {
-        chunk = c;
-        break;
-      }
+    chunk = record.first != nullptr && record.first->HasFree() ? record.first : nullptr;
     if (!chunk) {
       // Every block is cleared when it is handed out, so the chunk itself need not be.
       if (spares) {
@@ -538,13 +638,20 @@ void* SizeClassHeap::Alloc(int32 size)
       chunk->totalBytes = chunk->freeBytes = count * blockSize;
       chunk->carvedBytes = 0;
       chunk->firstFree = nullptr;
-      chunk->previous = nullptr;
-      chunk->next = record.first;
-      if (record.first) record.first->previous = chunk;
-      record.first = chunk;
+      LinkChunkFirst(record, chunk);
     }
     record.current = chunk;
   }
+  return chunk;
+}
+
+void* SizeClassHeap::Alloc(int32 size)
+{
+  const int32 cls = ClassIndex(size);
+  if (cls < 0) return nullptr;
+  const int32 blockSize = CLASS_SIZES[cls];
+  HeapChunk* chunk = ChunkWithRoom(cls);
+  if (chunk == nullptr) return nullptr;
   BlockHeader* block = chunk->firstFree;
   if (block) {
     chunk->firstFree = block->nextFree;
@@ -558,6 +665,7 @@ void* SizeClassHeap::Alloc(int32 size)
     chunk->carvedBytes += blockSize;
   }
   chunk->freeBytes -= blockSize;
+  NoteTaken(classes[cls], chunk);
   return block;
 }
 
@@ -570,22 +678,20 @@ void SizeClassHeap::FreeBlock(void* address)
   ClassRecord& record = classes[chunk->classIndex];
   block->nextFree = chunk->firstFree;
   chunk->firstFree = block;
+  // A full chunk that has room again goes to the front.
+  if (chunk->freeBytes == 0 && chunk != record.first) {
+    UnlinkChunk(record, chunk);
+    LinkChunkFirst(record, chunk);
+  }
   chunk->freeBytes += CLASS_SIZES[chunk->classIndex];
   // In debug mode empty chunks stay, so that a second free of a block reads its cleared markers
   // instead of memory returned to the system.
   if (chunk->freeBytes == chunk->totalBytes && !Debug()) {
-    HeapChunk* other = nullptr;
-    for (HeapChunk* c = record.first; c; c = c->next)
-      if (c != chunk && c->HasFree()) {
-        other = c;
-        break;
-      }
+    // The chunks with room come first: another one with room is the first or the second.
+    HeapChunk* other = record.first != chunk ? record.first : chunk->next;
+    if (other != nullptr && !other->HasFree()) other = nullptr;
     if (other) {
-      if (chunk->previous)
-        chunk->previous->next = chunk->next;
-      else
-        record.first = chunk->next;
-      if (chunk->next) chunk->next->previous = chunk->previous;
+      UnlinkChunk(record, chunk);
       if (spareCount < SPARE_CHUNKS) {
         chunk->next = spares;
         spares = chunk;

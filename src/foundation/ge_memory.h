@@ -122,6 +122,9 @@ public:
   void Compact() override {}
   void Statistics() override;
   void FreeBlock(void* block);
+  // The chunk the next block of the class comes from, made the class's current one (a fresh or kept
+  // empty chunk when no chunk has room); null when the system has no memory.
+  HeapChunk* ChunkWithRoom(int32 cls);
 
   static int32 ClassSize(int32 index);
   static int32 ClassIndex(int32 bytes); // the first class of at least bytes, -1 when none
@@ -139,7 +142,10 @@ public:
   struct ClassRecord
   {
     int32 blockSize = 0;
+    // The chunks with free blocks come first, the full ones after them, so that the first chunk tells
+    // whether any has room.
     HeapChunk* first = nullptr;
+    HeapChunk* last = nullptr;
     HeapChunk* current = nullptr;
   };
   ClassRecord classes[CLASS_COUNT] = {};

@@ -22,6 +22,9 @@ GeListHead& Registry()
 }
 
 std::atomic<int32> g_freshId{REGISTRY_FIRST_FRESH_ID};
+std::atomic<uint32> g_changes{0};
+
+void NoteChange() { g_changes.fetch_add(1, std::memory_order_relaxed); }
 
 uint64 IndexKey(int32 type, int32 id) { return (uint64(uint32(type)) << 32) | uint32(id); }
 
@@ -66,8 +69,11 @@ RegistryEntry* RegistryFind(int32 id, int32 type)
 
 RegistryEntry* RegistryFindInGroup(int32 id, int32 type) { return id != 0 ? FindIndexed(type, id) : nullptr; }
 
+uint32 RegistryChangeCount() { return g_changes.load(std::memory_order_relaxed); }
+
 RegistryEntry::~RegistryEntry()
 {
+  NoteChange();
   if (id_ == 0) return;
   RegistryIndex& index = Index();
   const auto found = index.find(IndexKey(type_, id_));
@@ -99,6 +105,7 @@ bool RegistryAdd(int32 id, int32 type, void* data)
     }
   }
   entry->InsertUnderLast(group);
+  NoteChange();
   return true;
 }
 

@@ -77,5 +77,8 @@ RegistryEntry* RegistryGetLast(int32 type);
 // Deletes every entry and group (the end of the shut-down); the registered data belongs to whoever
 // registered it.
 void RegistryFreeAll();
+// A number that changes whenever an entry is added or deleted: a lookup remembered together with it
+// still holds while it is the same.
+uint32 RegistryChangeCount();
 // A fresh id from the process-wide counter.
 bool RegistryNewId(int32* id);

@@ -363,6 +363,14 @@ bool HyperFile::WriteFixed(const uchar (&bytes)[SIZE])
   return true;
 }
 
+inline const uchar* HyperFile::TakeCachedBytes(int32 size)
+{
+  if (GetRemaining() < size) return nullptr;
+  const uchar* cached = file_->TakeCached(size);
+  if (cached != nullptr) position_ += size;
+  return cached;
+}
+
 bool HyperFile::ReadRaw(void* bytes, int32 size)
 {
   if (size <= 0) return true;
@@ -407,13 +415,15 @@ bool HyperFile::SkipBytes(int32 count)
     error_ = FILEERROR_READ;
     return false;
   }
-  uchar scratch[4096];
-  while (count > 0) {
-    int32 step = count < int32(sizeof scratch) ? count : int32(sizeof scratch);
-    if (!ReadRaw(scratch, step)) return false;
-    count -= step;
+  if (count > 0 && TakeCachedBytes(count) == nullptr) {
+    uchar scratch[4096];
+    while (count > 0) {
+      int32 step = count < int32(sizeof scratch) ? count : int32(sizeof scratch);
+      if (!ReadRaw(scratch, step)) return false;
+      count -= step;
+    }
   }
-  StepReadProgress();
+  StepRead();
   return true;
 }
 
@@ -426,6 +436,10 @@ bool HyperFile::ReadValueType(uchar* type)
     // The data ends between two values, so inside whatever chunk is open.
     error_ = HYPERFILE_ERROR_PASTEND;
     return false;
+  }
+  if (const uchar* cached = TakeCachedBytes(1)) {
+    *type = *cached;
+    return true;
   }
   return ReadRaw(type, 1);
 }
@@ -475,11 +489,15 @@ bool HyperFile::WriteChunkEnd()
 bool HyperFile::ReadChunkStart(int32* id, int32* level)
 {
   if (!CanRead()) return false;
-  uchar bytes[8];
-  if (!ReadRaw(bytes, 8)) return false;
+  uchar scratch[8];
+  const uchar* bytes = TakeCachedBytes(8);
+  if (bytes == nullptr) {
+    if (!ReadRaw(scratch, 8)) return false;
+    bytes = scratch;
+  }
   if (id) *id = int32(GetLong(bytes));
   if (level) *level = int32(GetLong(bytes + 4));
-  StepReadProgress();
+  StepRead();
   return true;
 }
 
@@ -490,7 +508,7 @@ bool HyperFile::ReadChunkEnd()
     return false;
   }
   if (!CanRead()) return false;
-  StepReadProgress();
+  StepRead();
   return true;
 }
 
@@ -817,6 +835,8 @@ bool HyperFile::WriteVectorTripleArray(const VectorTripleRecord* records, int32 
 
 // Readers of plain values
 
+// The general path of a value of a fixed size: a value the file layer's cache does not hold whole (or
+// none, with an error to record).
 bool HyperFile::ReadPayload(int32 type, uchar* bytes, int32 size)
 {
   if (!CanRead()) return false;
@@ -824,19 +844,6 @@ bool HyperFile::ReadPayload(int32 type, uchar* bytes, int32 size)
   // as it would otherwise (the error is sticky, so the bytes taken with it do not matter).
   uchar value[1 + 96];
   const bool whole = GetRemaining() >= 1 + size;
-  if (whole) {
-    // Most values lie in the file layer's cache: checked against the rest of the file once, copied once.
-    if (const uchar* cached = file_->TakeCached(1 + size)) {
-      position_ += 1 + size;
-      if (cached[0] != type) {
-        error_ = HYPERFILE_ERROR_FORMAT;
-        return false;
-      }
-      std::memcpy(bytes, cached + 1, size_t(size));
-      StepReadProgress();
-      return true;
-    }
-  }
   if (size <= 96 && whole) {
     if (!ReadRaw(value, 1 + size)) return false;
     if (value[0] != type) {
@@ -846,16 +853,39 @@ bool HyperFile::ReadPayload(int32 type, uchar* bytes, int32 size)
     std::memcpy(bytes, value + 1, size_t(size));
   } else if (!ExpectValueType(type) || !ReadRaw(bytes, size))
     return false;
-  StepReadProgress();
+  StepRead();
   return true;
+}
+
+template <int32 Size>
+inline const uchar* HyperFile::TakePayload(int32 type, uchar* scratch)
+{
+  // Most values lie in the file layer's cache: checked against the rest of the file once, taken
+  // where they lie. A wrong type fails as it would otherwise (the error is sticky, so the bytes taken
+  // with it do not matter).
+  if (CanRead()) {
+    if (const uchar* cached = TakeCachedBytes(1 + Size)) {
+      if (cached[0] != type) {
+        error_ = HYPERFILE_ERROR_FORMAT;
+        return nullptr;
+      }
+      StepRead();
+      return cached + 1;
+    }
+  }
+  return ReadPayload(type, scratch, Size) ? scratch : nullptr;
 }
 
 bool HyperFile::ReadTypeAndCount(int32 type, int32* count)
 {
   if (!CanRead()) return false;
   if (GetRemaining() < 5) return ExpectValueType(type) && ReadCount(count);
-  uchar head[5];
-  if (!ReadRaw(head, 5)) return false;
+  uchar scratch[5];
+  const uchar* head = TakeCachedBytes(5);
+  if (head == nullptr) {
+    if (!ReadRaw(scratch, 5)) return false;
+    head = scratch;
+  }
   if (head[0] != type) {
     error_ = HYPERFILE_ERROR_FORMAT;
     return false;
@@ -875,90 +905,108 @@ bool HyperFile::ReadTypeAndCount(int32 type, int32* count)
 
 bool HyperFile::ReadChar(int8* value)
 {
-  uchar byte;
-  if (!ReadPayload(HYPERFILE_CHAR, &byte, 1)) return false;
-  *value = int8(byte);
+  uchar scratch[1];
+  const uchar* bytes = TakePayload<1>(HYPERFILE_CHAR, scratch);
+  if (bytes == nullptr) return false;
+  *value = int8(bytes[0]);
   return true;
 }
 
-bool HyperFile::ReadUChar(uchar* value) { return ReadPayload(HYPERFILE_UCHAR, value, 1); }
+bool HyperFile::ReadUChar(uchar* value)
+{
+  uchar scratch[1];
+  const uchar* bytes = TakePayload<1>(HYPERFILE_UCHAR, scratch);
+  if (bytes == nullptr) return false;
+  *value = bytes[0];
+  return true;
+}
 
 bool HyperFile::ReadWord(int16* value)
 {
-  uchar bytes[2];
-  if (!ReadPayload(HYPERFILE_WORD, bytes, 2)) return false;
+  uchar scratch[2];
+  const uchar* bytes = TakePayload<2>(HYPERFILE_WORD, scratch);
+  if (bytes == nullptr) return false;
   *value = int16(GetWord(bytes));
   return true;
 }
 
 bool HyperFile::ReadUWord(uint16* value)
 {
-  uchar bytes[2];
-  if (!ReadPayload(HYPERFILE_UWORD, bytes, 2)) return false;
+  uchar scratch[2];
+  const uchar* bytes = TakePayload<2>(HYPERFILE_UWORD, scratch);
+  if (bytes == nullptr) return false;
   *value = GetWord(bytes);
   return true;
 }
 
 bool HyperFile::ReadInt(int32* value)
 {
-  uchar bytes[4];
-  if (!ReadPayload(HYPERFILE_LONG, bytes, 4)) return false;
+  uchar scratch[4];
+  const uchar* bytes = TakePayload<4>(HYPERFILE_LONG, scratch);
+  if (bytes == nullptr) return false;
   *value = int32(GetLong(bytes));
   return true;
 }
 
 bool HyperFile::ReadUInt(uint32* value)
 {
-  uchar bytes[4];
-  if (!ReadPayload(HYPERFILE_ULONG, bytes, 4)) return false;
+  uchar scratch[4];
+  const uchar* bytes = TakePayload<4>(HYPERFILE_ULONG, scratch);
+  if (bytes == nullptr) return false;
   *value = GetLong(bytes);
   return true;
 }
 
 bool HyperFile::ReadFloat(Real* value)
 {
-  uchar bytes[4];
-  if (!ReadPayload(HYPERFILE_REAL, bytes, 4)) return false;
+  uchar scratch[4];
+  const uchar* bytes = TakePayload<4>(HYPERFILE_REAL, scratch);
+  if (bytes == nullptr) return false;
   *value = GetReal(bytes);
   return true;
 }
 
 bool HyperFile::ReadDouble(LReal* value)
 {
-  uchar bytes[8];
-  if (!ReadPayload(HYPERFILE_LREAL, bytes, 8)) return false;
+  uchar scratch[8];
+  const uchar* bytes = TakePayload<8>(HYPERFILE_LREAL, scratch);
+  if (bytes == nullptr) return false;
   *value = GetLReal(bytes);
   return true;
 }
 
 bool HyperFile::ReadBool(bool* value)
 {
-  uchar byte;
-  if (!ReadPayload(HYPERFILE_BOOL, &byte, 1)) return false;
-  *value = byte != 0;
+  uchar scratch[1];
+  const uchar* bytes = TakePayload<1>(HYPERFILE_BOOL, scratch);
+  if (bytes == nullptr) return false;
+  *value = bytes[0] != 0;
   return true;
 }
 
 bool HyperFile::ReadTime(BaseTime* value)
 {
-  uchar bytes[8];
-  if (!ReadPayload(HYPERFILE_TIME, bytes, 8)) return false;
+  uchar scratch[8];
+  const uchar* bytes = TakePayload<8>(HYPERFILE_TIME, scratch);
+  if (bytes == nullptr) return false;
   *value = BaseTime(GetReal(bytes), GetReal(bytes + 4));
   return true;
 }
 
 bool HyperFile::ReadVector(Vector* value)
 {
-  uchar bytes[12];
-  if (!ReadPayload(HYPERFILE_VECTOR, bytes, 12)) return false;
+  uchar scratch[12];
+  const uchar* bytes = TakePayload<12>(HYPERFILE_VECTOR, scratch);
+  if (bytes == nullptr) return false;
   *value = GetVectorAt(bytes);
   return true;
 }
 
 bool HyperFile::ReadDoubleVector(LVector* value)
 {
-  uchar bytes[24];
-  if (!ReadPayload(HYPERFILE_LVECTOR, bytes, 24)) return false;
+  uchar scratch[24];
+  const uchar* bytes = TakePayload<24>(HYPERFILE_LVECTOR, scratch);
+  if (bytes == nullptr) return false;
   value->x = GetLReal(bytes);
   value->y = GetLReal(bytes + 8);
   value->z = GetLReal(bytes + 16);
@@ -967,8 +1015,9 @@ bool HyperFile::ReadDoubleVector(LVector* value)
 
 bool HyperFile::ReadMatrix(Matrix* value)
 {
-  uchar bytes[48];
-  if (!ReadPayload(HYPERFILE_MATRIX, bytes, 48)) return false;
+  uchar scratch[48];
+  const uchar* bytes = TakePayload<48>(HYPERFILE_MATRIX, scratch);
+  if (bytes == nullptr) return false;
   value->off = GetVectorAt(bytes);
   value->v1 = GetVectorAt(bytes + 12);
   value->v2 = GetVectorAt(bytes + 24);
@@ -978,9 +1027,9 @@ bool HyperFile::ReadMatrix(Matrix* value)
 
 bool HyperFile::ReadDoubleMatrix(LMatrix* value)
 {
-  uchar bytes[96];
-  if (!ReadPayload(HYPERFILE_LMATRIX, bytes, 96)) return false;
-  const uchar* in = bytes;
+  uchar scratch[96];
+  const uchar* in = TakePayload<96>(HYPERFILE_LMATRIX, scratch);
+  if (in == nullptr) return false;
   for (LVector* v : {&value->off, &value->v1, &value->v2, &value->v3}) {
     v->x = GetLReal(in);
     v->y = GetLReal(in + 8);
@@ -996,29 +1045,31 @@ bool HyperFile::ReadText(int32 type, String* value)
   if (!ReadTypeAndCount(type, &size)) return false;
   if (size == 0) {
     *value = String();
-    StepReadProgress();
+    StepRead();
     return true;
   }
   // An odd final byte is dropped.
-  int32 length = size / 2;
-  ScratchBuffer bytes(size_t(size) + size_t(length) * 2);
-  if (!bytes.Get()) {
+  const int32 length = size / 2;
+  // The big-endian units, where the file layer's cache holds them or read into the scratch bytes, are
+  // turned into the machine's order in the units' buffer.
+  ScratchBuffer scratch(size_t(size) + 1 + size_t(length) * 2);
+  if (!scratch.Get()) {
     error_ = ERROR_OUT_OF_MEMORY;
     return false;
   }
-  if (!ReadRaw(bytes.Get(), size)) return false;
-  uint16* units = reinterpret_cast<uint16*>(bytes.Get() + size + (size & 1));
-  // The units are taken out of the big-endian bytes in place; the tail was sized for them.
-  uchar* tail = bytes.Get() + size;
-  for (int32 i = 0; i < length; ++i) {
-    uint16 unit = GetWord(bytes.Get() + 2 * i);
-    std::memcpy(tail + 2 * i, &unit, 2);
+  const uchar* bytes = TakeCachedBytes(size);
+  if (bytes == nullptr) {
+    if (!ReadRaw(scratch.Get(), size)) return false;
+    bytes = scratch.Get();
   }
-  (void)units;
-  String text;
-  text.SetUcBlock(reinterpret_cast<const uint16*>(tail), length);
-  *value = std::move(text);
-  StepReadProgress();
+  uchar* units = scratch.Get() + size + (size & 1);
+  for (int32 i = 0; i < length; ++i) {
+    uint16 unit = GetWord(bytes + 2 * i);
+    std::memcpy(units + 2 * i, &unit, 2);
+  }
+  // A text that finds no room reads as empty, as it always has.
+  if (!value->SetUcBlock(reinterpret_cast<const uint16*>(units), length)) *value = String();
+  StepRead();
   return true;
 }
 
@@ -1057,7 +1108,7 @@ bool HyperFile::ReadBlockBytes(int32 count, void** data, int32* size)
   }
   *data = block;
   *size = count;
-  StepReadProgress();
+  StepRead();
   return true;
 }
 
@@ -1141,7 +1192,7 @@ bool HyperFile::ReadArrayBody(int32 count, int32 recordSize, int32 perRecord, Hy
     for (int32 i = start; i < end; ++i)
       decode(batch + (i - start) * recordSize, records + size_t(i) * size_t(perRecord));
   }
-  StepReadProgress();
+  StepRead();
   return true;
 }
 
@@ -1164,7 +1215,7 @@ bool HyperFile::ReadWordArrayBody(int32 count, int32 recordSize, HyperArrayStora
     if (!ReadRaw(bytes + at, length)) return false;
     BaseFileTurnWords(bytes + at, length, decode);
   }
-  StepReadProgress();
+  StepRead();
   return true;
 }
 
@@ -1317,7 +1368,7 @@ bool HyperFile::ReadContainer(BaseContainer* container, bool replace)
     return false;
   }
   if (level <= 0) {
-    StepReadProgress();
+    StepRead();
     return true;
   }
   int32 containerId = 0;
@@ -1327,16 +1378,20 @@ bool HyperFile::ReadContainer(BaseContainer* container, bool replace)
     uchar next;
     if (!ReadValueType(&next)) return false;
     if (next == HYPERFILE_CHUNK_END) {
-      StepReadProgress();
+      StepRead();
       return true;
     }
     if (next != HYPERFILE_LONG) {
       error_ = HYPERFILE_ERROR_FORMAT;
       return false;
     }
-    uchar bytes[4];
-    if (!ReadRaw(bytes, 4)) return false;
-    StepReadProgress();
+    uchar scratch[4];
+    const uchar* bytes = TakeCachedBytes(4);
+    if (bytes == nullptr) {
+      if (!ReadRaw(scratch, 4)) return false;
+      bytes = scratch;
+    }
+    StepRead();
     if (!ReadContainerEntry(container, replace, int32(GetLong(bytes)))) {
       if (error_ == 0) error_ = HYPERFILE_ERROR_FORMAT;
       return false;

@@ -255,6 +255,19 @@ protected:
   bool WriteArray(int32 type, int32 count, int32 recordSize, int32 extra, const uchar* extraBytes,
                   void (*encode)(uchar* out, const void* records, int32 index), const void* records);
   bool ReadPayload(int32 type, uchar* bytes, int32 size);
+  // The payload of a value of a fixed size, straight out of the file layer's cache when the file holds
+  // it there whole (most values), else read into the scratch bytes; null when the read failed.
+  template <int32 Size>
+  const uchar* TakePayload(int32 type, uchar* scratch);
+  // The next bytes straight out of the file layer's cache, taken from the file, when the file still
+  // holds them and they lie whole in the cache; null otherwise, with nothing taken. The caller has
+  // checked that the file can be read.
+  const uchar* TakeCachedBytes(int32 size);
+  // A read-progress step for a value read: only a file with a progress receiver counts its values.
+  void StepRead()
+  {
+    if (progress_ != nullptr) StepReadProgress();
+  }
   bool ReadTypeAndCount(int32 type, int32* count);
   bool WriteText(int32 type, const String& value);
   bool ReadText(int32 type, String* value);

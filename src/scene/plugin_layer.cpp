@@ -78,7 +78,22 @@ void UnregisterNodePlugin(int32 registryType, int32 id)
   }
 }
 
-const NodePlugin* FindNodePluginOfType(int32 id, int32 registryType, RegistryEntry** entry)
+namespace {
+
+// The last classes looked up, by id: a file makes its elements of few classes over and over (an object
+// and its tag in turn), and a lookup of any type tries several groups. Each thread keeps its own; an
+// answer holds while the registry has not changed since.
+struct ClassLookup
+{
+  int32 id = 0;
+  int32 registryType = 0;
+  uint32 changes = 0;
+  RegistryEntry* entry = nullptr;
+};
+constexpr int32 CLASS_LOOKUPS = 8;
+thread_local ClassLookup t_classLookups[CLASS_LOOKUPS];
+
+RegistryEntry* FindNodeClassEntry(int32 id, int32 registryType)
 {
   RegistryEntry* found = nullptr;
   if (registryType == REGISTRYTYPE_ANY) {
@@ -90,6 +105,22 @@ const NodePlugin* FindNodePluginOfType(int32 id, int32 registryType, RegistryEnt
   } else if (IsNodeRegistryType(registryType)) {
     found = RegistryFind(id, registryType);
   }
+  return found;
+}
+
+} // namespace
+
+const NodePlugin* FindNodePluginOfType(int32 id, int32 registryType, RegistryEntry** entry)
+{
+  ClassLookup& lookup = t_classLookups[uint32(id) % CLASS_LOOKUPS];
+  const uint32 changes = RegistryChangeCount();
+  if (lookup.id != id || lookup.registryType != registryType || lookup.changes != changes || id == 0) {
+    lookup.entry = FindNodeClassEntry(id, registryType);
+    lookup.id = id;
+    lookup.registryType = registryType;
+    lookup.changes = changes;
+  }
+  RegistryEntry* found = lookup.entry;
   if (entry != nullptr) *entry = found;
   return found != nullptr ? static_cast<const NodePlugin*>(found->GetData()) : nullptr;
 }

@@ -882,6 +882,79 @@ TEST(HyperFileTest, EmbeddedContent)
   EXPECT_FALSE(hf.ReadValueType(&type)); // the byte after the content is not part of it
 }
 
+// A disk file is read through the file layer's cache a window at a time: values that lie whole in a
+// window are taken where they lie, the others are read across its end. A round of every fixed kind, a
+// text and a chunk, repeated over several windows, puts many kinds across an end.
+class HyperFileOnDiskTest : public FileTestFolder
+{};
+
+TEST_F(HyperFileOnDiskTest, ValuesAcrossTheCacheWindowsReadBackEqual)
+{
+  const Matrix matrix(Vector(1, 2, 3), Vector(4, 5, 6), Vector(7, 8, 9), Vector(10, 11, 12));
+  LMatrix lmatrix;
+  lmatrix.off = LVector(1.5, 2.5, 3.5);
+  lmatrix.v3 = LVector(-1, -2, -3);
+  const String text("odd");
+  const auto writeRound = [&](HyperFile& hf, int32 i) {
+    return hf.WriteChar(int8(i)) && hf.WriteUChar(uchar(i)) && hf.WriteWord(int16(-i)) &&
+           hf.WriteUWord(uint16(i)) && hf.WriteInt(i) && hf.WriteUInt(uint32(i) * 3u) &&
+           hf.WriteFloat(Real(i) / 4) && hf.WriteDouble(LReal(i) / 8) && hf.WriteBool(i % 2 != 0) &&
+           hf.WriteTime(BaseTime(Real(i), 25)) && hf.WriteVector(Vector(Real(i), 1, 2)) &&
+           hf.WriteDoubleVector(LVector(LReal(i), 3, 4)) && hf.WriteMatrix(matrix) &&
+           hf.WriteDoubleMatrix(lmatrix) && hf.WriteString(text) && hf.WriteChunkStart(i, 1) &&
+           hf.WriteMemory(&i, 3) && hf.WriteChunkEnd();
+  };
+  // Some 1.3 MB: five windows, their ends falling on different kinds of the round.
+  constexpr int32 ROUNDS = 5000;
+  {
+    HyperFile hf;
+    ASSERT_TRUE(hf.Open(IDENT, Name("values"), HYPERFILE_WRITE));
+    for (int32 i = 0; i < ROUNDS; ++i) ASSERT_TRUE(writeRound(hf, i)) << i;
+    ASSERT_TRUE(hf.Close());
+  }
+  HyperFile hf;
+  ASSERT_TRUE(hf.Open(IDENT, Name("values"), HYPERFILE_READ));
+  ASSERT_GT(hf.GetLength(), 4 * BASEFILE_READ_CACHE_SIZE);
+  for (int32 i = 0; i < ROUNDS; ++i) {
+    int8 c = 0;
+    uchar uc = 0;
+    int16 w = 0;
+    uint16 uw = 0;
+    int32 l = 0, id = 0, level = 0;
+    uint32 ul = 0;
+    Real r = 0;
+    LReal lr = 0;
+    bool b = false;
+    BaseTime t;
+    Vector v;
+    LVector lv;
+    Matrix m;
+    LMatrix lm;
+    String s;
+    uchar type = 0;
+    void* memory = nullptr;
+    int32 size = 0;
+    ASSERT_TRUE(hf.ReadChar(&c) && hf.ReadUChar(&uc) && hf.ReadWord(&w) && hf.ReadUWord(&uw) &&
+                hf.ReadInt(&l) && hf.ReadUInt(&ul) && hf.ReadFloat(&r) && hf.ReadDouble(&lr) &&
+                hf.ReadBool(&b) && hf.ReadTime(&t) && hf.ReadVector(&v) && hf.ReadDoubleVector(&lv) &&
+                hf.ReadMatrix(&m) && hf.ReadDoubleMatrix(&lm) && hf.ReadString(&s) &&
+                hf.ReadValueType(&type) && hf.ReadChunkStart(&id, &level) && hf.ReadMemory(&memory, &size) &&
+                hf.SkipToEndChunk())
+      << i << " error " << hf.GetError();
+    const bool equal = c == int8(i) && uc == uchar(i) && w == int16(-i) && uw == uint16(i) && l == i &&
+                       ul == uint32(i) * 3u && r == Real(i) / 4 && lr == LReal(i) / 8 && b == (i % 2 != 0) &&
+                       t == BaseTime(Real(i), 25) && v == Vector(Real(i), 1, 2) && lv.x == LReal(i) &&
+                       lv.z == 4 && m.v3 == matrix.v3 && m.off == matrix.off && lm.off.y == 2.5 &&
+                       lm.v3.z == -3 && s == text && type == HYPERFILE_CHUNK_START && id == i && level == 1 &&
+                       size == 3 && std::memcmp(memory, &i, 3) == 0;
+    HyperFile::FreeMemory(memory);
+    ASSERT_TRUE(equal) << i;
+  }
+  uchar end = 0;
+  EXPECT_FALSE(hf.ReadValueType(&end));
+  EXPECT_EQ(hf.GetError(), HYPERFILE_ERROR_PASTEND);
+}
+
 TEST(HyperFileTest, FailedWriteLeavesNoFile)
 {
   // Writing after the file is closed fails; the value operations fail from then on.

@@ -59,6 +59,32 @@ TEST(MemoryClasses, EmptyChunksServeTheNextChunkOfAnyClass)
   heap.FreeAll();
 }
 
+// Room that frees up in a full chunk is used before a new chunk is taken, the chunk with the latest
+// room first; full chunks are passed over without being searched.
+TEST(MemoryClasses, RoomInFullChunksIsUsedBeforeANewChunk)
+{
+  SizeClassHeap heap;
+  heap.Init(0);
+  const int32 large = SizeClassHeap::LARGEST_CLASS;
+  const int32 perChunk = SizeClassHeap::CHUNK_PAYLOAD / large;
+  std::vector<void*> blocks;
+  for (int32 i = 0; i < 3 * perChunk; ++i) blocks.push_back(heap.Alloc(large));
+  heap.FreeBlock(blocks[1]);
+  EXPECT_EQ(heap.Alloc(large), blocks[1]) << "the oldest chunk's room";
+  heap.FreeBlock(blocks[perChunk + 2]);
+  heap.FreeBlock(blocks[2 * perChunk]);
+  EXPECT_EQ(heap.Alloc(large), blocks[2 * perChunk]);
+  EXPECT_EQ(heap.Alloc(large), blocks[perChunk + 2]);
+  void* fresh = heap.Alloc(large);
+  for (int32 chunk = 0; chunk < 3; ++chunk)
+    EXPECT_NE(OwnerOf(static_cast<uchar*>(fresh) + 16),
+              OwnerOf(static_cast<uchar*>(blocks[chunk * perChunk]) + 16));
+  heap.FreeBlock(fresh);
+  for (void* block : blocks) heap.FreeBlock(block);
+  EXPECT_EQ(heap.spareCount, 3) << "chunks emptied while another has room are kept aside";
+  heap.FreeAll();
+}
+
 TEST(MemoryClasses, SizesFollowTheRuleInSixteenByteSteps)
 {
   // The 32-bit table, every byte count doubled.

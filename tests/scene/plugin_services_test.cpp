@@ -363,3 +363,29 @@ TEST_F(PluginServicesTest, ScriptLinksOfPluginElementsAreReboundAfterEveryMove)
 }
 
 } // namespace
+
+namespace {
+
+// Class lookups are remembered between calls: each answer must follow the registry as it changes.
+TEST(ClassLookupTest, FollowsTheRegistryAsItChanges)
+{
+  constexpr int32 TYPE_LOOKED_UP = 900377;
+  NodePlugin first;
+  first.id = TYPE_LOOKED_UP;
+  NodePlugin second;
+  second.id = TYPE_LOOKED_UP;
+  EXPECT_EQ(FindNodePlugin(TYPE_LOOKED_UP), nullptr);
+  ASSERT_TRUE(RegisterNodePlugin(REGISTRYTYPE_OBJECT, &first));
+  EXPECT_EQ(FindNodePlugin(TYPE_LOOKED_UP), &first);
+  EXPECT_EQ(FindNodePluginOfType(TYPE_LOOKED_UP, REGISTRYTYPE_OBJECT), &first);
+  EXPECT_EQ(FindNodePluginOfType(TYPE_LOOKED_UP, REGISTRYTYPE_TAG), nullptr);
+  UnregisterNodePlugin(REGISTRYTYPE_OBJECT, TYPE_LOOKED_UP);
+  EXPECT_EQ(FindNodePlugin(TYPE_LOOKED_UP), nullptr);
+  ASSERT_TRUE(RegisterNodePlugin(REGISTRYTYPE_TAG, &second));
+  EXPECT_EQ(FindNodePlugin(TYPE_LOOKED_UP), &second);
+  EXPECT_EQ(FindNodePluginOfType(TYPE_LOOKED_UP, REGISTRYTYPE_OBJECT), nullptr);
+  UnregisterNodePlugin(REGISTRYTYPE_TAG, TYPE_LOOKED_UP);
+  EXPECT_EQ(FindNodePlugin(TYPE_LOOKED_UP), nullptr);
+}
+
+} // namespace
