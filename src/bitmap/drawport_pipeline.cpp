@@ -289,17 +289,26 @@ void DrawPort::LineStrip(const Vector& p, const Vector& colour, int32 flags)
 namespace {
 
 // Widens the owner's dirty rectangle by the projected vertices, biases their depths and draws them.
+// numbers: no coordinate is NaN (the vertices passed the clip rectangle's test).
 void FinishPolygon(DrawPort& port, const DrawPortViewState& s, Vector* p, const Vector* c, const Vector* t,
-                   int32 n, bool textured)
+                   int32 n, bool textured, bool numbers)
 {
-  int32 xmin = Trunc(p[0].x), xmax = xmin, ymin = Trunc(p[0].y), ymax = ymin;
-  for (int32 i = 0; i < n; ++i) {
-    if (i > 0) {
+  int32 xmin, xmax, ymin, ymax;
+  if (numbers) {
+    // Truncation keeps the order of numbers: the bounds of the reals truncate to those of the vertices.
+    Real x0 = p[0].x, x1 = x0, y0 = p[0].y, y1 = y0;
+    for (int32 i = 1; i < n; ++i)
+      x0 = std::min(x0, p[i].x), x1 = std::max(x1, p[i].x), y0 = std::min(y0, p[i].y),
+      y1 = std::max(y1, p[i].y);
+    xmin = Trunc(x0), xmax = Trunc(x1), ymin = Trunc(y0), ymax = Trunc(y1);
+  } else {
+    xmin = xmax = Trunc(p[0].x), ymin = ymax = Trunc(p[0].y);
+    for (int32 i = 1; i < n; ++i) {
       const int32 x = Trunc(p[i].x), y = Trunc(p[i].y);
       xmin = std::min(xmin, x), xmax = std::max(xmax, x), ymin = std::min(ymin, y), ymax = std::max(ymax, y);
     }
-    p[i].z = ApplyBias(s, p[i].z);
   }
+  for (int32 i = 0; i < n; ++i) p[i].z = ApplyBias(s, p[i].z);
   // Most polygons lie within what is already dirty: only read the rectangle then.
   const int32* dirty = port.owner->GetDirtyRect();
   if (xmin < dirty[0] || ymin < dirty[1] || xmax > dirty[2] || ymax > dirty[3]) {
@@ -322,7 +331,8 @@ void DrawWorkPolygon(DrawPort& port, DrawPortViewState& s, WorkPolygon& w, bool 
   for (int32 i = 0; i < w.n; ++i) DrawPortProject(s, w.p[i]);
   if (clip2D && !ClipRect(s, w)) return;
   if (w.n < 3) return;
-  FinishPolygon(port, s, w.p, w.c, w.t, w.n, w.textured);
+  // A vertex that is not a number can survive the clipping as a new vertex on a border.
+  FinishPolygon(port, s, w.p, w.c, w.t, w.n, w.textured, false);
 }
 
 bool FillWork(WorkPolygon& w, const Vector* points, const Vector* colours, const Vector* uvs, int32 count)
@@ -372,7 +382,7 @@ void DrawPolygon(DrawPort& port, DrawPortViewState& s, const Vector* points, con
     if (FillWork(w, points, colours, uvs, count)) DrawWorkPolygon(port, s, w, clipNear, clip2D);
     return;
   }
-  FinishPolygon(port, s, p, colours ? colours : WHITE, uvs, n, uvs != nullptr);
+  FinishPolygon(port, s, p, colours ? colours : WHITE, uvs, n, uvs != nullptr, clip2D);
 }
 
 } // namespace

@@ -103,14 +103,6 @@ constexpr int64 VECTOR_ROWS = int64(1) << 20;
 inline __m256d LowHalf(__m256i v) { return _mm256_cvtepi32_pd(_mm256_castsi256_si128(v)); }
 inline __m256d HighHalf(__m256i v) { return _mm256_cvtepi32_pd(_mm256_extracti128_si256(v, 1)); }
 
-// Eight quotients truncated towards zero and saturated, as Clamp32 of the truncated quotient.
-inline __m256i TruncSaturate(__m256d lo, __m256d hi)
-{
-  const __m256d min = _mm256_set1_pd(-2147483648.0), max = _mm256_set1_pd(2147483647.0);
-  return _mm256_set_m128i(_mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(hi, min), max)),
-                          _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(lo, min), max)));
-}
-
 // a0 e0 + a1 e1 + a2 e2 for four attributes.
 inline __m256d Weighted(__m256d a0, __m256d a1, __m256d a2, int32 e0, int32 e1, int32 e2)
 {
@@ -129,39 +121,78 @@ inline __m256i CornerAttributes(const FixVertex& v, const FixColour& c, const Fi
   return _mm256_setr_epi32(v.x, v.z, c.r, c.g, c.b, 0, 0, 0);
 }
 
-// ScalarGradients for every attribute at once, in the same double arithmetic, from the corners in the
-// sorted order.
+// Four quotients truncated towards zero and saturated, as Clamp32 of the truncated quotient.
+inline __m128i TruncSaturate4(__m256d q)
+{
+  return _mm256_cvttpd_epi32(
+    _mm256_min_pd(_mm256_max_pd(q, _mm256_set1_pd(-2147483648.0)), _mm256_set1_pd(2147483647.0)));
+}
+
+// The gradients of ScalarGradients and the short edges' steps of SetUp for every attribute at once, in
+// the same double arithmetic, from the corners in the sorted order. The quotients share as few vector
+// divisions as their number allows (three without texture coordinates, four with): each lane divides
+// exactly as the scalar division would.
 template <bool UV>
 void VectorGradients(const FixVertex* v, const FixColour* c, const FixUV* uv, const int32* order, int32 e0,
-                     int32 e1, int32 e2, int64 m, TriangleSetup& out)
+                     int32 e1, int32 e2, int64 m, TriangleSetup& out, int32* shortStep)
 {
-  const __m256i corner[3] = {CornerAttributes<UV>(v[0], c[0], UV ? &uv[0] : nullptr),
-                             CornerAttributes<UV>(v[1], c[1], UV ? &uv[1] : nullptr),
-                             CornerAttributes<UV>(v[2], c[2], UV ? &uv[2] : nullptr)};
-  const __m256i a0 = corner[order[0]], a1 = corner[order[1]], a2 = corner[order[2]];
+  const int32 i0 = order[0], i1 = order[1], i2 = order[2];
+  const __m256i a0 = CornerAttributes<UV>(v[i0], c[i0], UV ? &uv[i0] : nullptr);
+  const __m256i a1 = CornerAttributes<UV>(v[i1], c[i1], UV ? &uv[i1] : nullptr);
+  const __m256i a2 = CornerAttributes<UV>(v[i2], c[i2], UV ? &uv[i2] : nullptr);
   _mm256_store_si256(reinterpret_cast<__m256i*>(out.top), a0);
+  // Per pixel: the weighted sums (x, depth, red, green | blue, u, v, 0) over the double area.
+  const __m256d sumLo = Weighted(LowHalf(a0), LowHalf(a1), LowHalf(a2), e0, e1, e2);
+  const __m256d sumHi = Weighted(HighHalf(a0), HighHalf(a1), HighHalf(a2), e0, e1, e2);
+  // Per scanline: the long edge's differences over its rows.
+  const __m256d diffLo = _mm256_sub_pd(LowHalf(a2), LowHalf(a0));
+  const __m256d diffHi = _mm256_sub_pd(HighHalf(a2), HighHalf(a0));
+  // Per scanline of each half: the short edge's x difference over its rows (1 in place of no rows,
+  // whose step is never read; likewise for a zero area or a long edge of no rows).
+  const LReal shortX0 = LReal(int64(v[i1].x) - v[i0].x), shortX1 = LReal(int64(v[i2].x) - v[i1].x);
+  const LReal rows0 = e2 != 0 ? LReal(-e2) : 1.0, rows1 = e0 != 0 ? LReal(-e0) : 1.0;
+  const LReal area = m != 0 ? LReal(m) : 1.0, rows = e1 != 0 ? LReal(e1) : 1.0;
+  // red, green, blue, u per pixel; the long edge's x, depth, red, green per scanline.
+  const __m128i colours =
+    TruncSaturate4(_mm256_div_pd(_mm256_permute2f128_pd(sumLo, sumHi, 0x21), _mm256_set1_pd(area)));
+  const __m128i edgeLo = TruncSaturate4(_mm256_div_pd(diffLo, _mm256_set1_pd(rows)));
+  // The inverse area that the depth's change is scaled by, as the scalar set-up has it, shares a lane.
+  __m256d third, fourth;
+  if constexpr (UV) {
+    // blue, u, v per scanline and the inverse; v per pixel and the short steps.
+    third = _mm256_div_pd(_mm256_blend_pd(diffHi, _mm256_set1_pd(1.0), 0x8),
+                          _mm256_setr_pd(rows, rows, rows, area));
+    fourth = _mm256_div_pd(
+      _mm256_blend_pd(_mm256_permute4x64_pd(sumHi, 0x02), _mm256_setr_pd(0.0, shortX0, shortX1, 0.0), 0xE),
+      _mm256_setr_pd(area, rows0, rows1, 1.0));
+  } else {
+    // blue per scanline, the short steps and the inverse.
+    third = _mm256_div_pd(_mm256_blend_pd(diffHi, _mm256_setr_pd(0.0, shortX0, shortX1, 1.0), 0xE),
+                          _mm256_setr_pd(rows, rows0, rows1, area));
+    fourth = third;
+  }
+  const __m128i thirdInt = TruncSaturate4(third), fourthInt = TruncSaturate4(fourth);
+  shortStep[0] = _mm_extract_epi32(UV ? fourthInt : thirdInt, 1);
+  shortStep[1] = _mm_extract_epi32(UV ? fourthInt : thirdInt, 2);
+  // Changes per pixel in walking order: x (none), depth, red, green | blue, u, v, 0.
   __m256i perPixel = _mm256_setzero_si256();
   if (m != 0) {
-    const __m256d lo = Weighted(LowHalf(a0), LowHalf(a1), LowHalf(a2), e0, e1, e2);
-    const __m256d hi = Weighted(HighHalf(a0), HighHalf(a1), HighHalf(a2), e0, e1, e2);
-    const __m256d area = _mm256_set1_pd(LReal(m));
-    const __m256i d = TruncSaturate(_mm256_div_pd(lo, area), _mm256_div_pd(hi, area));
-    // The depth's change is its sum times the inverse, as the scalar set-up has it.
-    const __m256d scaled = _mm256_mul_pd(lo, _mm256_set1_pd(1.0 / LReal(m)));
-    const __m256i depth = TruncSaturate(scaled, scaled);
+    const __m128d upper = _mm256_extractf128_pd(third, 1), sums = _mm256_castpd256_pd128(sumLo);
+    const LReal inverse = _mm_cvtsd_f64(_mm_unpackhi_pd(upper, upper));
+    const int32 depth = GeSaturateInt32(inverse * _mm_cvtsd_f64(_mm_unpackhi_pd(sums, sums)));
+    __m256i d = _mm256_set_m128i(_mm_srli_si128(colours, 8), _mm_slli_si128(colours, 8));
+    if constexpr (UV) d = _mm256_blend_epi32(d, _mm256_set1_epi32(_mm_cvtsi128_si32(fourthInt)), 0x40);
     const __m256i limit = _mm256_set1_epi32(GRADIENT_LIMIT);
     const __m256i beyond = _mm256_or_si256(
       _mm256_cmpgt_epi32(d, limit), _mm256_cmpgt_epi32(_mm256_sub_epi32(_mm256_setzero_si256(), limit), d));
-    // Lane 0 (x) has no change per pixel; lane 1 is the depth's.
-    perPixel = _mm256_blend_epi32(_mm256_andnot_si256(beyond, d), depth, 0x02);
-    perPixel = _mm256_blend_epi32(perPixel, _mm256_setzero_si256(), 0x01);
+    perPixel = _mm256_blend_epi32(_mm256_andnot_si256(beyond, d), _mm256_set1_epi32(depth), 0x02);
   }
   _mm256_store_si256(reinterpret_cast<__m256i*>(out.perPixel), perPixel);
   __m256i perRow = _mm256_setzero_si256();
   if (e1 != 0) {
-    const __m256d rows = _mm256_set1_pd(e1);
-    perRow = TruncSaturate(_mm256_div_pd(_mm256_sub_pd(LowHalf(a2), LowHalf(a0)), rows),
-                           _mm256_div_pd(_mm256_sub_pd(HighHalf(a2), HighHalf(a0)), rows));
+    // Without texture coordinates only blue follows in the upper half.
+    const __m128i keep = UV ? _mm_setr_epi32(-1, -1, -1, 0) : _mm_setr_epi32(-1, 0, 0, 0);
+    perRow = _mm256_set_m128i(_mm_and_si128(thirdInt, keep), edgeLo);
   }
   _mm256_store_si256(reinterpret_cast<__m256i*>(out.perRow), perRow);
 }
@@ -171,7 +202,7 @@ bool VectorSetUpAvailable() { return false; }
 constexpr int64 VECTOR_ROWS = 0;
 template <bool UV>
 void VectorGradients(const FixVertex*, const FixColour*, const FixUV*, const int32*, int32, int32, int32,
-                     int64, TriangleSetup&)
+                     int64, TriangleSetup&, int32*)
 {}
 #endif
 
@@ -198,8 +229,10 @@ void SetUp(const FixVertex* v, const FixColour* c, const FixUV* uv, int32 height
   const int64 e0 = y1 - y2, e1 = y2 - y0, e2 = y0 - y1;
   const int64 m = e0 * (x[0] >> 8) + e1 * (x[1] >> 8) + e2 * (x[2] >> 8);
   out.y0 = int32(y0);
-  if (e1 < VECTOR_ROWS && vectorSetUp.load(std::memory_order_relaxed)) {
-    VectorGradients<N == 7>(v, c, uv, order, int32(e0), int32(e1), int32(e2), m, out);
+  int32 shortStep[2];
+  const bool vector = e1 < VECTOR_ROWS && vectorSetUp.load(std::memory_order_relaxed);
+  if (vector) {
+    VectorGradients<N == 7>(v, c, uv, order, int32(e0), int32(e1), int32(e2), m, out, shortStep);
   } else {
     int32 a[3][LANES];
     for (int32 i = 0; i < 3; ++i) {
@@ -220,8 +253,7 @@ void SetUp(const FixVertex* v, const FixColour* c, const FixUV* uv, int32 height
       h.first = 1, h.last = 0;
       continue;
     }
-    const int64 rows = toY - fromY;
-    h.shortStep = Clamp32(DivTrunc(int64(x[half + 1]) - x[half], rows));
+    h.shortStep = vector ? shortStep[half] : Clamp32(DivTrunc(int64(x[half + 1]) - x[half], toY - fromY));
     h.shortX = WrapTimes(x[half], int64(h.first) - fromY, h.shortStep);
   }
 }
@@ -314,10 +346,13 @@ inline __m128i RoundFixPair(__m128d v)
   return _mm_cvttpd_epi32(_mm_min_pd(_mm_add_pd(v, half), _mm_set1_pd(2147483647.0)));
 }
 
-inline __m128d LoadPair(const Real* p)
+// Two consecutive reals into the low lanes; Vectors are only as aligned as their reals.
+inline __m128 LoadTwo(const Real* p)
 {
-  return _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))));
+  return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
 }
+
+inline __m128d LoadPair(const Real* p) { return _mm_cvtps_pd(LoadTwo(p)); }
 #endif
 
 } // namespace
@@ -332,18 +367,16 @@ inline __m128i RoundFixQuad(__m256d v)
   return _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_add_pd(v, half), _mm256_set1_pd(2147483647.0)));
 }
 
-// DrawPortFixCorner four values at a time: (x, y, depth, red), (green, blue, u, v). False for a value that
+// One corner four values at a time: (x, y, depth, red), (green, blue, u, v). False for a value that
 // is not a number, which the caller converts one by one.
 template <bool UV>
-bool FixCornerVector(const Vector& p, const Vector* colour, const Vector* uv, FixVertex& v, FixColour& c,
-                     FixUV* t)
+[[gnu::always_inline]] inline bool FixCornerVector(const Vector& p, const Vector* colour, const Vector* uv,
+                                                   FixVertex& v, FixColour& c, FixUV* t)
 {
-  const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&p.x)));
+  const __m128 xy = LoadTwo(&p.x);
   const __m128 zr = _mm_unpacklo_ps(_mm_load_ss(&p.z), colour ? _mm_load_ss(&colour->x) : _mm_setzero_ps());
-  __m128 gbuv =
-    colour ? _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&colour->y))) : _mm_setzero_ps();
-  if constexpr (UV)
-    gbuv = _mm_movelh_ps(gbuv, _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&uv->x))));
+  __m128 gbuv = colour ? LoadTwo(&colour->y) : _mm_setzero_ps();
+  if constexpr (UV) gbuv = _mm_movelh_ps(gbuv, LoadTwo(&uv->x));
   const __m256d first =
     _mm256_mul_pd(_mm256_cvtps_pd(_mm_movelh_ps(xy, zr)), _mm256_setr_pd(256.0, 1.0, 256.0, 65536.0));
   const __m256d second = _mm256_mul_pd(_mm256_cvtps_pd(gbuv), _mm256_set1_pd(65536.0));
@@ -356,20 +389,37 @@ bool FixCornerVector(const Vector& p, const Vector* colour, const Vector* uv, Fi
   if constexpr (UV) *t = {_mm_extract_epi32(b, 2), _mm_extract_epi32(b, 3), 0};
   return true;
 }
+
+// DrawPortFixCorners with FixCornerVector; answers how many corners it converted before one with a value
+// that is not a number.
+template <bool UV>
+int32 FixCornersVector(const Vector* points, const Vector* colours, const Vector* uvs, int32 first,
+                       int32 count, FixVertex* v, FixColour* c, FixUV* t)
+{
+  for (int32 k = 0; k < count; ++k) {
+    const int32 i = first + k;
+    if (!FixCornerVector<UV>(points[i], colours ? &colours[i] : nullptr, UV ? &uvs[i] : nullptr, v[k], c[k],
+                             UV ? &t[k] : nullptr))
+      return k;
+  }
+  return count;
+}
 #pragma GCC pop_options
 #else
 template <bool UV>
-bool FixCornerVector(const Vector&, const Vector*, const Vector*, FixVertex&, FixColour&, FixUV*)
+int32 FixCornersVector(const Vector*, const Vector*, const Vector*, int32, int32, FixVertex*, FixColour*,
+                       FixUV*)
 {
-  return false;
+  return 0;
 }
 #endif
 
+namespace {
+
+// One corner, two values at a time where the processor has it.
 template <bool UV>
-void DrawPortFixCorner(const Vector& p, const Vector* colour, const Vector* uv, FixVertex& v, FixColour& c,
-                       FixUV* t)
+void FixCorner(const Vector& p, const Vector* colour, const Vector* uv, FixVertex& v, FixColour& c, FixUV* t)
 {
-  if (vectorSetUp.load(std::memory_order_relaxed) && FixCornerVector<UV>(p, colour, uv, v, c, t)) return;
 #if defined(__SSE2__)
   // Two values at a time: (x, y), (depth, red), (green, blue), (u, v).
   const __m128d xy = _mm_mul_pd(LoadPair(&p.x), _mm_set_pd(1.0, 256.0));
@@ -403,10 +453,29 @@ void DrawPortFixCorner(const Vector& p, const Vector* colour, const Vector* uv, 
   if constexpr (UV) *t = {RoundFix(LReal(uv->x) * 65536.0), RoundFix(LReal(uv->y) * 65536.0), 0};
 }
 
-template void DrawPortFixCorner<false>(const Vector&, const Vector*, const Vector*, FixVertex&, FixColour&,
-                                       FixUV*);
-template void DrawPortFixCorner<true>(const Vector&, const Vector*, const Vector*, FixVertex&, FixColour&,
-                                      FixUV*);
+} // namespace
+
+template <bool UV>
+void DrawPortFixCorners(const Vector* points, const Vector* colours, const Vector* uvs, int32 first,
+                        int32 count, FixVertex* v, FixColour* c, FixUV* t)
+{
+  const bool vector = vectorSetUp.load(std::memory_order_relaxed);
+  for (int32 k = 0; k < count; ++k) {
+    if (vector)
+      k +=
+        FixCornersVector<UV>(points, colours, uvs, first + k, count - k, v + k, c + k, UV ? t + k : nullptr);
+    if (k == count) break;
+    // Without vectors, or a value that is not a number: this corner by the pairs.
+    const int32 i = first + k;
+    FixCorner<UV>(points[i], colours ? &colours[i] : nullptr, UV ? &uvs[i] : nullptr, v[k], c[k],
+                  UV ? &t[k] : nullptr);
+  }
+}
+
+template void DrawPortFixCorners<false>(const Vector*, const Vector*, const Vector*, int32, int32, FixVertex*,
+                                        FixColour*, FixUV*);
+template void DrawPortFixCorners<true>(const Vector*, const Vector*, const Vector*, int32, int32, FixVertex*,
+                                       FixColour*, FixUV*);
 
 int32 DrawPort::DrawPolygonZ(const Vector* points, const Vector* colours, int32 count)
 {

@@ -68,14 +68,16 @@ inline bool DrawPortUndivided(const FixVertex* v)
   return xmax - xmin < SUBDIVIDE_X && ymax - ymin < SUBDIVIDE_Y;
 }
 
-// One corner of a screen polygon in fixed point; colour may be null (a missing colour is black). UV: with
-// texture coordinates uv into t, else neither is read.
+// Corners first .. first + count - 1 of a screen polygon in fixed point, into v, c and t from index 0;
+// colours may be null (a missing colour is black). UV: with texture coordinates uvs into t, else neither
+// is read.
 template <bool UV>
-void DrawPortFixCorner(const Vector& p, const Vector* colour, const Vector* uv, FixVertex& v, FixColour& c,
-                       FixUV* t);
+void DrawPortFixCorners(const Vector* points, const Vector* colours, const Vector* uvs, int32 first,
+                        int32 count, FixVertex* v, FixColour* c, FixUV* t);
 
-// Converts the fan triangles (0, i, i + 1) of a screen polygon into fixed point, every corner once, and
-// calls draw(v, c, uv) for each (uv null without texture coordinates); answers the last result.
+// Converts the fan triangles (0, i, i + 1) of a screen polygon of at least three corners into fixed
+// point, every corner once, and calls draw(v, c, uv) for each (uv null without texture coordinates);
+// answers the last result.
 template <class Draw>
 int32 DrawPortFan(const Vector* points, const Vector* colours, const Vector* uvs, int32 count, Draw&& draw)
 {
@@ -83,20 +85,19 @@ int32 DrawPortFan(const Vector* points, const Vector* colours, const Vector* uvs
   FixColour c[3];
   FixUV t[3];
   FixUV* tp = uvs ? t : nullptr;
-  auto corner = [&](int32 i, int32 k) {
-    const Vector* colour = colours ? &colours[i] : nullptr;
+  auto corners = [&](int32 first, int32 n, int32 k) {
     if (uvs)
-      DrawPortFixCorner<true>(points[i], colour, &uvs[i], v[k], c[k], &t[k]);
+      DrawPortFixCorners<true>(points, colours, uvs, first, n, v + k, c + k, t + k);
     else
-      DrawPortFixCorner<false>(points[i], colour, nullptr, v[k], c[k], nullptr);
+      DrawPortFixCorners<false>(points, colours, nullptr, first, n, v + k, c + k, nullptr);
   };
-  corner(0, 0);
-  corner(1, 1);
-  int32 result = 0;
-  for (int32 i = 1; i + 1 < count; ++i) {
-    corner(i + 1, 2);
+  corners(0, 3, 0);
+  int32 result = draw(v, c, tp);
+  for (int32 i = 3; i < count; ++i) {
+    v[1] = v[2], c[1] = c[2];
+    if (uvs) t[1] = t[2];
+    corners(i, 1, 2);
     result = draw(v, c, tp);
-    v[1] = v[2], c[1] = c[2], t[1] = t[2];
   }
   return result;
 }
