@@ -32,16 +32,22 @@ const void* OwnerOf(const void* block)
 
 bool Aligned16(const void* block) { return (reinterpret_cast<std::uintptr_t>(block) & 15) == 0; }
 
+// Fills that many chunks of the largest class, block by block in the order the heap hands them out.
+std::vector<void*> FillChunks(SizeClassHeap& heap, int32 chunks)
+{
+  const int32 perChunk = SizeClassHeap::CHUNK_PAYLOAD / SizeClassHeap::LARGEST_CLASS;
+  std::vector<void*> blocks;
+  for (int32 i = 0; i < chunks * perChunk; ++i) blocks.push_back(heap.Alloc(SizeClassHeap::LARGEST_CLASS));
+  return blocks;
+}
+
 // Empty chunks are kept aside up to the budget and serve the next chunk of any class; releasing them
 // gives them back.
 TEST(MemoryClasses, EmptyChunksServeTheNextChunkOfAnyClass)
 {
   SizeClassHeap heap;
   heap.Init(0);
-  const int32 large = SizeClassHeap::LARGEST_CLASS;
-  const int32 perChunk = SizeClassHeap::CHUNK_PAYLOAD / large;
-  std::vector<void*> blocks;
-  for (int32 i = 0; i < 3 * perChunk; ++i) blocks.push_back(heap.Alloc(large));
+  const std::vector<void*> blocks = FillChunks(heap, 3);
   ASSERT_EQ(heap.spareCount, 0);
   for (void* block : blocks) heap.FreeBlock(block);
   // The last empty chunk stays with its class; the two others are kept aside.
@@ -67,8 +73,7 @@ TEST(MemoryClasses, RoomInFullChunksIsUsedBeforeANewChunk)
   heap.Init(0);
   const int32 large = SizeClassHeap::LARGEST_CLASS;
   const int32 perChunk = SizeClassHeap::CHUNK_PAYLOAD / large;
-  std::vector<void*> blocks;
-  for (int32 i = 0; i < 3 * perChunk; ++i) blocks.push_back(heap.Alloc(large));
+  const std::vector<void*> blocks = FillChunks(heap, 3);
   heap.FreeBlock(blocks[1]);
   EXPECT_EQ(heap.Alloc(large), blocks[1]) << "the oldest chunk's room";
   heap.FreeBlock(blocks[perChunk + 2]);

@@ -552,13 +552,7 @@ protected:
     Stop();
     SceneFileTest::TearDown();
   }
-  void Stop()
-  {
-    EndPlugins(false);
-    EndPlugins(true);
-    GePluginUnloadAll();
-    PluginHostModuleEnd();
-  }
+  void Stop() { plugin_test::EndPluginHost(); }
 };
 
 TEST_F(MaterialLibraryTest, TheLibrarysMaterialAndShaderAnswerTheRenderersCalls)
